@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+#include <gst/gst.h>
+
+namespace sonarch {
+
+// Delivers the messages of one pipeline's bus on the thread that owns this object (the UI
+// thread), whatever GStreamer thread posted them. Each message arrives through busMessage();
+// the receiver must not keep the pointer after the call returns.
+class PipelineBus : public QObject {
+    Q_OBJECT
+public:
+    // Watches pipeline's bus until this object is destroyed or detach() is called.
+    explicit PipelineBus(GstElement* pipeline, QObject* parent = nullptr);
+    ~PipelineBus() override;
+
+    // Stops delivery; messages still queued are dropped.
+    void detach();
+
+Q_SIGNALS:
+    void busMessage(GstMessage* message);
+
+private:
+    static GstBusSyncReply onSyncMessage(GstBus* bus, GstMessage* message, gpointer self);
+    GstBus* bus_ = nullptr;
+    quint64 generation_ = 0; // messages of an older generation are dropped
+};
+
+} // namespace sonarch

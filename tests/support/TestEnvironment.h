@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace sonarch::test {
+
+// Called before QApplication exists: defaults QT_QPA_PLATFORM to offscreen (gtest discovery
+// runs the binaries too), points SONARCH_HOME, XDG_CONFIG_HOME and XDG_DATA_HOME into a private
+// temporary folder and sends audio to a clock-paced fake sink.
+void prepareProcessEnvironment();
+
+// Called once the application object exists: initialises GStreamer.
+void initialiseAfterApplication();
+
+// A new empty folder under this process's private temporary folder. Each call gives a new one.
+QString freshFolder(const QString& hint = QStringLiteral("dir"));
+
+// A fresh program folder: created, made SONARCH_HOME and the current folder. Returns its path.
+QString freshProgramFolder();
+
+} // namespace sonarch::test
