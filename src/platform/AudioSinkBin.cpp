@@ -4,13 +4,12 @@
 
 namespace sonarch {
 
-GstElement* AudioSinkBin::create()
-{
-    const QByteArray description = QByteArrayLiteral(
-                                       "audioconvert ! audioresample ! equalizer-3bands name=tone ! "
-                                       "level name=peak post-messages=true interval=50000000 ! "
-                                       "audioconvert ! audioresample ! ") +
-                                   audioSinkDescription();
+GstElement* AudioSinkBin::create() {
+    const QByteArray description =
+        QByteArrayLiteral("audioconvert ! audioresample ! equalizer-3bands name=tone ! "
+                          "level name=peak post-messages=true interval=50000000 ! "
+                          "audioconvert ! audioresample ! ") +
+        audioSinkDescription();
     return makeElementFromDescription(description);
 }
 

@@ -6,24 +6,21 @@
 
 namespace sonarch {
 
-void ensureGstInitialised()
-{
+void ensureGstInitialised() {
     static std::once_flag once;
     std::call_once(once, [] { gst_init(nullptr, nullptr); });
 }
 
-QByteArray audioSinkDescription()
-{
+QByteArray audioSinkDescription() {
     const QByteArray setting = qgetenv("SONARCH_AUDIO_SINK").trimmed();
     return setting.isEmpty() ? QByteArrayLiteral("autoaudiosink") : setting;
 }
 
-GstElement* makeElementFromDescription(const QByteArray& description, const char* name)
-{
+GstElement* makeElementFromDescription(const QByteArray& description, const char* name) {
     ensureGstInitialised();
     GError* error = nullptr;
-    GstElement* element = gst_parse_bin_from_description_full(
-        description.constData(), TRUE, nullptr, GST_PARSE_FLAG_NONE, &error);
+    GstElement* element = gst_parse_bin_from_description_full(description.constData(), TRUE, nullptr,
+                                                              GST_PARSE_FLAG_NONE, &error);
     if (!element) {
         qWarning("GStreamer: cannot build \"%s\": %s", description.constData(),
                  error ? error->message : "unknown error");
@@ -36,8 +33,7 @@ GstElement* makeElementFromDescription(const QByteArray& description, const char
     return element;
 }
 
-void releaseElement(GstElement*& element)
-{
+void releaseElement(GstElement*& element) {
     if (!element)
         return;
     gst_element_set_state(element, GST_STATE_NULL);
@@ -45,8 +41,7 @@ void releaseElement(GstElement*& element)
     element = nullptr;
 }
 
-QString gErrorText(const GError* error)
-{
+QString gErrorText(const GError* error) {
     return error && error->message ? QString::fromUtf8(error->message) : QString();
 }
 

@@ -5,19 +5,16 @@
 
 namespace sonarch {
 
-PipelineBus::PipelineBus(GstElement* pipeline, QObject* parent) : QObject(parent)
-{
+PipelineBus::PipelineBus(GstElement* pipeline, QObject* parent) : QObject(parent) {
     bus_ = gst_element_get_bus(pipeline);
     gst_bus_set_sync_handler(bus_, &PipelineBus::onSyncMessage, this, nullptr);
 }
 
-PipelineBus::~PipelineBus()
-{
+PipelineBus::~PipelineBus() {
     detach();
 }
 
-void PipelineBus::detach()
-{
+void PipelineBus::detach() {
     if (!bus_)
         return;
     gst_bus_set_sync_handler(bus_, nullptr, nullptr, nullptr);
@@ -26,8 +23,7 @@ void PipelineBus::detach()
     ++generation_;
 }
 
-GstBusSyncReply PipelineBus::onSyncMessage(GstBus*, GstMessage* message, gpointer self)
-{
+GstBusSyncReply PipelineBus::onSyncMessage(GstBus*, GstMessage* message, gpointer self) {
     // Runs on a streaming thread: hop to the owner's thread with a queued call. The QPointer
     // and generation guard against the watcher having gone or been detached meanwhile.
     auto* watcher = static_cast<PipelineBus*>(self);

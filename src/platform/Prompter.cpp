@@ -11,8 +11,7 @@ namespace sonarch {
 namespace {
 Prompter* g_current = nullptr;
 
-QMessageBox::StandardButtons toQt(MsgButtons buttons)
-{
+QMessageBox::StandardButtons toQt(MsgButtons buttons) {
     switch (buttons) {
     case MsgButtons::Ok:
         return QMessageBox::Ok;
@@ -28,8 +27,7 @@ QMessageBox::StandardButtons toQt(MsgButtons buttons)
     return QMessageBox::Ok;
 }
 
-QMessageBox::Icon toQt(MsgIcon icon)
-{
+QMessageBox::Icon toQt(MsgIcon icon) {
     switch (icon) {
     case MsgIcon::None:
         return QMessageBox::NoIcon;
@@ -52,19 +50,17 @@ struct KeepCurrentFolder {
 };
 } // namespace
 
-Prompter& Prompter::current()
-{
+Prompter& Prompter::current() {
     static WidgetPrompter widgets;
     return g_current ? *g_current : widgets;
 }
 
-void Prompter::setCurrent(Prompter* prompter)
-{
+void Prompter::setCurrent(Prompter* prompter) {
     g_current = prompter;
 }
 
-MsgAnswer WidgetPrompter::message(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon)
-{
+MsgAnswer WidgetPrompter::message(const QString& text, const QString& title, MsgButtons buttons,
+                                  MsgIcon icon) {
     QMessageBox box(toQt(icon), title, text, toQt(buttons), QApplication::activeWindow());
     switch (box.exec()) {
     case QMessageBox::Ok:
@@ -80,14 +76,12 @@ MsgAnswer WidgetPrompter::message(const QString& text, const QString& title, Msg
     }
 }
 
-QString WidgetPrompter::openFileName(const QString& title, const QString& folder, const QString& filter)
-{
+QString WidgetPrompter::openFileName(const QString& title, const QString& folder, const QString& filter) {
     KeepCurrentFolder keep;
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
 }
 
-QString WidgetPrompter::saveFileName(const QString& title, const QString& folder, const QString& filter)
-{
+QString WidgetPrompter::saveFileName(const QString& title, const QString& folder, const QString& filter) {
     KeepCurrentFolder keep;
     // The callers ask their own overwrite question, with the system's words.
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, folder, filter, nullptr,
@@ -95,11 +89,10 @@ QString WidgetPrompter::saveFileName(const QString& title, const QString& folder
 }
 
 std::optional<QString> WidgetPrompter::input(const QString& prompt, const QString& title,
-                                             const QString& defaultText)
-{
+                                             const QString& defaultText) {
     bool ok = false;
-    const QString text =
-        QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal,
+                                               defaultText, &ok);
     if (!ok)
         return std::nullopt;
     return text;

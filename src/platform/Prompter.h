@@ -42,8 +42,7 @@ public:
 // The program's prompter: QMessageBox, QFileDialog, QInputDialog, parented to the active window.
 class WidgetPrompter : public Prompter {
 public:
-    MsgAnswer message(const QString& text, const QString& title, MsgButtons buttons,
-                      MsgIcon icon) override;
+    MsgAnswer message(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override;
     QString openFileName(const QString& title, const QString& folder, const QString& filter) override;
     QString saveFileName(const QString& title, const QString& folder, const QString& filter) override;
     std::optional<QString> input(const QString& prompt, const QString& title,

@@ -2,19 +2,16 @@
 
 namespace sonarch::test {
 
-RecordingPrompter::RecordingPrompter()
-{
+RecordingPrompter::RecordingPrompter() {
     previous_ = &Prompter::current();
     Prompter::setCurrent(this);
 }
 
-RecordingPrompter::~RecordingPrompter()
-{
+RecordingPrompter::~RecordingPrompter() {
     Prompter::setCurrent(nullptr);
 }
 
-QStringList RecordingPrompter::texts() const
-{
+QStringList RecordingPrompter::texts() const {
     QStringList result;
     for (const Box& box : boxes)
         result << box.text;
@@ -22,8 +19,7 @@ QStringList RecordingPrompter::texts() const
 }
 
 MsgAnswer RecordingPrompter::message(const QString& text, const QString& title, MsgButtons buttons,
-                                     MsgIcon icon)
-{
+                                     MsgIcon icon) {
     boxes.append({text, title, buttons, icon});
     if (!answers.empty()) {
         const MsgAnswer answer = answers.front();
@@ -43,8 +39,7 @@ MsgAnswer RecordingPrompter::message(const QString& text, const QString& title, 
     return MsgAnswer::Cancel;
 }
 
-QString RecordingPrompter::openFileName(const QString& title, const QString& folder, const QString& filter)
-{
+QString RecordingPrompter::openFileName(const QString& title, const QString& folder, const QString& filter) {
     dialogs.append({QStringLiteral("open"), title, folder, filter});
     if (fileNames.empty())
         return QString();
@@ -53,8 +48,7 @@ QString RecordingPrompter::openFileName(const QString& title, const QString& fol
     return name;
 }
 
-QString RecordingPrompter::saveFileName(const QString& title, const QString& folder, const QString& filter)
-{
+QString RecordingPrompter::saveFileName(const QString& title, const QString& folder, const QString& filter) {
     dialogs.append({QStringLiteral("save"), title, folder, filter});
     if (fileNames.empty())
         return QString();
@@ -64,8 +58,7 @@ QString RecordingPrompter::saveFileName(const QString& title, const QString& fol
 }
 
 std::optional<QString> RecordingPrompter::input(const QString& prompt, const QString& title,
-                                                const QString& defaultText)
-{
+                                                const QString& defaultText) {
     dialogs.append({QStringLiteral("input"), title, prompt, defaultText});
     if (inputs.empty())
         return std::nullopt;

@@ -31,8 +31,8 @@ public:
     RecordingPrompter();
     ~RecordingPrompter() override;
 
-    std::deque<MsgAnswer> answers;       // consumed by message()
-    std::deque<QString> fileNames;       // consumed by the file dialogs ("" = cancel)
+    std::deque<MsgAnswer> answers;             // consumed by message()
+    std::deque<QString> fileNames;             // consumed by the file dialogs ("" = cancel)
     std::deque<std::optional<QString>> inputs; // consumed by input()
 
     QList<Box> boxes;
@@ -42,8 +42,7 @@ public:
     QStringList texts() const;
     const Box& last() const { return boxes.constLast(); }
 
-    MsgAnswer message(const QString& text, const QString& title, MsgButtons buttons,
-                      MsgIcon icon) override;
+    MsgAnswer message(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override;
     QString openFileName(const QString& title, const QString& folder, const QString& filter) override;
     QString saveFileName(const QString& title, const QString& folder, const QString& filter) override;
     std::optional<QString> input(const QString& prompt, const QString& title,

@@ -11,15 +11,13 @@
 namespace sonarch::test {
 
 namespace {
-QTemporaryDir& processTempDir()
-{
+QTemporaryDir& processTempDir() {
     static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/sonarch-test-XXXXXX"));
     return dir;
 }
 } // namespace
 
-void prepareProcessEnvironment()
-{
+void prepareProcessEnvironment() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const QString root = processTempDir().path();
@@ -32,13 +30,11 @@ void prepareProcessEnvironment()
     freshProgramFolder();
 }
 
-void initialiseAfterApplication()
-{
+void initialiseAfterApplication() {
     sonarch::ensureGstInitialised();
 }
 
-QString freshFolder(const QString& hint)
-{
+QString freshFolder(const QString& hint) {
     static std::atomic<int> counter{0};
     const QString path =
         processTempDir().path() + QStringLiteral("/%1-%2").arg(hint).arg(counter.fetch_add(1));
@@ -46,8 +42,7 @@ QString freshFolder(const QString& hint)
     return path;
 }
 
-QString freshProgramFolder()
-{
+QString freshProgramFolder() {
     const QString path = freshFolder(QStringLiteral("home"));
     qputenv("SONARCH_HOME", path.toUtf8());
     QDir::setCurrent(path);

@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     sonarch::test::prepareProcessEnvironment();
     QApplication app(argc, argv);
     sonarch::test::initialiseAfterApplication();

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "app/state/ConfigOptions.h"
+#include "app/state/MixerSettings.h"
+#include "app/state/SongQueueData.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace sonarch {
+
+// Player state shared by the jukebox, the mini player and the encoders.
+struct PlayerState {
+    bool IsPlaying = false;
+    bool IsPaused = false;
+    int PlaySpeed = 100;        // 100 normal; smaller is faster
+    int LoopMode = 0;           // 0 off, 1 song set, 2 song
+    int DirectSoundReady = 0;   // 1 when the two-voice output opened
+    int DirectSoundDevice = 0;  // device given to InitOutput
+    int ActiveOutputEngine = 0; // engine the two-voice output is set up for
+    int DefaultTreble = 50;     // levels a song without its own tone file returns to
+    int DefaultBass = 50;
+    int RestoreVolume = 35; // volume to go back to after a fade or mute
+};
+
+// The crossfade's run state (its options are Config.dat items 32 to 44).
+struct DjMixSettings {
+    int MixState = 0; // 0 none, 1 requested, 2 second song fading in
+    bool StartMixRequest = false;
+    int CurrentVoice = 0;
+    int NextVoice = 0;
+};
+
+// The encoder modes of the main window: at most one at a time.
+struct EncodeModeFlags {
+    bool CdToMp3Mode = false;
+    bool WavToMp3Mode = false;
+    bool Mp3ToWavMode = false;
+    bool FileToWmMode = false;
+    bool LineInMode = false;
+    bool CdToWavChecked = false; // the check of the "CD to WAV" menu
+    bool CdToWmaChecked = false; // the check of the "CD to WMA" menu
+    QString WmOutputKind = QStringLiteral("WMA");
+    int ConvertMode = 0;
+    bool EncodeJobActive = false;
+    bool SuppressTypeSwitch = false;
+
+    bool anyActive() const {
+        return CdToMp3Mode || WavToMp3Mode || Mp3ToWavMode || FileToWmMode || LineInMode || CdToWavChecked ||
+               CdToWmaChecked;
+    }
+};
+
+// Mini-player geometry, set by the mini skin (twips).
+struct MiniPlayerLayout {
+    int MiniSliderTop = 690;
+    int MiniSliderBottom = 1020;
+    double MiniSliderScale = 3.3;
+    int MiniCollapsedSize = 3270;
+    int MiniCollapseVertical = 0;
+    int MiniFullWidth = 5850;
+    int MiniFullHeight = 1320;
+    int MiniRowsPerPage = 5;
+};
+
+// Flags of the start that gate the folder handlers and the deferred start.
+struct StartFlags {
+    bool DeferredStartPending = false;
+    bool MainWindowActivated = false;
+    bool FolderEventsOn = false;
+    bool BackFromMiniPlayer = false;
+    bool FirstActivationDone = false;
+};
+
+// The program-wide state: one instance, owned by the application object.
+struct ProgramState {
+    ConfigOptions config;
+    MixerSettings mixer;
+
+    QList<QueueEntry> queue;
+    int QueueIndex = 0;
+
+    QStringList FolderPerFileType = QStringList(41); // rows 1..40 are Current.dat
+    QStringList TitleList;                           // names shown in the title boxes
+
+    PlayerState player;
+    DjMixSettings djMix;
+    EncodeModeFlags modes;
+    MiniPlayerLayout mini;
+    StartFlags start;
+
+    QString ProgramFolder; // no trailing "/"
+    QString CurrentFolder; // ends with "/"
+    QString OutputFolder;  // ends with "/"
+    QString SavedPlayFileType;
+    QString TypeFilterClause;
+    QString Caption; // the main window's caption, used as a status line
+    QString PendingStreamLink;
+
+    bool StopRequested = false;
+    bool PlayWhenReady = false;
+    bool SearchRunning = false;
+};
+
+} // namespace sonarch
