@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(GstSupport, TestsSendAudioToFakeSink)
-{
+TEST(GstSupport, TestsSendAudioToFakeSink) {
     GstElement* sink = sonarch::makeElementFromDescription(sonarch::audioSinkDescription());
     ASSERT_NE(sink, nullptr);
     gst_object_ref_sink(sink);
