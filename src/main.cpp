@@ -1,22 +1,43 @@
 #include "app/Sonarch.h"
 #include "app/UnixSignalWatcher.h"
 #include "app/ui/Form1.h"
+#include "app/ui/FrmGeneral.h"
 #include "platform/GstSupport.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TextLineFile.h"
 
 #include <QApplication>
 
+// Main: the splash, the main window's load, and the run.
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonarch"));
     QApplication::setOrganizationName(QStringLiteral("Sonarch"));
     sonarch::ensureGstInitialised();
 
+    auto splash = std::make_unique<sonarch::FrmGeneral>();
+    splash->showSplash(QStringLiteral("Loading configuration parameters......"));
+
     sonarch::Sonarch app;
-    app.Start();
+    app.state().ProgramFolder = sonarch::ProgramFolder::locate().path;
+    // The start-in-mini-player item decides, before anything else loads, which window shows.
+    sonarch::TextLineReader config(app.state().ProgramFolder + QStringLiteral("/Config.dat"));
+    if (const auto first = config.number())
+        app.state().config.StartInMiniPlayer = static_cast<int>(*first);
+    QObject::connect(&app, &sonarch::Sonarch::startStatus, splash.get(), &sonarch::FrmGeneral::setStatus);
+
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    app.setCommandLine(arguments.join(QLatin1Char(' ')));
+
     sonarch::Form1 window(app);
-    sonarch::UnixSignalWatcher signals;
-    QObject::connect(&signals, &sonarch::UnixSignalWatcher::terminationRequested, &window, &QWidget::close);
-    window.show();
+    app.Load();
+    window.Form1Init();
+    splash.reset();
+
+    sonarch::UnixSignalWatcher signalWatcher;
+    QObject::connect(&signalWatcher, &sonarch::UnixSignalWatcher::terminationRequested, &window,
+                     &QWidget::close);
     const int code = QApplication::exec();
     app.QueryUnload();
     return code;

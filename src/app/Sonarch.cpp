@@ -2,13 +2,32 @@
 
 #include "app/ConfigFile.h"
 #include "app/MixerFile.h"
+#include "app/state/PlayFileTypes.h"
+#include "encoding/EncoderProfiles.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
 namespace sonarch {
 
-Sonarch::Sonarch(QObject* parent) : QObject(parent) {}
+namespace {
+// Stream link types: a command line naming one goes to the web radio.
+bool isStreamType(const QString& typeName) {
+    static const QStringList streams = {"ASX", "ASF", "WVX", "VOD", "SMI", "SAMI"};
+    return streams.contains(typeName);
+}
+} // namespace
+
+Sonarch::Sonarch(QObject* parent) : QObject(parent) {
+    timer2_.setInterval(100);
+    timer2_.setSingleShot(true);
+    connect(&timer2_, &QTimer::timeout, this, &Sonarch::onTimer2);
+}
 
 Sonarch::~Sonarch() = default;
 
@@ -21,18 +40,139 @@ void Sonarch::setCaption(const QString& caption) {
 
 void Sonarch::Start() {
     state_.ProgramFolder = ProgramFolder::locate().path;
+    Load();
+}
+
+void Sonarch::Load() {
+    Q_EMIT startStatus(QStringLiteral("Loading database   "));
+    EncoderProfiles::InitProfiles();
+
+    // The two-voice output: device 0, then device 1.
+    state_.player.DirectSoundDevice = 0;
+    bool opened = hooks_.InitOutput && hooks_.InitOutput(0);
+    if (!opened && hooks_.InitOutput) {
+        state_.player.DirectSoundDevice = 1;
+        opened = hooks_.InitOutput(1);
+    }
+    if (opened) {
+        state_.player.DirectSoundReady = 1;
+        Q_EMIT startStatus(QStringLiteral("Direct Sound Init OK   "));
+    } else {
+        state_.player.DirectSoundReady = 0;
+        state_.config.DualVoiceOutput = 0;
+        Q_EMIT startStatus(QStringLiteral("Direct Sound Init FAIL   "));
+        Prompter::current().message(QStringLiteral("Sonarch could not open the sound output"),
+                                    QStringLiteral("Sound Output"), MsgButtons::Ok, MsgIcon::None);
+    }
+
+    callHook(hooks_.InitGenre);
     state_.config.MainSkinFolder = state_.ProgramFolder;
     state_.player.PlaySpeed = 100;
+    const QString database = state_.ProgramFolder + QStringLiteral("/SonarchData.mdb");
+    if (!QFile::exists(database))
+        callHook(hooks_.MakeDatabase, database);
+    QDir().mkpath(state_.ProgramFolder + QStringLiteral("/CDDBCache"));
+
     LoadConfig();
+    if (hooks_.SetUpOutput)
+        hooks_.SetUpOutput(state_.config.DualVoiceOutput != 0);
+
     state_.mixer.VolumeLevel = 35;
     state_.mixer.BassLevel = 50;
     state_.mixer.TrebleLevel = 50;
     LoadMixer();
     state_.player.RestoreVolume = state_.mixer.VolumeLevel;
+    callHook(hooks_.SetTone, state_.mixer.BassLevel, state_.mixer.TrebleLevel);
     state_.player.DefaultTreble = state_.mixer.TrebleLevel;
     state_.player.DefaultBass = state_.mixer.BassLevel;
+
+    callHook(hooks_.LoadSkin);
+    callHook(hooks_.LoadSkinMini);
     if (state_.config.PhotoWidth == 0)
         state_.config.PhotoWidth = 3465;
+    Q_EMIT startStatus(QStringLiteral("Initialising Mixer   "));
+}
+
+void Sonarch::Activate() {
+    if (state_.start.FirstActivationDone) {
+        if (state_.start.BackFromMiniPlayer)
+            state_.start.BackFromMiniPlayer = false;
+        else
+            Q_EMIT startStatus(QString());
+        return;
+    }
+    callHook(hooks_.OpenDatabaseView);
+    vuMeterAvailable_ = hooks_.InitMixer && hooks_.InitMixer();
+    if (!vuMeterAvailable_)
+        state_.config.ShowVuMeter = 0;
+    SortByColumn(1);
+    state_.start.MainWindowActivated = true;
+    state_.start.FolderEventsOn = true;
+    callHook(hooks_.GotoDir);
+    state_.start.FirstActivationDone = true;
+    Q_EMIT activated();
+}
+
+void Sonarch::SortByColumn(int column) {
+    callHook(hooks_.SortByColumn, column);
+    timer2_.start();
+}
+
+void Sonarch::onTimer2() {
+    callHook(hooks_.AlignButtons);
+    timer2_.stop();
+    if (!state_.start.DeferredStartPending)
+        return;
+    state_.start.DeferredStartPending = false;
+    runDeferredStart();
+}
+
+void Sonarch::runDeferredStart() {
+    // The media player check looks for a Windows control file that never exists here, so
+    // it passes without a message, as it does where that file is missing.
+    CheckForSong();
+    if (!state_.PendingStreamLink.isEmpty())
+        callHook(hooks_.ShowWebRadio);
+    else if (state_.config.ShowTipsAtStart == 1)
+        callHook(hooks_.ShowTipOfTheDay);
+}
+
+void Sonarch::CheckForSong() {
+    QString line = commandLine_;
+    if (line.isEmpty())
+        return;
+    if (line.startsWith(QLatin1Char('"')))
+        line = line.mid(1, line.size() - 2);
+    const qsizetype dot = line.lastIndexOf(QLatin1Char('.'));
+    const qsizetype slash = line.lastIndexOf(QLatin1Char('/'));
+    const QString typeName = dot > slash ? line.mid(dot + 1).toUpper() : QString();
+
+    // The type becomes part of file names and database queries: only known types get in.
+    const bool stream = isStreamType(typeName);
+    if (!stream && !isKnownPlayType(typeName)) {
+        Prompter::current().message(QStringLiteral("Sonarch cannot play this kind of file:\n") + line,
+                                    QStringLiteral("Open"), MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    state_.PendingStreamLink.clear();
+    if (stream) {
+        state_.config.PlayFileType = patternFor(typeName);
+        state_.PendingStreamLink = line;
+        return;
+    }
+    // The restored queue of the current type is kept before this file replaces it.
+    callHook(hooks_.SaveSongQueue);
+    state_.config.PlayFileType = patternFor(typeName);
+    state_.TypeFilterClause =
+        QStringLiteral(" And [Path\\File] Like \"") + state_.config.PlayFileType + QLatin1Char('"');
+    callHook(hooks_.ClearQueue);
+    state_.queue.clear();
+    QueueEntry entry;
+    entry.folder = line.left(slash + 1);
+    entry.title = line.mid(slash + 1, dot - slash - 1);
+    state_.queue.append(entry);
+    callHook(hooks_.SelectQueueEntry, static_cast<int>(state_.queue.size() - 1));
+    callHook(hooks_.StartQueueItem);
 }
 
 void Sonarch::LoadConfig() {
@@ -65,13 +205,45 @@ bool Sonarch::SaveMixer() {
     return false;
 }
 
+void Sonarch::waitForPlaybackEnd() {
+    // Let the players' end events run so they can clear IsPlaying; never longer than 2 s.
+    QElapsedTimer waited;
+    waited.start();
+    while (state_.player.IsPlaying && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 void Sonarch::QueryUnload() {
     if (shutDownDone_)
         return;
     shutDownDone_ = true;
+    timer2_.stop();
+    callHook(hooks_.StopMediaPlayer);
+    callHook(hooks_.SetTone, 50, 50);
     state_.StopRequested = true;
-    SaveConfig();
-    SaveMixer();
+    callHook(hooks_.XaudioStop);
+    state_.player.IsPlaying = false;
+    callHook(hooks_.CloseOutput);
+
+    if (state_.modes.anyActive()) {
+        // An encoder mode has the player's queue and levels parked in Mixer.dat and its type
+        // in SavedPlayFileType: keep those rather than the mode's batch.
+        const QString modeType = state_.config.PlayFileType;
+        if (!state_.SavedPlayFileType.isEmpty())
+            state_.config.PlayFileType = state_.SavedPlayFileType;
+        SaveConfig();
+        state_.config.PlayFileType = modeType;
+    } else {
+        SaveConfig();
+        SaveMixer();
+    }
+
+    callHook(hooks_.CloseCdReader);
+    callHook(hooks_.StopMp3Player);
+    waitForPlaybackEnd();
+    callHook(hooks_.CloseMp3Player);
+    callHook(hooks_.ReleaseEncoder);
+    callHook(hooks_.UnloadOtherWindows);
 }
 
 void Sonarch::QuitProgram() {

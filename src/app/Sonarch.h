@@ -1,52 +1,85 @@
 #pragma once
 
+#include "app/SubsystemHooks.h"
 #include "app/state/ProgramState.h"
 
 #include <QObject>
+#include <QTimer>
 
 namespace sonarch {
 
-// The application object: owns the program-wide state and the services, and runs the start and
-// the orderly shut-down. Windows get it at construction and call its operations.
+// The application object: owns the program-wide state and the services, and runs the start,
+// the deferred start and the orderly shut-down. Windows get it at construction and call its
+// operations; subsystems plug in through hooks().
 class Sonarch : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QString caption READ caption NOTIFY captionChanged)
 public:
     explicit Sonarch(QObject* parent = nullptr);
     ~Sonarch() override;
 
     ProgramState& state() { return state_; }
     const ProgramState& state() const { return state_; }
+    SubsystemHooks& hooks() { return hooks_; }
 
-    // Finds the program folder, reads the configuration and mixer files.
+    // The main window's load, in order: profiles, two-voice output, genres, program folder,
+    // database, CDDBCache, configuration, levels and mixer file, defaults, skins. Status texts
+    // go out through startStatus(). The program folder must have been located (Start or tests).
+    void Load();
+    // The first activation: database view, mixer controls, Timer2, gates, remembered folder.
+    void Activate();
+
+    // Finds the program folder and runs Load (the program's start).
     void Start();
 
     void LoadConfig();
-    // Writes Config.dat and Current.dat. An explicit save that fails tells the user.
+    // Writes Config.dat and Current.dat. A failure tells the user.
     bool SaveConfig();
     void LoadMixer();
     bool SaveMixer();
 
-    // The orderly shut-down: stops the players, saves Config.dat, Current.dat and Mixer.dat,
-    // and releases the components. Runs once; later calls do nothing.
+    // Re-queries the database view and starts Timer2 (whose first tick after loading runs the
+    // deferred start), whether or not a database is there yet.
+    void SortByColumn(int column);
+    QTimer& timer2() { return timer2_; }
+
+    // The command line: one file path or stream link, optionally in double quotes.
+    void setCommandLine(const QString& commandLine) { commandLine_ = commandLine; }
+    // Takes the command-line file (queued and started) or stream link (kept for the web radio).
+    void CheckForSong();
+
+    // The orderly shut-down; runs once, later calls do nothing.
     void QueryUnload();
     bool shutDownDone() const { return shutDownDone_; }
 
     QString caption() const { return state_.Caption; }
     void setCaption(const QString& caption);
 
+    // True when the mixer reported a VU-meter control at the first activation.
+    bool vuMeterAvailable() const { return vuMeterAvailable_; }
+
 Q_SIGNALS:
     void captionChanged(const QString& caption);
-    // Asks the windows to close; the main window's close runs QueryUnload.
+    void startStatus(const QString& text);
+    // Asks the main window to close; its close runs QueryUnload.
     void quitRequested();
+    // The first activation is done: the folder handlers are on.
+    void activated();
 
 public Q_SLOTS:
     // The File menu's "&Quit": the next start shows the main window.
     void QuitProgram();
 
 private:
+    void onTimer2();
+    void runDeferredStart();
+    void waitForPlaybackEnd();
+
     ProgramState state_;
+    SubsystemHooks hooks_;
+    QTimer timer2_;
+    QString commandLine_;
     bool shutDownDone_ = false;
+    bool vuMeterAvailable_ = false;
 };
 
 } // namespace sonarch

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QTimer>
 
 namespace sonarch {
 
@@ -28,6 +29,30 @@ void Form1::buildMenus() {
     QAction* quit = file->addAction(QStringLiteral("&Quit"));
     quit->setObjectName(QStringLiteral("mnuQuit"));
     connect(quit, &QAction::triggered, &app_, &Sonarch::QuitProgram);
+}
+
+void Form1::Form1Init() {
+    app_.SortByColumn(1);
+    if (app_.state().config.StartInMiniPlayer == 1 && app_.hooks().ShowMiniPlayer)
+        app_.hooks().ShowMiniPlayer();
+    show();
+    app_.state().start.DeferredStartPending = true;
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The first activation follows the first showing once the thread is idle. A window
+    // manager may never activate the window (a bare X display), so the showing counts.
+    if (!firstActivationQueued_) {
+        firstActivationQueued_ = true;
+        QTimer::singleShot(0, &app_, &Sonarch::Activate);
+    }
+}
+
+bool Form1::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && app_.state().start.FirstActivationDone)
+        app_.Activate();
+    return QMainWindow::event(event);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

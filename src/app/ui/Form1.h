@@ -2,7 +2,6 @@
 
 #include <QMainWindow>
 
-class QMenu;
 class QAction;
 
 namespace sonarch {
@@ -16,16 +15,23 @@ class Form1 : public QMainWindow {
 public:
     explicit Form1(Sonarch& app, QWidget* parent = nullptr);
 
+    // The last step of loading: prepares the panels, starts Timer2 through the database view,
+    // shows the window (or the mini player in its place) and marks the deferred start pending.
+    void Form1Init();
+
     // Looks up a menu item by its system name (e.g. "mnuQuit").
     QAction* menuItem(const QString& name) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void buildMenus();
 
     Sonarch& app_;
+    bool firstActivationQueued_ = false;
 };
 
 } // namespace sonarch

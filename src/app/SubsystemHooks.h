@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace sonarch {
+
+// The calls that the start, the deferred start and the shut-down make into subsystems that
+// plug in after the application core: each subsystem sets its entries when it is wired into
+// the application object. An entry left empty is a step that is skipped.
+struct SubsystemHooks {
+    // Two-voice output and mixer.
+    std::function<bool(int device)> InitOutput;      // opens the two-voice output
+    std::function<void(bool dualVoice)> SetUpOutput; // buffer and master volume, or close
+    std::function<void()> CloseOutput;
+    std::function<void(int bass, int treble)> SetTone;
+    std::function<bool()> InitMixer; // true when a VU-meter control was reported
+    // Song database.
+    std::function<void(const QString& path)> MakeDatabase;
+    std::function<void()> OpenDatabaseView; // the view of DatabasePath for the play file type
+    std::function<void(int column)> SortByColumn;
+    std::function<void()> AlignButtons;
+    // Song information.
+    std::function<void()> InitGenre;
+    // Skins and mini player.
+    std::function<void()> LoadSkin;
+    std::function<void()> LoadSkinMini;
+    std::function<void()> ShowMiniPlayer;
+    // Jukebox.
+    std::function<void()> SaveSongQueue;
+    std::function<void()> ClearQueue;
+    std::function<void(int index)> SelectQueueEntry;
+    std::function<void()> StartQueueItem;
+    std::function<void()> GotoDir;
+    // Web radio, tips.
+    std::function<void()> ShowWebRadio;
+    std::function<void()> ShowTipOfTheDay;
+    // Shut-down steps of components that close with the program.
+    std::function<void()> StopMediaPlayer;
+    std::function<void()> XaudioStop;
+    std::function<void()> CloseCdReader;
+    std::function<void()> StopMp3Player;
+    std::function<void()> CloseMp3Player;
+    std::function<void()> ReleaseEncoder;
+    std::function<void()> UnloadOtherWindows;
+};
+
+// Runs a hook when it is set.
+template <typename F, typename... Args> void callHook(const F& hook, Args&&... args) {
+    if (hook)
+        hook(std::forward<Args>(args)...);
+}
+
+} // namespace sonarch
