@@ -2,11 +2,16 @@
 
 #include "app/Sonarch.h"
 #include "app/state/Twips.h"
+#include "app/ui/MainMenus.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QTimer>
+
+#include <cstdlib>
+
+#include <cstdlib>
 
 namespace sonarch {
 
@@ -24,17 +29,45 @@ QAction* Form1::menuItem(const QString& name) const {
 }
 
 void Form1::buildMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    QAction* quit = file->addAction(QStringLiteral("&Quit"));
-    quit->setObjectName(QStringLiteral("mnuQuit"));
-    connect(quit, &QAction::triggered, &app_, &Sonarch::QuitProgram);
+    MainMenus::build(*this);
+    connect(menuItem(QStringLiteral("mnuQuit")), &QAction::triggered, &app_, &Sonarch::QuitProgram);
+    connect(menuItem(QStringLiteral("mnuMaximize")), &QAction::triggered, this, &Form1::FullScreen);
+    // The play bar's popup Quit ends the process at once: nothing is stopped or saved.
+    connect(menuItem(QStringLiteral("SQuit")), &QAction::triggered, this, [] { std::_Exit(0); });
+}
+
+void Form1::FullScreen() {
+    for (const char* name : {"mnuFile", "mnuView", "mnuSetup", "mnuHelp", "mnuConvert"})
+        menuItem(QString::fromLatin1(name))->setVisible(true);
+}
+
+void Form1::applyConfigToMenus() {
+    const ConfigOptions& c = app_.state().config;
+    menuItem(QStringLiteral("mnuStopAfterSong"))->setChecked(c.StopAfterSong == 1);
+    if (c.InfoTimerOn != 1)
+        menuItem(QStringLiteral("mnuTimerOn"))->setChecked(false);
+    menuItem(QStringLiteral("mnuVU"))->setChecked(c.ShowVuMeter == 1);
+    // The checked hidden encoder item is the MP3 encoder the encoding jobs use.
+    static const char* const encoders[] = {"mnuInternal", "mnuBlade", "mnuUseLameEncoder", "mnuXing"};
+    if (c.EncoderChoice >= 0 && c.EncoderChoice <= 3) {
+        for (int i = 0; i < 3; ++i)
+            menuItem(QString::fromLatin1(encoders[i]))->setChecked(i == c.EncoderChoice);
+        if (c.EncoderChoice == 3)
+            menuItem(QStringLiteral("mnuXing"))->setChecked(true);
+    }
+    // The Blade program has no counterpart here, so its item is never available.
+    menuItem(QStringLiteral("mnuBlade"))->setEnabled(false);
 }
 
 void Form1::Form1Init() {
+    applyConfigToMenus();
     app_.SortByColumn(1);
     if (app_.state().config.StartInMiniPlayer == 1 && app_.hooks().ShowMiniPlayer)
         app_.hooks().ShowMiniPlayer();
+    for (const char* name : {"xmm", "mnuMiniPlayer", "mnuSelectSkinPlayer", "mnuUpdates"}) {
+        menuItem(QString::fromLatin1(name))->setVisible(true);
+        menuItem(QString::fromLatin1(name))->setEnabled(true);
+    }
     show();
     app_.state().start.DeferredStartPending = true;
 }
@@ -45,7 +78,16 @@ void Form1::showEvent(QShowEvent* event) {
     // manager may never activate the window (a bare X display), so the showing counts.
     if (!firstActivationQueued_) {
         firstActivationQueued_ = true;
-        QTimer::singleShot(0, &app_, &Sonarch::Activate);
+        QTimer::singleShot(0, this, [this] {
+            app_.Activate();
+            if (!app_.vuMeterAvailable()) {
+                menuItem(QStringLiteral("mnuVU"))->setChecked(false);
+                menuItem(QStringLiteral("mnuVU"))->setVisible(false);
+                menuItem(QStringLiteral("xxx"))->setVisible(false);
+            } else {
+                menuItem(QStringLiteral("mnuVU"))->setEnabled(true);
+            }
+        });
     }
 }
 

@@ -19,6 +19,9 @@ public:
     // shows the window (or the mini player in its place) and marks the deferred start pending.
     void Form1Init();
 
+    // The full window: menus shown. (The play-bar-only mode hides them.)
+    void FullScreen();
+
     // Looks up a menu item by its system name (e.g. "mnuQuit").
     QAction* menuItem(const QString& name) const;
 
@@ -29,6 +32,7 @@ protected:
 
 private:
     void buildMenus();
+    void applyConfigToMenus();
 
     Sonarch& app_;
     bool firstActivationQueued_ = false;

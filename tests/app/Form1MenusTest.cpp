@@ -1,0 +1,71 @@
+#include "app/Sonarch.h"
+#include "app/ui/Form1.h"
+
+#include "support/RecordingPrompter.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+using namespace sonarch;
+
+TEST(Form1Menus, MenuBarShowsTheSystemMenusWithHiddenItemsHidden) {
+    test::RecordingPrompter prompter;
+    Sonarch app;
+    app.state().ProgramFolder = test::freshProgramFolder();
+    app.hooks().InitOutput = [](int) { return true; };
+    app.Load();
+    app.state().config.EncoderChoice = 2;
+    Form1 window(app);
+    window.Form1Init();
+
+    QStringList bar;
+    for (QAction* action : window.menuBar()->actions())
+        bar << action->text();
+    EXPECT_EQ(bar, (QStringList{"File", "View", "Encode/Decode", "Options", "Help"}));
+
+    struct Case {
+        const char* name;
+        const char* caption;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"mnuFileType", "Select Play File Type", true},
+        {"mnuQuit", "&Quit", true},
+        {"mnuSongInfo", "&File Details", true},
+        {"mnuMiniPlayer", "Pocketdeck", true},
+        {"xmm", "", true},
+        {"mnuStopAfterSong", "Stop After Song", true},
+        {"mnuInternal", "Use Internal Encoder", false},
+        {"mnuSetTimer", "Set Info Timer", false},
+        {"mnuTimerOn", "Info Timer On", false},
+        {"SQuit", "Quit", true},
+        {"mnuAbout", "About Sonarch", true},
+    };
+    for (const Case& c : cases) {
+        QAction* action = window.menuItem(c.name);
+        ASSERT_NE(action, nullptr) << c.name;
+        EXPECT_EQ(action->text(), c.caption) << c.name;
+        EXPECT_EQ(action->isVisible(), c.visible) << c.name;
+    }
+    EXPECT_TRUE(window.menuItem("mnuUseLameEncoder")->isChecked());
+    EXPECT_FALSE(window.menuItem("mnuInternal")->isChecked());
+    EXPECT_TRUE(window.menuItem("mnuSelectSkinPlayer")->isEnabled());
+}
+
+TEST(Form1Menus, PlayBarPopupQuitEndsAtOnceWithoutSaving) {
+    test::RecordingPrompter prompter;
+    Sonarch app;
+    app.state().ProgramFolder = test::freshProgramFolder();
+    app.hooks().InitOutput = [](int) { return true; };
+    app.Load();
+    Form1 window(app);
+    const QString config = app.state().ProgramFolder + "/Config.dat";
+    GTEST_FLAG_SET(death_test_style, "fast");
+    ASSERT_NE(window.menuItem("SQuit"), nullptr);
+    EXPECT_EXIT(window.menuItem("SQuit")->trigger(), testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(QFile::exists(config));
+}
