@@ -5,6 +5,7 @@
 #include "songinfo/FakeTagHost.h"
 #include "songinfo/FileDetails.h"
 #include "support/Mp3Fixture.h"
+#include "support/QtPrinters.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
