@@ -17,8 +17,8 @@ public:
     virtual QString entryPath(int index) const = 0;
     // PlayFileType, e.g. "*.MP3".
     virtual QString playFileType() const = 0;
-    // True while the dual-voice output plays, which reads the file in a way a tag write does
-    // not disturb; the single-voice player must be stopped first.
+    // DualVoiceOutput: the dual-voice output is chosen. Tagging the playing file then leaves
+    // playback running; with the single-voice output it is stopped first.
     virtual bool dualVoiceOutput() const = 0;
     // StopAll: stops playback, returning once the end-of-song handling has run.
     virtual void StopAll() = 0;
