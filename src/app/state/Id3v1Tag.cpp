@@ -9,15 +9,33 @@ namespace sonarch {
 namespace {
 constexpr char kMarker[] = "TAG";
 
-QString trimBlanks(const QString& text) {
+template <typename Text> Text trimBlanks(const Text& text) {
     // Only blanks: NUL or other padding written by another program stays part of the value.
     qsizetype start = 0;
     qsizetype end = text.size();
-    while (start < end && text.at(start) == QLatin1Char(' '))
+    while (start < end && text.at(start) == ' ')
         ++start;
-    while (end > start && text.at(end - 1) == QLatin1Char(' '))
+    while (end > start && text.at(end - 1) == ' ')
         --end;
     return text.mid(start, end - start);
+}
+
+QByteArray encodeWindows1252(const QString& text) {
+    QStringEncoder encoder("windows-1252", QStringConverter::Flag::Stateless);
+    if (!encoder.isValid())
+        return text.toLatin1();
+    // The converter puts a control character (SUB) where a character has no byte; a question
+    // mark is what other tag readers show sensibly. So convert one code point at a time.
+    QByteArray bytes;
+    const QList<uint> codePoints = text.toUcs4();
+    for (const uint codePoint : codePoints) {
+        const char32_t single = codePoint;
+        const QString one = QString::fromUcs4(&single, 1);
+        const QByteArray encoded = encoder.encode(one);
+        const bool unmapped = encoded.size() != 1 || (encoded.at(0) == '\x1a' && codePoint != 0x1a);
+        bytes += unmapped ? QByteArray("?") : encoded;
+    }
+    return bytes;
 }
 } // namespace
 
@@ -27,35 +45,49 @@ QString Id3v1Tag::decodeField(const QByteArray& bytes) {
     return trimBlanks(text);
 }
 
-QByteArray Id3v1Tag::encodeField(const QString& text, int width) {
-    QStringEncoder encoder("windows-1252", QStringConverter::Flag::Default);
-    QByteArray bytes = encoder.isValid() ? QByteArray(encoder.encode(text)) : text.toLatin1();
+QByteArray Id3v1Tag::fitField(QByteArray bytes, int width) {
     bytes.truncate(width);
     if (bytes.size() < width)
         bytes.append(QByteArray(width - bytes.size(), ' '));
     return bytes;
 }
 
+QByteArray Id3v1Tag::encodeField(const QString& text, int width) {
+    return fitField(encodeWindows1252(text), width);
+}
+
+QByteArray Id3v1Tag::rawField(const QByteArray& block, int offset, int width) {
+    return trimBlanks(block.mid(offset, width));
+}
+
 std::optional<Id3v1Tag> Id3v1Tag::fromBlock(const QByteArray& block) {
     if (block.size() != kSize || !block.startsWith(kMarker))
         return std::nullopt;
     Id3v1Tag tag;
-    tag.title = decodeField(block.mid(3, kTitleWidth));
-    tag.artist = decodeField(block.mid(33, kArtistWidth));
-    tag.album = decodeField(block.mid(63, kAlbumWidth));
-    tag.year = decodeField(block.mid(93, kYearWidth));
-    tag.comment = decodeField(block.mid(97, kCommentWidth));
-    tag.genre = static_cast<unsigned char>(block.at(127));
+    tag.title = decodeField(block.mid(kTitleOffset, kTitleWidth));
+    tag.artist = decodeField(block.mid(kArtistOffset, kArtistWidth));
+    tag.album = decodeField(block.mid(kAlbumOffset, kAlbumWidth));
+    tag.year = decodeField(block.mid(kYearOffset, kYearWidth));
+    tag.comment = decodeField(block.mid(kCommentOffset, kCommentWidth));
+    tag.genre = static_cast<unsigned char>(block.at(kGenreOffset));
     return tag;
+}
+
+std::optional<QByteArray> Id3v1Tag::readBlock(QFile& file) {
+    if (file.size() < kSize || !file.seek(file.size() - kSize))
+        return std::nullopt;
+    QByteArray block = file.read(kSize);
+    if (block.size() != kSize || !block.startsWith(kMarker))
+        return std::nullopt;
+    return block;
 }
 
 std::optional<Id3v1Tag> Id3v1Tag::readFromFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < kSize)
+    if (!file.open(QIODevice::ReadOnly | QIODevice::ExistingOnly))
         return std::nullopt;
-    if (!file.seek(file.size() - kSize))
-        return std::nullopt;
-    return fromBlock(file.read(kSize));
+    const std::optional<QByteArray> block = readBlock(file);
+    return block ? fromBlock(*block) : std::nullopt;
 }
 
 QByteArray Id3v1Tag::toBlock() const {

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QFile;
+
 namespace sonarch {
 
 // The 128-byte ID3 version 1 block at the very end of a song file:
@@ -17,6 +19,14 @@ struct Id3v1Tag {
     static constexpr int kAlbumWidth = 30;
     static constexpr int kYearWidth = 4;
     static constexpr int kCommentWidth = 30;
+
+    // Where each text field starts inside the block; the genre byte is the last one.
+    static constexpr int kTitleOffset = 3;
+    static constexpr int kArtistOffset = kTitleOffset + kTitleWidth;
+    static constexpr int kAlbumOffset = kArtistOffset + kArtistWidth;
+    static constexpr int kYearOffset = kAlbumOffset + kAlbumWidth;
+    static constexpr int kCommentOffset = kYearOffset + kYearWidth;
+    static constexpr int kGenreOffset = kSize - 1;
 
     QString title;
     QString artist;
@@ -33,12 +43,24 @@ struct Id3v1Tag {
     // starting with "TAG". nullopt when the file is missing, unreadable, shorter or untagged.
     static std::optional<Id3v1Tag> readFromFile(const QString& path);
 
+    // The raw 128 bytes of an open file's block, by the same rule as readFromFile. Leaves the
+    // file position at an unspecified place.
+    static std::optional<QByteArray> readBlock(QFile& file);
+
+    // A text field's bytes as stored in a block, leading and trailing blanks removed and nothing
+    // else. A writer that keeps a field copies these back, so padding another program wrote
+    // (NUL bytes, characters our code page would not round-trip) survives byte for byte.
+    static QByteArray rawField(const QByteArray& block, int offset, int width);
+
     // The 128 bytes: each text cut or blank-padded to its width, genre as one byte.
     QByteArray toBlock() const;
 
-    // One field's bytes: cut or blank-padded to width.
+    // One field's bytes: cut or blank-padded to width. Characters Windows-1252 cannot hold
+    // become '?'.
     static QByteArray encodeField(const QString& text, int width);
     static QString decodeField(const QByteArray& bytes);
+    // Bytes cut or blank-padded to width.
+    static QByteArray fitField(QByteArray bytes, int width);
 };
 
 } // namespace sonarch
