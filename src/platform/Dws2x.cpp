@@ -151,7 +151,11 @@ int Dws2x::PlayFile(const QString& path, int left, int right, int rate) {
         return -1;
     }
     v->balance = gst_bin_get_by_name(GST_BIN(filter), "balance");
-    g_object_set(v->pipeline, "uri", uri.constData(), "audio-filter", filter, "audio-sink", sink, nullptr);
+    // Without a video sink of its own, playbin probes the system's video sinks for a file with
+    // pictures (MPG), and some of them crash without a display.
+    GstElement* noVideo = gst_element_factory_make("fakesink", nullptr);
+    g_object_set(v->pipeline, "uri", uri.constData(), "audio-filter", filter, "audio-sink", sink,
+                 "video-sink", noVideo, nullptr);
     gst_util_set_object_arg(G_OBJECT(v->pipeline), "flags", "audio+soft-volume");
     applyVolume(*v);
 
@@ -163,6 +167,10 @@ int Dws2x::PlayFile(const QString& path, int left, int right, int rate) {
     // Prerolling tells at once whether anything here decodes the file.
     if (gst_element_set_state(v->pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
         gst_element_get_state(v->pipeline, nullptr, nullptr, kOpenTimeout) != GST_STATE_CHANGE_SUCCESS)
+        return -1;
+    gint audioStreams = 0;
+    g_object_get(v->pipeline, "n-audio", &audioStreams, nullptr);
+    if (audioStreams < 1)
         return -1;
 
     gint64 duration = 0;

@@ -7,12 +7,14 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 using sonarch::Dws2x;
 using sonarch::test::toneFile;
@@ -37,6 +39,24 @@ QString textFile(const QString& name, const QByteArray& content) {
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         return {};
     return path;
+}
+
+// An MPEG program stream with a moving test picture, and a tone when withSound; made by ffmpeg.
+QString mpegFile(bool withSound) {
+    const QString path = sonarch::test::freshFolder() +
+                         (withSound ? QStringLiteral("/clip.mpg") : QStringLiteral("/picture.mpg"));
+    QStringList args{QStringLiteral("-loglevel"), QStringLiteral("error"),
+                     QStringLiteral("-f"),        QStringLiteral("lavfi"),
+                     QStringLiteral("-i"),        QStringLiteral("testsrc=duration=1:size=64x48:rate=25")};
+    if (withSound)
+        args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+             << QStringLiteral("sine=frequency=440:duration=1");
+    else
+        args << QStringLiteral("-an");
+    args << path;
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), args);
+    return ffmpeg.waitForFinished(20000) && ffmpeg.exitCode() == 0 ? path : QString();
 }
 
 class Dws2xTest : public ::testing::Test {
@@ -171,6 +191,7 @@ TEST_F(Dws2xTest, FilesThatCannotPlayGiveMinusOneAndLeaveTheOtherVoicePlaying) {
         {"empty WAV", textFile(QStringLiteral("empty.wav"), {})},
         {"unknown format", textFile(QStringLiteral("song.DWD"), QByteArray(4096, '\x5a'))},
         {"a folder", sonarch::test::freshFolder()},
+        {"MPEG with pictures and no sound", mpegFile(false)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(out.PlayFile(c.path, 50, 50, 1000), -1) << c.what;
@@ -224,6 +245,7 @@ TEST_F(Dws2xTest, FileLengthMeasuresWhatTheVoicesPlay) {
         {"WAV", toneFile({.seconds = 2.5}), 2500, 0},
         {"mono 22 kHz WAV", toneFile({.seconds = 1.25, .sampleRate = 22050, .channels = 1}), 1250, 0},
         {"MP3", toneFile({.seconds = 2.5, .format = ToneSpec::Format::Mp3}), 2500, 60},
+        {"MPEG with pictures and sound", mpegFile(true), 1000, 60},
         {"missing", sonarch::test::freshFolder() + QStringLiteral("/none.wav"), 0, 0},
         {"not audio", textFile(QStringLiteral("notes.wav"), QByteArray("RIFF but not really").repeated(50)),
          0, 0},
@@ -263,4 +285,35 @@ TEST(Dws2xOutput, DeviceOneIsTheFallbackWhenTheConfiguredOutputFails) {
     EXPECT_FALSE(out.InitOutput(0, 2048, 4));
     EXPECT_TRUE(out.InitOutput(1, 2048, 4));
     qputenv("SONARCH_AUDIO_SINK", saved);
+}
+
+TEST_F(Dws2xTest, AVoiceReplacedFromItsOwnEndEventLetsTheNextSongPlay) {
+    // The end-of-song handling closes the ended voice and opens the next song from inside the
+    // event, as the queue does.
+    const QString song = toneFile({.seconds = 0.5});
+    std::vector<int> played;
+    int current = out.PlayFile(song, 50, 50, 1000);
+    ASSERT_GT(current, 0);
+    QObject::connect(&out, &Dws2x::StreamEnded, [&](int handle) {
+        played.push_back(handle);
+        out.CloseStream(handle);
+        if (played.size() < 3)
+            current = out.PlayFile(song, 50, 50, 1000);
+    });
+    ASSERT_TRUE(waitUntil([&] { return played.size() == 3; }, 4000));
+    EXPECT_EQ(played.back(), current);
+    EXPECT_EQ(std::set<int>(played.begin(), played.end()).size(), 3u);
+    EXPECT_EQ(out.GetPosition(current), -1);
+}
+
+TEST_F(Dws2xTest, ASongStartedWhileTheOutputIsPausedWaitsForResume) {
+    const QString song = toneFile({.seconds = 2.0});
+    out.Pause();
+    const int handle = out.PlayFile(song, 50, 50, 1000);
+    ASSERT_GT(handle, 0);
+    QTest::qWait(300);
+    EXPECT_LT(out.GetPosition(handle), 30);
+    out.Resume();
+    QTest::qWait(300);
+    EXPECT_NEAR(out.GetPosition(handle), 300, 100);
 }
