@@ -114,7 +114,7 @@ TEST_F(Dws2xTest, ProgressGivesTheSecondsRemainingWhenEachWholeSecondIsReached) 
         int handle;
         int seconds;
         qint64 playedMs;  // the voice's own position when the event arrived
-        qint64 elapsedMs; // wall clock since the voice started
+        qint64 elapsedMs; // wall clock since the first voice was asked for
     };
     std::vector<Event> events;
     QElapsedTimer clock;
@@ -124,18 +124,21 @@ TEST_F(Dws2xTest, ProgressGivesTheSecondsRemainingWhenEachWholeSecondIsReached) 
 
     clock.start();
     const int slow = out.PlayFile(song, 50, 50, 1000);
+    const qint64 slowStart = clock.elapsed();
     const int fast = out.PlayFile(song, 50, 50, 1500);
+    const qint64 fastStart = clock.elapsed();
     ASSERT_TRUE(waitUntil([&] { return ended.count() == 2; }, 6000));
 
     for (const int handle : {slow, fast}) {
         const double rate = handle == fast ? 1.5 : 1.0;
+        const qint64 start = handle == fast ? fastStart : slowStart;
         std::vector<int> counted;
         for (const Event& e : events) {
             if (e.handle != handle)
                 continue;
             counted.push_back(e.seconds);
             EXPECT_NEAR(e.seconds * 1000, 3500 - e.playedMs, 100) << "voice " << handle;
-            EXPECT_NEAR(e.seconds * 1000, 3500 - e.elapsedMs * rate, 100) << "voice " << handle;
+            EXPECT_NEAR(e.seconds * 1000, 3500 - (e.elapsedMs - start) * rate, 100) << "voice " << handle;
         }
         EXPECT_EQ(counted, (std::vector<int>{3, 2, 1})) << "voice " << handle;
     }
