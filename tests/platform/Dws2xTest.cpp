@@ -17,8 +17,8 @@
 #include <set>
 
 using sonarch::Dws2x;
+using sonarch::test::Tone;
 using sonarch::test::toneFile;
-using sonarch::test::ToneSpec;
 
 namespace {
 
@@ -247,7 +247,7 @@ TEST_F(Dws2xTest, FileLengthMeasuresWhatTheVoicesPlay) {
     } cases[] = {
         {"WAV", toneFile({.seconds = 2.5}), 2500, 0},
         {"mono 22 kHz WAV", toneFile({.seconds = 1.25, .sampleRate = 22050, .channels = 1}), 1250, 0},
-        {"MP3", toneFile({.seconds = 2.5, .format = ToneSpec::Format::Mp3}), 2500, 60},
+        {"MP3", toneFile({.seconds = 2.5, .format = Tone::Format::Mp3}), 2500, 60},
         {"MPEG with pictures and sound", mpegFile(true), 1000, 60},
         {"missing", sonarch::test::freshFolder() + QStringLiteral("/none.wav"), 0, 0},
         {"not audio", textFile(QStringLiteral("notes.wav"), QByteArray("RIFF but not really").repeated(50)),

@@ -5,7 +5,7 @@
 namespace sonarch::test {
 
 // A generated sine tone (or silence) written as a sound file by GStreamer at test time.
-struct ToneSpec {
+struct Tone {
     enum class Format { Wav, Mp3 };
 
     double frequencyHz = 440.0;
@@ -16,8 +16,8 @@ struct ToneSpec {
     int channels = 2;
 };
 
-// The path of a file holding the tone, made once per process and spec (later calls give the same
-// file); empty when it could not be written. WAV is 16-bit PCM of exactly the requested length.
-QString toneFile(const ToneSpec& spec);
+// The path of a file holding the tone, made once per process for each distinct tone (later calls give the
+// same file); empty when it could not be written. WAV is 16-bit PCM of exactly the requested length.
+QString toneFile(const Tone& tone);
 
 } // namespace sonarch::test
