@@ -84,6 +84,8 @@ int main(int argc, char** argv) {
 
     std::printf("StreamProgress error over a %lld ms song (sink: %s)\n", lengthMs,
                 qgetenv("SONARCH_AUDIO_SINK").constData());
+    std::printf("PlayFile returned after %.1f ms and %.1f ms\n", startedAt[normal],
+                startedAt[fast] - startedAt[normal]);
     report("voice at 1000, vs position", errors[normal].byPosition);
     report("voice at 1000, vs wall clock", errors[normal].byClock);
     report("voice at 1250, vs position", errors[fast].byPosition);
