@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <gst/gst.h>
 
 namespace sonarch {
@@ -7,11 +9,35 @@ namespace sonarch {
 // The audio end of every player pipeline: tone (equalizer-3bands), peak meter (level) and the
 // configured output sink, as one bin with a ghost "sink" pad. Tone and level belong here rather
 // than in playbin's audio-filter, where they would run ahead of its queue and volume.
+//
+// Every bin made here joins a process-wide registry for as long as it lives, so the software
+// mixer can reach all players without their help: a tone level set here goes to every live bin
+// and to every bin made later, and the peak of whatever plays is read back from the bins' level
+// meters. The bins consume their own level messages; they never reach the pipeline's bus.
+// All static functions are thread-safe.
 class AudioSinkBin {
 public:
+    enum class ToneBand { Bass, Treble };
+
     // A new floating bin, ready for playbin's "audio-sink" property or for linking after a
-    // decoder. Returns nullptr when the output sink cannot be built.
+    // decoder, ending in the configured output (audioSinkDescription()). Returns nullptr when
+    // the output sink cannot be built.
     static GstElement* create();
+    // The same, ending in the output element described by sinkDescription (gst-launch syntax).
+    static GstElement* create(const QByteArray& sinkDescription);
+
+    // Tone level 0..100 of one band, 50 flat; values outside are clamped. Applied at once to
+    // every live bin and remembered for bins made later. Bass acts around 100 Hz, treble
+    // around 11 kHz.
+    static void setToneLevel(ToneBand band, int level);
+    static int toneLevel(ToneBand band);
+    // The equalizer gain in dB that a tone level gives (-12..+12).
+    static double toneGainDb(int level);
+
+    // The loudest sample peak, linear 0..1 over all channels, that any live bin measured in its
+    // latest meter interval; bins that have not measured for a while (paused, stopped, ended)
+    // do not count. 0 when nothing plays.
+    static double currentPeak();
 };
 
 } // namespace sonarch

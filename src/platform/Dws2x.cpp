@@ -1,0 +1,370 @@
+#include "platform/Dws2x.h"
+
+#include "platform/AudioSinkBin.h"
+#include "platform/GstSupport.h"
+#include "platform/PipelineBus.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gst/pbutils/pbutils.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace sonarch {
+
+namespace {
+
+// Polling the voices' positions this often bounds how late a whole-second crossing is reported.
+constexpr int kProgressPollMs = 10;
+constexpr GstClockTime kOpenTimeout = 5 * GST_SECOND;
+
+QByteArray deviceSink(int device) {
+    switch (device) {
+    case 0:
+        return audioSinkDescription();
+    case 1:
+        return QByteArrayLiteral("autoaudiosink");
+    default:
+        return {};
+    }
+}
+
+// A file path as a URI for playbin and the discoverer; empty when it cannot be expressed.
+QByteArray fileUri(const QString& path) {
+    gchar* uri = gst_filename_to_uri(QFile::encodeName(path).constData(), nullptr);
+    QByteArray result(uri ? uri : "");
+    g_free(uri);
+    return result;
+}
+
+double playbackRate(int rate) {
+    return rate > 0 ? rate / 1000.0 : 1.0;
+}
+
+// Whole seconds still to play, counted up: 29.2 s left is 30 until it drops to 29.0 s.
+int secondsRemaining(qint64 lengthMs, qint64 positionMs) {
+    const qint64 remaining = lengthMs - positionMs;
+    return remaining <= 0 ? 0 : int((remaining + 999) / 1000);
+}
+
+} // namespace
+
+struct Dws2x::Voice {
+    int handle = 0;
+    GstElement* pipeline = nullptr;
+    GstElement* balance = nullptr; // audiopanorama inside the pipeline, owned reference
+    PipelineBus* bus = nullptr;
+    qint64 lengthMs = 0;
+    mutable qint64 lastPositionMs = 0; // the position query's last answer
+    double rate = 1.0;
+    int left = 0;
+    int right = 0;
+    int progressSeconds = 0; // the remaining whole seconds last reported (or seen after a seek)
+    bool ended = false;
+
+    ~Voice() {
+        if (bus) {
+            // Deleted later: this may run inside the bus's own message delivery.
+            bus->detach();
+            bus->deleteLater();
+        }
+        if (balance)
+            gst_object_unref(balance);
+        releaseElement(pipeline);
+    }
+};
+
+Dws2x::Dws2x(QObject* parent) : QObject(parent) {
+    ensureGstInitialised();
+    progressTimer_.setInterval(kProgressPollMs);
+    progressTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&progressTimer_, &QTimer::timeout, this, &Dws2x::pollProgress);
+}
+
+Dws2x::~Dws2x() {
+    voices_.clear();
+}
+
+bool Dws2x::InitOutput(int device, int /*bufferSize*/, int /*bufferCount*/) {
+    CloseOutput();
+    const QByteArray description = deviceSink(device);
+    if (description.isEmpty())
+        return false;
+    GstElement* sink = makeElementFromDescription(description);
+    if (!sink)
+        return false;
+    gst_object_ref_sink(sink);
+    // Opening the device is the READY step of an audio sink.
+    const bool opened = gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+    releaseElement(sink);
+    if (opened) {
+        sinkDescription_ = description;
+        outputOpen_ = true;
+    }
+    return opened;
+}
+
+void Dws2x::CloseOutput() {
+    voices_.clear();
+    updatePolling();
+    outputOpen_ = false;
+    paused_ = false;
+}
+
+void Dws2x::SetBufferSeconds(int seconds) {
+    bufferSeconds_ = std::max(seconds, 0);
+}
+
+void Dws2x::SetMasterVolume(int level) {
+    masterVolume_ = std::clamp(level, 0, 100);
+    for (auto& [handle, v] : voices_)
+        applyVolume(*v);
+}
+
+int Dws2x::PlayFile(const QString& path, int left, int right, int rate) {
+    if (!outputOpen_ || !QFileInfo(path).isFile())
+        return -1;
+    const QByteArray uri = fileUri(path);
+    if (uri.isEmpty())
+        return -1;
+
+    auto v = std::make_unique<Voice>();
+    v->handle = nextHandle_;
+    v->rate = playbackRate(rate);
+    v->left = left;
+    v->right = right;
+
+    v->pipeline = gst_element_factory_make("playbin", nullptr);
+    if (v->pipeline)
+        gst_object_ref_sink(v->pipeline);
+    GstElement* filter =
+        makeElementFromDescription("scaletempo ! audioconvert ! audiopanorama name=balance method=simple");
+    GstElement* sink = AudioSinkBin::create(sinkDescription_);
+    if (!v->pipeline || !filter || !sink) {
+        if (filter)
+            gst_object_unref(gst_object_ref_sink(filter));
+        if (sink)
+            gst_object_unref(gst_object_ref_sink(sink));
+        return -1;
+    }
+    v->balance = gst_bin_get_by_name(GST_BIN(filter), "balance");
+    // Without a video sink of its own, playbin probes the system's video sinks for a file with
+    // pictures (MPG), and some of them crash without a display.
+    GstElement* noVideo = gst_element_factory_make("fakesink", nullptr);
+    g_object_set(v->pipeline, "uri", uri.constData(), "audio-filter", filter, "audio-sink", sink,
+                 "video-sink", noVideo, nullptr);
+    gst_util_set_object_arg(G_OBJECT(v->pipeline), "flags", "audio+soft-volume");
+    applyVolume(*v);
+
+    const int handle = v->handle;
+    v->bus = new PipelineBus(v->pipeline, this);
+    connect(v->bus, &PipelineBus::busMessage, this,
+            [this, handle](GstMessage* message) { onBusMessage(handle, message); });
+
+    // Prerolling tells at once whether anything here decodes the file.
+    if (gst_element_set_state(v->pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
+        gst_element_get_state(v->pipeline, nullptr, nullptr, kOpenTimeout) != GST_STATE_CHANGE_SUCCESS)
+        return -1;
+    gint audioStreams = 0;
+    g_object_get(v->pipeline, "n-audio", &audioStreams, nullptr);
+    if (audioStreams < 1)
+        return -1;
+
+    gint64 duration = 0;
+    if (gst_element_query_duration(v->pipeline, GST_FORMAT_TIME, &duration) && duration > 0)
+        v->lengthMs = duration / GST_MSECOND;
+    if (v->rate != 1.0 && !seekVoice(*v, 0, v->rate))
+        v->rate = 1.0;
+    v->progressSeconds = secondsRemaining(v->lengthMs, 0);
+    if (!paused_)
+        gst_element_set_state(v->pipeline, GST_STATE_PLAYING);
+
+    ++nextHandle_;
+    voices_.emplace(handle, std::move(v));
+    updatePolling();
+    return handle;
+}
+
+bool Dws2x::CloseStream(int handle) {
+    const bool known = voices_.erase(handle) > 0;
+    updatePolling();
+    return known;
+}
+
+void Dws2x::Pause() {
+    paused_ = true;
+    for (auto& [handle, v] : voices_)
+        gst_element_set_state(v->pipeline, GST_STATE_PAUSED);
+}
+
+void Dws2x::Resume() {
+    paused_ = false;
+    for (auto& [handle, v] : voices_)
+        gst_element_set_state(v->pipeline, GST_STATE_PLAYING);
+}
+
+bool Dws2x::Seek(int handle, qint64 ms, int mode) {
+    Voice* v = voice(handle);
+    if (!v || mode != 1)
+        return false;
+    const qint64 target = std::clamp<qint64>(ms, 0, std::max<qint64>(v->lengthMs, 0));
+    if (!seekVoice(*v, target, v->rate))
+        return false;
+    v->ended = false;
+    v->lastPositionMs = target;
+    v->progressSeconds = secondsRemaining(v->lengthMs, target);
+    updatePolling();
+    return true;
+}
+
+bool Dws2x::SetVolume(int handle, int left, int right) {
+    Voice* v = voice(handle);
+    if (!v)
+        return false;
+    v->left = left;
+    v->right = right;
+    applyVolume(*v);
+    return true;
+}
+
+bool Dws2x::SetRate(int handle, int rate) {
+    Voice* v = voice(handle);
+    if (!v || rate <= 0)
+        return false;
+    const double newRate = playbackRate(rate);
+    if (newRate == v->rate)
+        return true;
+    // An ended voice only keeps the rate: seeking it would replay the end.
+    if (!v->ended && !seekVoice(*v, queryPosition(*v), newRate))
+        return false;
+    v->rate = newRate;
+    return true;
+}
+
+qint64 Dws2x::GetPosition(int handle) const {
+    const Voice* v = voice(handle);
+    return v ? queryPosition(*v) : -1;
+}
+
+qint64 Dws2x::FileLength(const QString& path) {
+    ensureGstInitialised();
+    if (!QFileInfo(path).isFile())
+        return 0;
+    const QByteArray uri = fileUri(path);
+    GstDiscoverer* discoverer = gst_discoverer_new(kOpenTimeout, nullptr);
+    if (!discoverer || uri.isEmpty())
+        return 0;
+    qint64 ms = 0;
+    if (GstDiscovererInfo* info = gst_discoverer_discover_uri(discoverer, uri.constData(), nullptr)) {
+        GList* audio = gst_discoverer_info_get_audio_streams(info);
+        const GstClockTime duration = gst_discoverer_info_get_duration(info);
+        if (gst_discoverer_info_get_result(info) == GST_DISCOVERER_OK && audio &&
+            GST_CLOCK_TIME_IS_VALID(duration))
+            ms = qint64(duration / GST_MSECOND);
+        gst_discoverer_stream_info_list_free(audio);
+        g_object_unref(info);
+    }
+    g_object_unref(discoverer);
+    return ms;
+}
+
+Dws2x::Voice* Dws2x::voice(int handle) const {
+    const auto it = voices_.find(handle);
+    return it == voices_.end() ? nullptr : it->second.get();
+}
+
+void Dws2x::applyVolume(Voice& v) const {
+    const int loudest = std::clamp(std::max(v.left, v.right), 0, 100);
+    const double volume = loudest / 100.0 * masterVolume_ / 100.0;
+    g_object_set(v.pipeline, "volume", volume, nullptr);
+    // The balance lowers the quieter side relative to the louder one.
+    const float balance =
+        loudest == 0 ? 0.0f
+                     : float(std::clamp(v.right, 0, 100) - std::clamp(v.left, 0, 100)) / float(loudest);
+    if (v.balance)
+        g_object_set(v.balance, "panorama", balance, nullptr);
+}
+
+void Dws2x::onBusMessage(int handle, GstMessage* message) {
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_EOS:
+        endVoice(handle);
+        break;
+    case GST_MESSAGE_ERROR: {
+        GError* error = nullptr;
+        gst_message_parse_error(message, &error, nullptr);
+        qWarning("Dws2x: voice %d failed: %s", handle, qPrintable(gErrorText(error)));
+        g_clear_error(&error);
+        endVoice(handle);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Dws2x::endVoice(int handle) {
+    Voice* v = voice(handle);
+    if (!v || v->ended)
+        return;
+    v->ended = true;
+    v->lastPositionMs = std::max(v->lengthMs, queryPosition(*v));
+    updatePolling();
+    Q_EMIT StreamEnded(handle);
+}
+
+void Dws2x::pollProgress() {
+    if (paused_)
+        return;
+    struct Report {
+        int handle;
+        qint64 positionMs;
+        int seconds;
+    };
+    std::vector<Report> reports;
+    for (auto& [handle, v] : voices_) {
+        if (v->ended)
+            continue;
+        const qint64 position = queryPosition(*v);
+        const int seconds = secondsRemaining(v->lengthMs, position);
+        if (seconds < v->progressSeconds)
+            reports.push_back({handle, position, seconds});
+        v->progressSeconds = seconds;
+    }
+    // A receiver may close or open voices, so each report checks its voice is still there.
+    for (const Report& r : reports) {
+        if (voice(r.handle))
+            Q_EMIT StreamProgress(r.handle, int(r.positionMs), r.seconds);
+    }
+}
+
+void Dws2x::updatePolling() {
+    const bool anyPlaying =
+        std::any_of(voices_.begin(), voices_.end(), [](const auto& entry) { return !entry.second->ended; });
+    if (anyPlaying && !progressTimer_.isActive())
+        progressTimer_.start();
+    else if (!anyPlaying)
+        progressTimer_.stop();
+}
+
+qint64 Dws2x::queryPosition(const Voice& v) {
+    if (v.ended)
+        return v.lastPositionMs;
+    gint64 position = 0;
+    // Right after a flushing seek the position is briefly unknown; the last one stands in.
+    if (gst_element_query_position(v.pipeline, GST_FORMAT_TIME, &position) && position >= 0)
+        v.lastPositionMs = position / GST_MSECOND;
+    return v.lastPositionMs;
+}
+
+bool Dws2x::seekVoice(Voice& v, qint64 ms, double rate) {
+    // Flushing, so the new rate or place is heard at once rather than after the queued audio.
+    return gst_element_seek(v.pipeline, rate, GST_FORMAT_TIME,
+                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
+                            ms * GST_MSECOND, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+}
+
+} // namespace sonarch

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <gst/gst.h>
+
+#include <map>
+#include <memory>
+
+namespace sonarch {
+
+class PipelineBus;
+
+// The two-voice output used for the DJ mix: every stream ("voice") is its own GStreamer
+// pipeline into the sound server, so two songs can play, fade and change speed independently.
+// Plays whatever GStreamer decodes (MP3, MP2, MPEG audio, WAV, ...).
+//
+// Units: positions and lengths in milliseconds of the song, volumes 0..100, rates in
+// thousandths of normal speed (1000 normal, 2000 twice as fast; speed changes keep the pitch).
+// Lives on the UI thread; every signal is emitted there.
+class Dws2x : public QObject {
+    Q_OBJECT
+public:
+    explicit Dws2x(QObject* parent = nullptr);
+    ~Dws2x() override;
+
+    // Opens the audio output: device 0 is the configured output (SONARCH_AUDIO_SINK, else the
+    // system's), device 1 the system's default output. The buffer arguments are accepted for
+    // the callers' sake. True when the device can be opened; any voices of an earlier output
+    // are closed first.
+    bool InitOutput(int device, int bufferSize, int bufferCount);
+    // Closes every voice (no events) and the output; PlayFile fails until the next InitOutput.
+    void CloseOutput();
+    bool isOutputOpen() const { return outputOpen_; }
+
+    // Seconds of read-ahead the callers ask for. Kept, but not turned into output latency: a
+    // longer sink buffer would only delay the volume and rate changes that must act at once.
+    void SetBufferSeconds(int seconds);
+    int bufferSeconds() const { return bufferSeconds_; }
+    // Scales every voice's volume, 0..100.
+    void SetMasterVolume(int level);
+
+    // Opens and starts a file on a new voice; returns its handle (>= 1), or -1 when the output is
+    // not open or the file is missing or cannot be decoded. Blocks until the file has started
+    // decoding (normally a few ms, at most a few seconds). While the output is paused the new
+    // voice waits for Resume. A rate <= 0 plays at normal speed.
+    int PlayFile(const QString& path, int left, int right, int rate);
+    // Stops and forgets a voice without raising StreamEnded. False for an unknown handle.
+    bool CloseStream(int handle);
+
+    // Pause and resume the whole output, every voice at once.
+    void Pause();
+    void Resume();
+    bool isPaused() const { return paused_; }
+
+    // Moves a voice to ms from the start (mode 1; no other mode exists). False for an unknown
+    // handle or mode. A voice that had ended plays again from there.
+    bool Seek(int handle, qint64 ms, int mode);
+    // Both take effect at once. False for an unknown handle (SetRate also for rate <= 0).
+    bool SetVolume(int handle, int left, int right);
+    bool SetRate(int handle, int rate);
+
+    // Milliseconds of the song played so far on the voice; -1 for an unknown handle.
+    qint64 GetPosition(int handle) const;
+    // Length of a file in ms as the voices measure it; 0 when the file cannot be decoded.
+    static qint64 FileLength(const QString& path);
+
+Q_SIGNALS:
+    // Raised each time a voice's remaining time passes a whole second, carrying that second
+    // count; the caller needs only secondsRemaining. handle and positionMs name the voice and
+    // its position at that moment.
+    void StreamProgress(int handle, int positionMs, int secondsRemaining);
+    // Raised once when a voice reaches the end of its file or fails while playing. The voice
+    // stays open (its position at the end) until CloseStream.
+    void StreamEnded(int handle);
+
+private:
+    struct Voice;
+
+    Voice* voice(int handle) const;
+    void applyVolume(Voice& v) const;
+    void onBusMessage(int handle, GstMessage* message);
+    void endVoice(int handle);
+    void pollProgress();
+    void updatePolling();
+    static qint64 queryPosition(const Voice& v);
+    static bool seekVoice(Voice& v, qint64 ms, double rate);
+
+    bool outputOpen_ = false;
+    bool paused_ = false;
+    QByteArray sinkDescription_;
+    int bufferSeconds_ = 2;
+    int masterVolume_ = 100;
+    int nextHandle_ = 1;
+    std::map<int, std::unique_ptr<Voice>> voices_;
+    QTimer progressTimer_;
+};
+
+} // namespace sonarch

@@ -1,0 +1,322 @@
+#include "platform/Dws2x.h"
+
+#include "platform/AudioSinkBin.h"
+
+#include "support/TestEnvironment.h"
+#include "support/ToneFixtures.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+using sonarch::Dws2x;
+using sonarch::test::Tone;
+using sonarch::test::toneFile;
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+QString textFile(const QString& name, const QByteArray& content) {
+    const QString path = sonarch::test::freshFolder() + QLatin1Char('/') + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return {};
+    return path;
+}
+
+// An MPEG program stream with a moving test picture, and a tone when withSound; made by ffmpeg.
+QString mpegFile(bool withSound) {
+    const QString path = sonarch::test::freshFolder() +
+                         (withSound ? QStringLiteral("/clip.mpg") : QStringLiteral("/picture.mpg"));
+    QStringList args{QStringLiteral("-loglevel"), QStringLiteral("error"),
+                     QStringLiteral("-f"),        QStringLiteral("lavfi"),
+                     QStringLiteral("-i"),        QStringLiteral("testsrc=duration=1:size=64x48:rate=25")};
+    if (withSound)
+        args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+             << QStringLiteral("sine=frequency=440:duration=1");
+    else
+        args << QStringLiteral("-an");
+    args << path;
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), args);
+    return ffmpeg.waitForFinished(20000) && ffmpeg.exitCode() == 0 ? path : QString();
+}
+
+class Dws2xTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(out.InitOutput(0, 2048, 4)); }
+    Dws2x out;
+};
+
+} // namespace
+
+TEST_F(Dws2xTest, TwoVoicesKeepTheirOwnRateAndPositionAndEachEndsOnce) {
+    const QString song = toneFile({.seconds = 3.0});
+    ASSERT_FALSE(song.isEmpty());
+    QSignalSpy ended(&out, &Dws2x::StreamEnded);
+
+    QElapsedTimer clock;
+    clock.start();
+    const int fast = out.PlayFile(song, 80, 80, 2000);
+    const int normal = out.PlayFile(song, 80, 80, 1000);
+    ASSERT_GT(fast, 0);
+    ASSERT_GT(normal, 0);
+    EXPECT_NE(fast, normal);
+
+    QTest::qWait(1000);
+    EXPECT_NEAR(out.GetPosition(fast), 2 * clock.elapsed(), 200);
+    EXPECT_NEAR(out.GetPosition(normal), clock.elapsed(), 200);
+
+    // The fast voice ends at 1.5 s while the other plays on.
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }, 2000));
+    EXPECT_EQ(ended.at(0).at(0).toInt(), fast);
+    EXPECT_NEAR(clock.elapsed(), 1500, 250);
+    EXPECT_NEAR(out.GetPosition(fast), 3000, 1);
+    EXPECT_LT(out.GetPosition(normal), 2000);
+
+    // Slowing the other voice down stretches what is left of it.
+    ASSERT_TRUE(out.SetRate(normal, 500));
+    const qint64 slowedAt = clock.elapsed();
+    const qint64 slowedFrom = out.GetPosition(normal);
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 2; }, 5000));
+    EXPECT_EQ(ended.at(1).at(0).toInt(), normal);
+    EXPECT_NEAR(clock.elapsed() - slowedAt, 2 * (3000 - slowedFrom), 300);
+
+    QTest::qWait(300);
+    EXPECT_EQ(ended.count(), 2);
+    EXPECT_TRUE(out.CloseStream(fast));
+    EXPECT_TRUE(out.CloseStream(normal));
+    EXPECT_EQ(out.GetPosition(fast), -1);
+}
+
+TEST_F(Dws2xTest, ProgressGivesTheSecondsRemainingWhenEachWholeSecondIsReached) {
+    const QString song = toneFile({.seconds = 3.5});
+    ASSERT_FALSE(song.isEmpty());
+    QSignalSpy ended(&out, &Dws2x::StreamEnded);
+    struct Event {
+        int handle;
+        int seconds;
+        qint64 playedMs;  // the voice's own position when the event arrived
+        qint64 elapsedMs; // wall clock since the first voice was asked for
+    };
+    std::vector<Event> events;
+    QElapsedTimer clock;
+    QObject::connect(&out, &Dws2x::StreamProgress, [&](int handle, int, int seconds) {
+        events.push_back({handle, seconds, out.GetPosition(handle), clock.elapsed()});
+    });
+
+    clock.start();
+    const int slow = out.PlayFile(song, 50, 50, 1000);
+    const qint64 slowStart = clock.elapsed();
+    const int fast = out.PlayFile(song, 50, 50, 1500);
+    const qint64 fastStart = clock.elapsed();
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 2; }, 6000));
+
+    for (const int handle : {slow, fast}) {
+        const double rate = handle == fast ? 1.5 : 1.0;
+        const qint64 start = handle == fast ? fastStart : slowStart;
+        std::vector<int> counted;
+        for (const Event& e : events) {
+            if (e.handle != handle)
+                continue;
+            counted.push_back(e.seconds);
+            EXPECT_NEAR(e.seconds * 1000, 3500 - e.playedMs, 100) << "voice " << handle;
+            EXPECT_NEAR(e.seconds * 1000, 3500 - (e.elapsedMs - start) * rate, 100) << "voice " << handle;
+        }
+        EXPECT_EQ(counted, (std::vector<int>{3, 2, 1})) << "voice " << handle;
+    }
+}
+
+TEST_F(Dws2xTest, VolumeChangesActAtOnceOnTheirOwnVoice) {
+    // Volumes are read back from the output's peak meter, which shows the louder voice.
+    const QString loud = toneFile({.frequencyHz = 440, .seconds = 3.0, .amplitude = 0.8});
+    const QString soft = toneFile({.frequencyHz = 660, .seconds = 3.0, .amplitude = 0.3});
+    const int a = out.PlayFile(loud, 100, 100, 1000);
+    const int b = out.PlayFile(soft, 0, 0, 1000);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+
+    auto peakNow = [] {
+        double loudest = 0;
+        for (int i = 0; i < 20; ++i) {
+            loudest = std::max(loudest, sonarch::AudioSinkBin::currentPeak());
+            QTest::qWait(10);
+        }
+        return loudest;
+    };
+    QTest::qWait(300);
+    EXPECT_NEAR(peakNow(), 0.8, 0.03);
+
+    out.SetVolume(a, 0, 0);
+    out.SetVolume(b, 100, 100);
+    QTest::qWait(150);
+    EXPECT_NEAR(peakNow(), 0.3, 0.03);
+
+    out.SetVolume(b, 50, 50);
+    QTest::qWait(150);
+    EXPECT_NEAR(peakNow(), 0.15, 0.02);
+
+    out.SetMasterVolume(50);
+    QTest::qWait(150);
+    EXPECT_NEAR(peakNow(), 0.075, 0.015);
+}
+
+TEST_F(Dws2xTest, FilesThatCannotPlayGiveMinusOneAndLeaveTheOtherVoicePlaying) {
+    const QString song = toneFile({.seconds = 2.0});
+    QSignalSpy ended(&out, &Dws2x::StreamEnded);
+    const int playing = out.PlayFile(song, 50, 50, 1000);
+    ASSERT_GT(playing, 0);
+
+    const struct {
+        const char* what;
+        QString path;
+    } cases[] = {
+        {"missing file", sonarch::test::freshFolder() + QStringLiteral("/gone.mp3")},
+        {"text named as MP3",
+         textFile(QStringLiteral("words.mp3"), QByteArray("not a song\r\n").repeated(200))},
+        {"empty WAV", textFile(QStringLiteral("empty.wav"), {})},
+        {"unknown format", textFile(QStringLiteral("song.DWD"), QByteArray(4096, '\x5a'))},
+        {"a folder", sonarch::test::freshFolder()},
+        {"MPEG with pictures and no sound", mpegFile(false)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(out.PlayFile(c.path, 50, 50, 1000), -1) << c.what;
+
+    const qint64 before = out.GetPosition(playing);
+    QTest::qWait(200);
+    EXPECT_GT(out.GetPosition(playing), before);
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }, 3000));
+    EXPECT_EQ(ended.at(0).at(0).toInt(), playing);
+}
+
+TEST_F(Dws2xTest, SeekPauseAndResumeMoveTheVoicesAsTold) {
+    const QString song = toneFile({.seconds = 3.0});
+    QSignalSpy ended(&out, &Dws2x::StreamEnded);
+    const int a = out.PlayFile(song, 50, 50, 1000);
+    const int b = out.PlayFile(song, 50, 50, 1000);
+
+    ASSERT_TRUE(out.Seek(a, 2000, 1));
+    EXPECT_FALSE(out.Seek(a, 100, 0));
+    EXPECT_FALSE(out.Seek(999, 100, 1));
+    QTest::qWait(200);
+    EXPECT_NEAR(out.GetPosition(a), 2200, 100);
+    EXPECT_NEAR(out.GetPosition(b), 200, 100);
+
+    // Pause holds the whole output, both voices.
+    out.Pause();
+    const qint64 heldA = out.GetPosition(a);
+    const qint64 heldB = out.GetPosition(b);
+    QTest::qWait(400);
+    EXPECT_NEAR(out.GetPosition(a), heldA, 30);
+    EXPECT_NEAR(out.GetPosition(b), heldB, 30);
+    EXPECT_EQ(ended.count(), 0);
+
+    out.Resume();
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }, 1500));
+    EXPECT_EQ(ended.at(0).at(0).toInt(), a);
+
+    // An ended voice plays again from where it is sent, and ends again.
+    ASSERT_TRUE(out.Seek(a, 2500, 1));
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 2; }, 1500));
+    EXPECT_EQ(ended.at(1).at(0).toInt(), a);
+}
+
+TEST_F(Dws2xTest, FileLengthMeasuresWhatTheVoicesPlay) {
+    const struct {
+        const char* what;
+        QString path;
+        qint64 expectedMs;
+        qint64 tolerance;
+    } cases[] = {
+        {"WAV", toneFile({.seconds = 2.5}), 2500, 0},
+        {"mono 22 kHz WAV", toneFile({.seconds = 1.25, .sampleRate = 22050, .channels = 1}), 1250, 0},
+        {"MP3", toneFile({.seconds = 2.5, .format = Tone::Format::Mp3}), 2500, 60},
+        {"MPEG with pictures and sound", mpegFile(true), 1000, 60},
+        {"missing", sonarch::test::freshFolder() + QStringLiteral("/none.wav"), 0, 0},
+        {"not audio", textFile(QStringLiteral("notes.wav"), QByteArray("RIFF but not really").repeated(50)),
+         0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(Dws2x::FileLength(c.path), c.expectedMs, c.tolerance) << c.what;
+        if (c.expectedMs > 0) {
+            const int handle = out.PlayFile(c.path, 50, 50, 1000);
+            EXPECT_GT(handle, 0) << c.what;
+            out.CloseStream(handle);
+        }
+    }
+}
+
+TEST(Dws2xOutput, OnlyAnOpenOutputPlays) {
+    const QString song = toneFile({.seconds = 1.0});
+    Dws2x out;
+    EXPECT_EQ(out.PlayFile(song, 50, 50, 1000), -1);
+    EXPECT_FALSE(out.InitOutput(2, 2048, 4));
+    EXPECT_EQ(out.PlayFile(song, 50, 50, 1000), -1);
+
+    ASSERT_TRUE(out.InitOutput(0, 2048, 4));
+    const int handle = out.PlayFile(song, 50, 50, 1000);
+    EXPECT_GT(handle, 0);
+    QSignalSpy ended(&out, &Dws2x::StreamEnded);
+    out.CloseOutput();
+    EXPECT_EQ(out.GetPosition(handle), -1);
+    EXPECT_EQ(out.PlayFile(song, 50, 50, 1000), -1);
+    QTest::qWait(100);
+    EXPECT_EQ(ended.count(), 0);
+}
+
+TEST(Dws2xOutput, DeviceOneIsTheFallbackWhenTheConfiguredOutputFails) {
+    const QByteArray saved = qgetenv("SONARCH_AUDIO_SINK");
+    qputenv("SONARCH_AUDIO_SINK", "nosuchaudiosink");
+    Dws2x out;
+    EXPECT_FALSE(out.InitOutput(0, 2048, 4));
+    EXPECT_TRUE(out.InitOutput(1, 2048, 4));
+    qputenv("SONARCH_AUDIO_SINK", saved);
+}
+
+TEST_F(Dws2xTest, AVoiceReplacedFromItsOwnEndEventLetsTheNextSongPlay) {
+    // The end-of-song handling closes the ended voice and opens the next song from inside the
+    // event, as the queue does.
+    const QString song = toneFile({.seconds = 0.5});
+    std::vector<int> played;
+    int current = out.PlayFile(song, 50, 50, 1000);
+    ASSERT_GT(current, 0);
+    QObject::connect(&out, &Dws2x::StreamEnded, [&](int handle) {
+        played.push_back(handle);
+        out.CloseStream(handle);
+        if (played.size() < 3)
+            current = out.PlayFile(song, 50, 50, 1000);
+    });
+    ASSERT_TRUE(waitUntil([&] { return played.size() == 3; }, 4000));
+    EXPECT_EQ(played.back(), current);
+    EXPECT_EQ(std::set<int>(played.begin(), played.end()).size(), 3u);
+    EXPECT_EQ(out.GetPosition(current), -1);
+}
+
+TEST_F(Dws2xTest, ASongStartedWhileTheOutputIsPausedWaitsForResume) {
+    const QString song = toneFile({.seconds = 2.0});
+    out.Pause();
+    const int handle = out.PlayFile(song, 50, 50, 1000);
+    ASSERT_GT(handle, 0);
+    QTest::qWait(300);
+    EXPECT_LT(out.GetPosition(handle), 30);
+    out.Resume();
+    QTest::qWait(300);
+    EXPECT_NEAR(out.GetPosition(handle), 300, 100);
+}
