@@ -24,6 +24,10 @@ bool isStreamType(const QString& typeName) {
 } // namespace
 
 Sonarch::Sonarch(QObject* parent) : QObject(parent) {
+    hooks_.InitOutput = [this](int device) { return dws_.InitOutput(device, 2048, 4); };
+    connect(&mixer_, &BWMixer::ControlFound, this,
+            [this](const QString& kind, const QString&, const QString& name, int id0, int id1, int,
+                   int maximum) { onControlFound(kind, name, id0, id1, maximum); });
     timer2_.setInterval(100);
     timer2_.setSingleShot(true);
     connect(&timer2_, &QTimer::timeout, this, &Sonarch::onTimer2);
@@ -74,15 +78,21 @@ void Sonarch::Load() {
     QDir().mkpath(state_.ProgramFolder + QStringLiteral("/CDDBCache"));
 
     LoadConfig();
-    if (hooks_.SetUpOutput)
-        hooks_.SetUpOutput(state_.config.DualVoiceOutput != 0);
+    if (state_.config.DualVoiceOutput != 0) {
+        dws_.SetBufferSeconds(state_.config.DirectSoundBufferSecs);
+        dws_.SetMasterVolume(100);
+    } else {
+        dws_.CloseOutput();
+    }
 
     state_.mixer.VolumeLevel = 35;
     state_.mixer.BassLevel = 50;
     state_.mixer.TrebleLevel = 50;
     LoadMixer();
     state_.player.RestoreVolume = state_.mixer.VolumeLevel;
-    callHook(hooks_.SetTone, state_.mixer.BassLevel, state_.mixer.TrebleLevel);
+    const MixerControls& ids = state_.mixerControls;
+    mixer_.SetControlValue(ids.BassControlIds[0], ids.BassControlIds[1], 0, state_.mixer.BassLevel);
+    mixer_.SetControlValue(ids.TrebleControlIds[0], ids.TrebleControlIds[1], 0, state_.mixer.TrebleLevel);
     state_.player.DefaultTreble = state_.mixer.TrebleLevel;
     state_.player.DefaultBass = state_.mixer.BassLevel;
 
@@ -102,8 +112,8 @@ void Sonarch::Activate() {
         return;
     }
     callHook(hooks_.OpenDatabaseView);
-    vuMeterAvailable_ = hooks_.InitMixer && hooks_.InitMixer();
-    if (!vuMeterAvailable_)
+    mixer_.InitMixer();
+    if (!state_.mixerControls.VuFound)
         state_.config.ShowVuMeter = 0;
     SortByColumn(1);
     state_.start.MainWindowActivated = true;
@@ -111,6 +121,23 @@ void Sonarch::Activate() {
     callHook(hooks_.GotoDir);
     state_.start.FirstActivationDone = true;
     Q_EMIT activated();
+}
+
+void Sonarch::onControlFound(const QString& kind, const QString& name, int id0, int id1, int maximum) {
+    MixerControls& ids = state_.mixerControls;
+    if (name == QLatin1String("Treble")) {
+        ids.TrebleControlIds[0] = id0;
+        ids.TrebleControlIds[1] = id1;
+    } else if (name == QLatin1String("Bass")) {
+        ids.BassControlIds[0] = id0;
+        ids.BassControlIds[1] = id1;
+    } else if (kind.contains(QLatin1String(BWMixer::kVuKind))) {
+        ids.VuControl[0] = id0;
+        ids.VuControl[1] = id1;
+        // A full scale raised by the meter before survives restarts.
+        ids.VuControl[2] = state_.config.VuPeakMax > 0 ? state_.config.VuPeakMax : maximum;
+        ids.VuFound = true;
+    }
 }
 
 void Sonarch::SortByColumn(int column) {
@@ -219,11 +246,13 @@ void Sonarch::QueryUnload() {
     shutDownDone_ = true;
     timer2_.stop();
     callHook(hooks_.StopMediaPlayer);
-    callHook(hooks_.SetTone, 50, 50);
+    const MixerControls& ids = state_.mixerControls;
+    mixer_.SetControlValue(ids.BassControlIds[0], ids.BassControlIds[1], 0, 50);
+    mixer_.SetControlValue(ids.TrebleControlIds[0], ids.TrebleControlIds[1], 0, 50);
     state_.StopRequested = true;
     callHook(hooks_.XaudioStop);
     state_.player.IsPlaying = false;
-    callHook(hooks_.CloseOutput);
+    dws_.CloseOutput();
 
     if (state_.modes.anyActive()) {
         // An encoder mode has the player's queue and levels parked in Mixer.dat and its type

@@ -3,6 +3,9 @@
 #include "app/SubsystemHooks.h"
 #include "app/state/ProgramState.h"
 
+#include "platform/BWMixer.h"
+#include "platform/Dws2x.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -20,6 +23,8 @@ public:
     ProgramState& state() { return state_; }
     const ProgramState& state() const { return state_; }
     SubsystemHooks& hooks() { return hooks_; }
+    Dws2x& dws() { return dws_; }
+    BWMixer& mixer() { return mixer_; }
 
     // The main window's load, in order: profiles, two-voice output, genres, program folder,
     // database, CDDBCache, configuration, levels and mixer file, defaults, skins. Status texts
@@ -55,7 +60,7 @@ public:
     void setCaption(const QString& caption);
 
     // True when the mixer reported a VU-meter control at the first activation.
-    bool vuMeterAvailable() const { return vuMeterAvailable_; }
+    bool vuMeterAvailable() const { return state_.mixerControls.VuFound; }
 
 Q_SIGNALS:
     void captionChanged(const QString& caption);
@@ -74,12 +79,15 @@ private:
     void runDeferredStart();
     void waitForPlaybackEnd();
 
+    void onControlFound(const QString& kind, const QString& name, int id0, int id1, int maximum);
+
     ProgramState state_;
+    Dws2x dws_;
+    BWMixer mixer_;
     SubsystemHooks hooks_;
     QTimer timer2_;
     QString commandLine_;
     bool shutDownDone_ = false;
-    bool vuMeterAvailable_ = false;
 };
 
 } // namespace sonarch

@@ -63,6 +63,14 @@ struct MiniPlayerLayout {
     int MiniRowsPerPage = 5;
 };
 
+// The mixer's controls as it reported them (ids 0 until InitMixer has run).
+struct MixerControls {
+    int TrebleControlIds[2] = {0, 0};
+    int BassControlIds[2] = {0, 0};
+    int VuControl[3] = {0, 0, 0}; // id0, id1, full scale
+    bool VuFound = false;
+};
+
 // Flags of the start that gate the folder handlers and the deferred start.
 struct StartFlags {
     bool DeferredStartPending = false;
@@ -88,6 +96,7 @@ struct ProgramState {
     EncodeModeFlags modes;
     MiniPlayerLayout mini;
     StartFlags start;
+    MixerControls mixerControls;
 
     QString ProgramFolder; // no trailing "/"
     QString CurrentFolder; // ends with "/"
