@@ -1,6 +1,7 @@
 #include "app/state/Id3v1Tag.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -9,8 +10,7 @@ namespace sonarch {
 namespace {
 constexpr char kMarker[] = "TAG";
 
-QString trimBlanks(const QString& text)
-{
+QString trimBlanks(const QString& text) {
     // Only blanks: NUL or other padding written by another program stays part of the value.
     qsizetype start = 0;
     qsizetype end = text.size();
@@ -22,15 +22,13 @@ QString trimBlanks(const QString& text)
 }
 } // namespace
 
-QString Id3v1Tag::decodeField(const QByteArray& bytes)
-{
+QString Id3v1Tag::decodeField(const QByteArray& bytes) {
     QStringDecoder decoder("windows-1252");
     QString text = decoder.isValid() ? decoder.decode(bytes) : QString::fromLatin1(bytes);
     return trimBlanks(text);
 }
 
-QByteArray Id3v1Tag::encodeField(const QString& text, int width)
-{
+QByteArray Id3v1Tag::encodeField(const QString& text, int width) {
     QStringEncoder encoder("windows-1252", QStringConverter::Flag::Default);
     QByteArray bytes = encoder.isValid() ? QByteArray(encoder.encode(text)) : text.toLatin1();
     bytes.truncate(width);
@@ -39,8 +37,7 @@ QByteArray Id3v1Tag::encodeField(const QString& text, int width)
     return bytes;
 }
 
-std::optional<Id3v1Tag> Id3v1Tag::fromBlock(const QByteArray& block)
-{
+std::optional<Id3v1Tag> Id3v1Tag::fromBlock(const QByteArray& block) {
     if (block.size() != kSize || !block.startsWith(kMarker))
         return std::nullopt;
     Id3v1Tag tag;
@@ -53,8 +50,7 @@ std::optional<Id3v1Tag> Id3v1Tag::fromBlock(const QByteArray& block)
     return tag;
 }
 
-std::optional<Id3v1Tag> Id3v1Tag::readFromFile(const QString& path)
-{
+std::optional<Id3v1Tag> Id3v1Tag::readFromFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() < kSize)
         return std::nullopt;
@@ -63,8 +59,23 @@ std::optional<Id3v1Tag> Id3v1Tag::readFromFile(const QString& path)
     return fromBlock(file.read(kSize));
 }
 
-QByteArray Id3v1Tag::toBlock() const
-{
+bool Id3v1Tag::writeToFile(const QString& path) const {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray content = file.readAll();
+    file.close();
+    if (content.size() >= kSize && fromBlock(content.right(kSize)))
+        content.chop(kSize);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(content);
+    out.write(toBlock());
+    return out.commit();
+}
+
+QByteArray Id3v1Tag::toBlock() const {
     QByteArray block(kMarker);
     block += encodeField(title, kTitleWidth);
     block += encodeField(artist, kArtistWidth);
