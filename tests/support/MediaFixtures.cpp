@@ -4,8 +4,12 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QProcess>
+#include <QStringList>
 
 #include <gst/tag/tag.h>
+
+#include <utility>
 
 #include <cmath>
 #include <numbers>
@@ -149,32 +153,30 @@ bool encodeMp3(const Pcm& pcm, const QString& mp3Path, const Mp3Options& options
 }
 
 bool makeClip(const QString& path, const ClipOptions& options) {
-    const int videoFrames = int(std::lround(options.seconds * 25));
-    const int audioBuffers = int(std::lround(options.seconds * 50)); // 882 samples each at 44.1 kHz
-    QByteArray description = "asfmux name=mux ! filesink name=out "
-                             "audiotestsrc num-buffers=" +
-                             QByteArray::number(audioBuffers) +
-                             " samplesperbuffer=882 ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! "
-                             "avenc_wmav2 ! mux. ";
+    // ffmpeg rather than GStreamer's asfmux, whose WMV2 video does not play back.
+    const QString seconds = QString::number(options.seconds);
+    QStringList arguments{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")};
     if (options.video)
-        description +=
-            "videotestsrc num-buffers=" + QByteArray::number(videoFrames) +
-            " pattern=red ! video/x-raw,framerate=25/1,width=" + QByteArray::number(options.width) +
-            ",height=" + QByteArray::number(options.height) + " ! videoconvert ! avenc_wmv2 ! mux. ";
-    return runPipeline(description.constData(), [&](GstBin* bin) {
-        setLocation(bin, "out", path);
-        GstElement* mux = gst_bin_get_by_name(bin, "mux");
-        auto add = [&](const char* tag, const QString& value) {
-            if (!value.isEmpty())
-                gst_tag_setter_add_tags(GST_TAG_SETTER(mux), GST_TAG_MERGE_REPLACE, tag,
-                                        value.toUtf8().constData(), nullptr);
-        };
-        add(GST_TAG_TITLE, options.title);
-        add(GST_TAG_ARTIST, options.author);
-        add(GST_TAG_COPYRIGHT, options.copyright);
-        add(GST_TAG_DESCRIPTION, options.description);
-        gst_object_unref(mux);
-    });
+        arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+                  << QStringLiteral("color=red:s=%1x%2:r=25:d=%3")
+                         .arg(options.width)
+                         .arg(options.height)
+                         .arg(seconds);
+    arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+              << QStringLiteral("sine=frequency=440:sample_rate=44100:d=%1").arg(seconds);
+    if (options.video)
+        arguments << QStringLiteral("-c:v") << QStringLiteral("wmv2");
+    arguments << QStringLiteral("-c:a") << QStringLiteral("wmav2");
+    for (auto [key, value] : {std::pair{"title", options.title}, std::pair{"artist", options.author},
+                              std::pair{"copyright", options.copyright}})
+        if (!value.isEmpty())
+            arguments << QStringLiteral("-metadata")
+                      << QStringLiteral("%1=%2").arg(QLatin1String(key), value);
+    arguments << QStringLiteral("-f") << QStringLiteral("asf") << path;
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+    return ffmpeg.waitForFinished(30000) && ffmpeg.exitStatus() == QProcess::NormalExit &&
+           ffmpeg.exitCode() == 0;
 }
 
 } // namespace sonarch::test

@@ -1,7 +1,7 @@
 #pragma once
 
 // Sound and video files made at test time: PCM built in memory, WAV written and read back here,
-// MP3, WMA and WMV encoded through GStreamer.
+// MP3 encoded through GStreamer, WMA and WMV through ffmpeg.
 
 #include <QString>
 
@@ -47,9 +47,10 @@ struct ClipOptions {
     bool video = true; // WMV with picture and sound; false: WMA, sound only
     int width = 160;
     int height = 120;
-    QString title, author, copyright, description;
+    QString title, author, copyright;
 };
-// Writes an ASF clip (WMV or WMA) with the given tags; false on any failure.
+// Writes an ASF clip (WMV or WMA: a red picture, a 440 Hz tone) with the given tags; false on any
+// failure.
 bool makeClip(const QString& path, const ClipOptions& options);
 
 // Runs a gst-launch style pipeline to its end; `setup` may set properties on named elements.
