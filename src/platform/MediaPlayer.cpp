@@ -31,7 +31,7 @@ bool isNotFound(GError* error) {
 } // namespace
 
 // The latest picture, filled on the streaming thread and read on the UI thread.
-struct MediaPlayer::FrameStore {
+struct MediaPlayer::FrameStore : std::enable_shared_from_this<FrameStore> {
     std::mutex mutex;
     QImage image;
     std::atomic<bool> notifyPending{false};
@@ -53,11 +53,15 @@ struct MediaPlayer::FrameStore {
             this->image = std::move(image);
         }
         // One notification in flight at a time: a slow UI sees the newest picture, not a backlog.
+        // The store may be replaced (another clip) before the call runs: it holds only a weak link.
         if (!notifyPending.exchange(true))
             QMetaObject::invokeMethod(
                 owner.data(),
-                [this, guard = owner] {
-                    notifyPending = false;
+                [weak = weak_from_this(), guard = owner] {
+                    const auto self = weak.lock();
+                    if (!self)
+                        return;
+                    self->notifyPending = false;
                     if (guard)
                         Q_EMIT guard->videoFrameChanged();
                 },

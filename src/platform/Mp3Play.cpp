@@ -97,6 +97,7 @@ int Mp3Play::OpenFile(const QString& path, const QString& wavPath) {
     CloseFile();
     path_.clear();
     wavPath_.clear();
+    partPath_.clear();
     bitRate_ = frequency_ = channels_ = frameCount_ = 0;
     duration_ = 0.0;
     tagPath_ = path;
@@ -355,8 +356,8 @@ void Mp3Play::teardown() {
 }
 
 void Mp3Play::finish(bool completed, const QString& error) {
-    if (completed)
-        pollPosition(); // the last position of a fast decode
+    // Everything is settled before the events go out: their handlers may open the next song.
+    const qint64 lastFrame = completed ? currentFrame() : -1; // the last position of a fast decode
     teardown();
     QString failure = error;
     if (!wavPath_.isEmpty()) {
@@ -369,6 +370,10 @@ void Mp3Play::finish(bool completed, const QString& error) {
     }
     state_ = State::Idle;
     position_ = 0;
+    const bool reportPosition = lastFrame >= nextNotify_;
+    nextNotify_ = 0;
+    if (reportPosition)
+        Q_EMIT PositionChanged(int(lastFrame));
     if (!failure.isEmpty()) {
         lastError_ = failure;
         Q_EMIT PlayFailed(failure);

@@ -10,7 +10,8 @@ namespace sonarch {
 namespace {
 constexpr char kMarker[] = "TAG";
 
-QString trimBlanks(const QString& text) {
+QString trimBlanks(const QString& text)
+{
     // Only blanks: NUL or other padding written by another program stays part of the value.
     qsizetype start = 0;
     qsizetype end = text.size();
@@ -22,13 +23,15 @@ QString trimBlanks(const QString& text) {
 }
 } // namespace
 
-QString Id3v1Tag::decodeField(const QByteArray& bytes) {
+QString Id3v1Tag::decodeField(const QByteArray& bytes)
+{
     QStringDecoder decoder("windows-1252");
     QString text = decoder.isValid() ? decoder.decode(bytes) : QString::fromLatin1(bytes);
     return trimBlanks(text);
 }
 
-QByteArray Id3v1Tag::encodeField(const QString& text, int width) {
+QByteArray Id3v1Tag::encodeField(const QString& text, int width)
+{
     QStringEncoder encoder("windows-1252", QStringConverter::Flag::Default);
     QByteArray bytes = encoder.isValid() ? QByteArray(encoder.encode(text)) : text.toLatin1();
     bytes.truncate(width);
@@ -37,7 +40,8 @@ QByteArray Id3v1Tag::encodeField(const QString& text, int width) {
     return bytes;
 }
 
-std::optional<Id3v1Tag> Id3v1Tag::fromBlock(const QByteArray& block) {
+std::optional<Id3v1Tag> Id3v1Tag::fromBlock(const QByteArray& block)
+{
     if (block.size() != kSize || !block.startsWith(kMarker))
         return std::nullopt;
     Id3v1Tag tag;
@@ -50,7 +54,8 @@ std::optional<Id3v1Tag> Id3v1Tag::fromBlock(const QByteArray& block) {
     return tag;
 }
 
-std::optional<Id3v1Tag> Id3v1Tag::readFromFile(const QString& path) {
+std::optional<Id3v1Tag> Id3v1Tag::readFromFile(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() < kSize)
         return std::nullopt;
@@ -59,7 +64,8 @@ std::optional<Id3v1Tag> Id3v1Tag::readFromFile(const QString& path) {
     return fromBlock(file.read(kSize));
 }
 
-bool Id3v1Tag::writeToFile(const QString& path) const {
+bool Id3v1Tag::writeToFile(const QString& path) const
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -75,7 +81,8 @@ bool Id3v1Tag::writeToFile(const QString& path) const {
     return out.commit();
 }
 
-QByteArray Id3v1Tag::toBlock() const {
+QByteArray Id3v1Tag::toBlock() const
+{
     QByteArray block(kMarker);
     block += encodeField(title, kTitleWidth);
     block += encodeField(artist, kArtistWidth);
