@@ -26,7 +26,7 @@ const QString kUnknownError = QStringLiteral("An unknown error has occurred.");
 bool isNotFound(GError* error) {
     return error && error->domain == GST_RESOURCE_ERROR &&
            (error->code == GST_RESOURCE_ERROR_NOT_FOUND || error->code == GST_RESOURCE_ERROR_OPEN_READ ||
-            error->code == GST_RESOURCE_ERROR_OPEN_READ_WRITE || error->code == GST_RESOURCE_ERROR_READ);
+            error->code == GST_RESOURCE_ERROR_OPEN_READ_WRITE);
 }
 } // namespace
 
