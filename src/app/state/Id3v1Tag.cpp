@@ -1,6 +1,7 @@
 #include "app/state/Id3v1Tag.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -88,6 +89,22 @@ std::optional<Id3v1Tag> Id3v1Tag::readFromFile(const QString& path) {
         return std::nullopt;
     const std::optional<QByteArray> block = readBlock(file);
     return block ? fromBlock(*block) : std::nullopt;
+}
+
+bool Id3v1Tag::writeToFile(const QString& path) const {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray content = file.readAll();
+    file.close();
+    if (content.size() >= kSize && fromBlock(content.right(kSize)))
+        content.chop(kSize);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(content);
+    out.write(toBlock());
+    return out.commit();
 }
 
 QByteArray Id3v1Tag::toBlock() const {

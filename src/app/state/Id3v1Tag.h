@@ -55,6 +55,10 @@ struct Id3v1Tag {
     // The 128 bytes: each text cut or blank-padded to its width, genre as one byte.
     QByteArray toBlock() const;
 
+    // Puts this block at the end of a file: it replaces the file's block when there is one, else
+    // it is appended. The file is rewritten whole, so a failure leaves it as it was; false then.
+    bool writeToFile(const QString& path) const;
+
     // One field's bytes: cut or blank-padded to width. Characters Windows-1252 cannot hold
     // become '?'.
     static QByteArray encodeField(const QString& text, int width);

@@ -1,0 +1,605 @@
+#include "platform/MediaPlayer.h"
+
+#include "app/state/VolumeCurve.h"
+#include "platform/AudioSinkBin.h"
+#include "platform/GstSupport.h"
+#include "platform/PipelineBus.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gst/app/gstappsink.h>
+#include <gst/base/gstbasesrc.h>
+#include <gst/video/video.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace sonarch {
+
+namespace {
+// A local file that has not opened within this time goes on opening in the background.
+constexpr GstClockTime kLocalOpenTimeout = 5 * GST_SECOND;
+const QString kUnknownError = QStringLiteral("An unknown error has occurred.");
+
+bool isNotFound(GError* error) {
+    return error && error->domain == GST_RESOURCE_ERROR &&
+           (error->code == GST_RESOURCE_ERROR_NOT_FOUND || error->code == GST_RESOURCE_ERROR_OPEN_READ ||
+            error->code == GST_RESOURCE_ERROR_OPEN_READ_WRITE);
+}
+} // namespace
+
+// The latest picture, filled on the streaming thread and read on the UI thread.
+struct MediaPlayer::FrameStore : std::enable_shared_from_this<FrameStore> {
+    std::mutex mutex;
+    QImage image;
+    std::atomic<bool> notifyPending{false};
+    QPointer<MediaPlayer> owner;
+
+    void store(GstSample* sample) {
+        GstVideoInfo info;
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        GstMapInfo map;
+        if (!buffer || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) ||
+            !gst_buffer_map(buffer, &map, GST_MAP_READ))
+            return;
+        QImage image = QImage(map.data, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
+                              GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), QImage::Format_RGB32)
+                           .copy();
+        gst_buffer_unmap(buffer, &map);
+        {
+            std::lock_guard lock(mutex);
+            this->image = std::move(image);
+        }
+        // One notification in flight at a time: a slow UI sees the newest picture, not a backlog.
+        // The store may be replaced (another clip) before the call runs: it holds only a weak link.
+        if (!notifyPending.exchange(true))
+            QMetaObject::invokeMethod(
+                owner.data(),
+                [weak = weak_from_this(), guard = owner] {
+                    const auto self = weak.lock();
+                    if (!self)
+                        return;
+                    self->notifyPending = false;
+                    if (guard)
+                        Q_EMIT guard->videoFrameChanged();
+                },
+                Qt::QueuedConnection);
+    }
+
+    static GstFlowReturn onSample(GstAppSink* sink, gpointer self) {
+        if (GstSample* sample = gst_app_sink_pull_sample(sink)) {
+            static_cast<FrameStore*>(self)->store(sample);
+            gst_sample_unref(sample);
+        }
+        return GST_FLOW_OK;
+    }
+
+    static GstFlowReturn onPreroll(GstAppSink* sink, gpointer self) {
+        if (GstSample* sample = gst_app_sink_pull_preroll(sink)) {
+            static_cast<FrameStore*>(self)->store(sample);
+            gst_sample_unref(sample);
+        }
+        return GST_FLOW_OK;
+    }
+};
+
+MediaPlayer::MediaPlayer(QObject* parent) : QObject(parent) {
+    ensureGstInitialised();
+}
+
+MediaPlayer::~MediaPlayer() {
+    teardown();
+    if (tags_)
+        gst_tag_list_unref(tags_);
+}
+
+template <typename Emit> void MediaPlayer::post(Emit emit) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation = generation_, emit] {
+            if (generation == generation_)
+                emit();
+        },
+        Qt::QueuedConnection);
+}
+
+void MediaPlayer::setFileName(const QString& name) {
+    ++generation_;
+    close();
+    fileName_ = name;
+    if (name.isEmpty())
+        return;
+
+    const QUrl asUrl(name);
+    const bool isAddress = asUrl.scheme().size() > 1; // "C:" is no scheme
+    const QString localPath = !isAddress            ? QFileInfo(name).absoluteFilePath()
+                              : asUrl.isLocalFile() ? asUrl.toLocalFile()
+                                                    : QString();
+    const QUrl location = localPath.isEmpty() ? asUrl : QUrl::fromLocalFile(localPath);
+    std::optional<StreamLinkPlaylist> link;
+    if (!localPath.isEmpty())
+        link = StreamLinkPlaylist::readFile(localPath);
+    fromLinkFile_ = link.has_value();
+    if (link) {
+        playlist_ = std::move(link);
+        setOpenState(LoadingLink);
+    } else {
+        playlist_ = StreamLinkPlaylist{};
+        playlist_->entries.append(StreamLinkPlaylist::Entry{{location}, {}});
+    }
+    openEntry(0, 0, false);
+}
+
+void MediaPlayer::close() {
+    teardown();
+    playlist_.reset();
+    fromLinkFile_ = false;
+    entryIndex_ = refIndex_ = 0;
+    currentUri_.clear();
+    duration_ = 0.0;
+    imageWidth_ = imageHeight_ = 0;
+    bufferingProgress_ = 0;
+    buffering_ = false;
+    playWhenReady_ = false;
+    setPlayState(Stopped);
+    setReadyState(Uninitialized);
+    setOpenState(Closed);
+}
+
+const StreamLinkPlaylist::Entry* MediaPlayer::entry() const {
+    if (!playlist_ || entryIndex_ < 0 || entryIndex_ >= playlist_->entries.size())
+        return nullptr;
+    return &playlist_->entries[entryIndex_];
+}
+
+bool MediaPlayer::currentIsLocal() const {
+    return currentUri_.isLocalFile();
+}
+
+void MediaPlayer::openEntry(int entryIndex, int ref, bool playWhenReady) {
+    teardown();
+    entryIndex_ = entryIndex;
+    refIndex_ = ref;
+    const StreamLinkPlaylist::Entry* current = entry();
+    if (!current || ref >= current->refs.size())
+        return;
+    currentUri_ = current->refs[ref];
+    duration_ = 0.0;
+    imageWidth_ = imageHeight_ = 0;
+    live_ = false;
+    playWhenReady_ = playWhenReady;
+    if (tags_) {
+        gst_tag_list_unref(tags_);
+        tags_ = nullptr;
+    }
+    errorCode_ = 0;
+    errorDescription_.clear();
+    setReadyState(Loading);
+    setOpenState(currentIsLocal() ? Opening : Locating);
+    if (!buildPipeline(currentUri_)) {
+        errorCode_ = kErrorFailed;
+        errorDescription_ = tr("The media player cannot be set up.");
+        Q_EMIT MediaError();
+        return;
+    }
+
+    const GstStateChangeReturn result = gst_element_set_state(pipeline_, GST_STATE_PAUSED);
+    if (result == GST_STATE_CHANGE_NO_PREROLL)
+        live_ = true;
+    if (currentIsLocal() && result == GST_STATE_CHANGE_ASYNC)
+        gst_element_get_state(pipeline_, nullptr, nullptr, kLocalOpenTimeout);
+    // Messages posted so far are handled now, in order (an open failure raises MediaError inside
+    // this call); later ones come through the bus watcher.
+    bus_ = new PipelineBus(pipeline_, this);
+    connect(bus_, &PipelineBus::busMessage, this, &MediaPlayer::onBusMessage);
+    drainPendingMessages();
+    if (live_ && pipeline_)
+        becomeReady();
+}
+
+bool MediaPlayer::buildPipeline(const QUrl& uri) {
+    GstElement* playbin = gst_element_factory_make("playbin", "mediaplayer");
+    GstElement* audioSink = AudioSinkBin::create();
+    GstElement* videoSink = makeElementFromDescription(
+        "videoconvert ! videoscale ! video/x-raw,format=BGRx,pixel-aspect-ratio=1/1 ! appsink name=frames");
+    if (!playbin || !audioSink || !videoSink) {
+        for (GstElement* e : {playbin, audioSink, videoSink})
+            if (e)
+                gst_object_unref(gst_object_ref_sink(e));
+        return false;
+    }
+    frames_ = std::make_shared<FrameStore>();
+    frames_->owner = this;
+    GstElement* appsink = gst_bin_get_by_name(GST_BIN(videoSink), "frames");
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = &FrameStore::onSample;
+    callbacks.new_preroll = &FrameStore::onPreroll;
+    gst_app_sink_set_callbacks(GST_APP_SINK(appsink), &callbacks, frames_.get(), nullptr);
+    g_object_set(appsink, "max-buffers", 2, "drop", TRUE, nullptr);
+    gst_object_unref(appsink);
+
+    QByteArray uriText = uri.toEncoded();
+    if (uri.isLocalFile()) {
+        gchar* fileUri = gst_filename_to_uri(QFile::encodeName(uri.toLocalFile()).constData(), nullptr);
+        uriText = fileUri;
+        g_free(fileUri);
+    }
+    g_object_set(playbin, "uri", uriText.constData(), "audio-sink", audioSink, "video-sink", videoSink,
+                 "volume", amplitudeForHundredthsOfDecibel(volume_), nullptr);
+    pipeline_ = playbin;
+    return true;
+}
+
+void MediaPlayer::teardown() {
+    if (bus_) {
+        bus_->detach();
+        bus_->deleteLater(); // may be inside its own signal
+        bus_ = nullptr;
+    }
+    releaseElement(pipeline_);
+    frames_.reset();
+}
+
+void MediaPlayer::drainPendingMessages() {
+    GstElement* pipeline = pipeline_;
+    GstBus* bus = gst_element_get_bus(pipeline);
+    while (GstMessage* message = gst_bus_pop(bus)) {
+        onBusMessage(message);
+        gst_message_unref(message);
+        if (pipeline_ != pipeline)
+            break; // a handler replaced or closed the pipeline
+    }
+    gst_object_unref(bus);
+}
+
+void MediaPlayer::onBusMessage(GstMessage* message) {
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ERROR:
+        onError(message);
+        break;
+    case GST_MESSAGE_EOS:
+        onEndOfStream();
+        break;
+    case GST_MESSAGE_ASYNC_DONE:
+        becomeReady();
+        break;
+    case GST_MESSAGE_BUFFERING: {
+        int percent = 0;
+        gst_message_parse_buffering(message, &percent);
+        onBuffering(percent);
+        break;
+    }
+    case GST_MESSAGE_TAG: {
+        GstTagList* tags = nullptr;
+        gst_message_parse_tag(message, &tags);
+        GstTagList* merged = gst_tag_list_merge(tags_, tags, GST_TAG_MERGE_KEEP);
+        if (tags_)
+            gst_tag_list_unref(tags_);
+        tags_ = merged;
+        gst_tag_list_unref(tags);
+        break;
+    }
+    case GST_MESSAGE_DURATION_CHANGED:
+        queryDuration();
+        break;
+    case GST_MESSAGE_STATE_CHANGED: {
+        // The network source reaching PAUSED has its connection under way.
+        GstState oldState, newState;
+        gst_message_parse_state_changed(message, &oldState, &newState, nullptr);
+        if (!currentIsLocal() && openState_ == Locating && newState == GST_STATE_PAUSED &&
+            GST_MESSAGE_SRC(message) != GST_OBJECT(pipeline_) && GST_IS_BASE_SRC(GST_MESSAGE_SRC(message)))
+            setOpenState(Connecting);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MediaPlayer::onError(GstMessage* message) {
+    GError* error = nullptr;
+    gst_message_parse_error(message, &error, nullptr);
+    const bool notFound = isNotFound(error);
+    const QString text = gErrorText(error);
+    g_clear_error(&error);
+
+    // An entry's other references are alternatives: try them before giving up.
+    const StreamLinkPlaylist::Entry* current = entry();
+    if (current && refIndex_ + 1 < current->refs.size()) {
+        openEntry(entryIndex_, refIndex_ + 1, playWhenReady_ || playState_ == Playing);
+        return;
+    }
+    teardown();
+    errorCode_ = notFound ? kErrorNotFound : kErrorFailed;
+    errorDescription_ = text.isEmpty() ? kUnknownError : text;
+    playWhenReady_ = false;
+    buffering_ = false;
+    setReadyState(Uninitialized);
+    Q_EMIT MediaError();
+    setPlayState(Stopped);
+}
+
+void MediaPlayer::onEndOfStream() {
+    if (playlist_ && entryIndex_ + 1 < playlist_->entries.size()) {
+        openEntry(entryIndex_ + 1, 0, true);
+        return;
+    }
+    // The clip stays open at its start, so Play plays it again.
+    gst_element_set_state(pipeline_, live_ ? GST_STATE_READY : GST_STATE_PAUSED);
+    if (!live_)
+        gst_element_seek_simple(pipeline_, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
+    const int old = playState_;
+    playState_ = Stopped;
+    if (old != Stopped)
+        Q_EMIT PlayStateChange(old, Stopped);
+    Q_EMIT EndOfStream(0);
+}
+
+void MediaPlayer::onBuffering(int percent) {
+    bufferingProgress_ = percent;
+    if (openState_ < Opening)
+        setOpenState(Opening);
+    if (live_)
+        return;
+    if (percent < 100 && !buffering_) {
+        buffering_ = true;
+        if (playState_ == Playing)
+            gst_element_set_state(pipeline_, GST_STATE_PAUSED);
+        Q_EMIT BufferingChange(true);
+    } else if (percent >= 100 && buffering_) {
+        buffering_ = false;
+        queryDuration();
+        if (playState_ == Playing)
+            gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+        Q_EMIT BufferingChange(false);
+    }
+}
+
+void MediaPlayer::becomeReady() {
+    if (readyState_ == Complete || !pipeline_)
+        return;
+    queryDuration();
+    readVideoSize();
+    setOpenState(Open);
+    setReadyState(Complete);
+    if (playWhenReady_) {
+        playWhenReady_ = false;
+        Play();
+    }
+}
+
+void MediaPlayer::queryDuration() {
+    gint64 ns = 0;
+    if (!live_ && pipeline_ && gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &ns) && ns > 0)
+        duration_ = double(ns) / GST_SECOND;
+}
+
+void MediaPlayer::readVideoSize() {
+    GstPad* pad = nullptr;
+    g_signal_emit_by_name(pipeline_, "get-video-pad", 0, &pad);
+    if (!pad)
+        return;
+    if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
+        GstVideoInfo info;
+        if (gst_video_info_from_caps(&info, caps)) {
+            const int parN = std::max(1, GST_VIDEO_INFO_PAR_N(&info));
+            const int parD = std::max(1, GST_VIDEO_INFO_PAR_D(&info));
+            imageWidth_ = int(qint64(GST_VIDEO_INFO_WIDTH(&info)) * parN / parD);
+            imageHeight_ = GST_VIDEO_INFO_HEIGHT(&info);
+        }
+        gst_caps_unref(caps);
+    }
+    gst_object_unref(pad);
+}
+
+void MediaPlayer::Play() {
+    if (!pipeline_)
+        return;
+    if (readyState_ != Complete && !live_) {
+        playWhenReady_ = true;
+        return;
+    }
+    if (!buffering_)
+        gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+    setPlayState(Playing);
+}
+
+void MediaPlayer::Pause() {
+    if (!pipeline_ || playState_ != Playing)
+        return;
+    gst_element_set_state(pipeline_, GST_STATE_PAUSED);
+    setPlayState(Paused);
+}
+
+void MediaPlayer::Stop() {
+    playWhenReady_ = false;
+    if (pipeline_) {
+        if (currentIsLocal() && !live_) {
+            gst_element_set_state(pipeline_, GST_STATE_PAUSED);
+            gst_element_seek_simple(pipeline_, GST_FORMAT_TIME,
+                                    GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), 0);
+        } else {
+            // A network stream stops downloading; Play connects again.
+            gst_element_set_state(pipeline_, GST_STATE_READY);
+            buffering_ = false;
+        }
+    }
+    setPlayState(Stopped);
+}
+
+void MediaPlayer::MediaCancel() {
+    ++generation_;
+    teardown();
+    playWhenReady_ = false;
+    buffering_ = false;
+    setPlayState(Stopped);
+    setReadyState(Uninitialized);
+    setOpenState(Closed);
+}
+
+double MediaPlayer::CurrentPosition() const {
+    gint64 ns = 0;
+    if (!pipeline_ || !gst_element_query_position(pipeline_, GST_FORMAT_TIME, &ns) || ns < 0)
+        return 0.0;
+    return double(ns) / GST_SECOND;
+}
+
+void MediaPlayer::setCurrentPosition(double seconds) {
+    if (!pipeline_ || live_)
+        return;
+    const double limit = duration_ > 0 ? duration_ : seconds;
+    gst_element_seek_simple(pipeline_, GST_FORMAT_TIME,
+                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                            gint64(std::clamp(seconds, 0.0, limit) * GST_SECOND));
+}
+
+long MediaPlayer::Bandwidth() const {
+    if (currentIsLocal() && duration_ > 0)
+        return long(QFileInfo(currentUri_.toLocalFile()).size() * 8 / duration_);
+    guint bitrate = 0;
+    if (tags_ && (gst_tag_list_get_uint(tags_, GST_TAG_BITRATE, &bitrate) ||
+                  gst_tag_list_get_uint(tags_, GST_TAG_NOMINAL_BITRATE, &bitrate)))
+        return long(bitrate);
+    return 0;
+}
+
+QString MediaPlayer::tagText(const char* tag) const {
+    gchar* value = nullptr;
+    if (!tags_ || !gst_tag_list_get_string(tags_, tag, &value))
+        return {};
+    const QString text = QString::fromUtf8(value);
+    g_free(value);
+    return text;
+}
+
+QString MediaPlayer::GetMediaInfoString(int item) const {
+    const StreamLinkPlaylist::Entry* current = entry();
+    if (!current)
+        return {};
+    auto firstOf = [](const QString& a, const QString& b) { return a.isEmpty() ? b : a; };
+    const StreamLinkPlaylist::Info& clip = current->info;
+    switch (item) {
+    case ClipFileName:
+        return currentUri_.isLocalFile() ? currentUri_.toLocalFile() : currentUri_.toString();
+    case ClipTitle:
+        return firstOf(clip.title, tagText(GST_TAG_TITLE));
+    case ClipAuthor:
+        return firstOf(clip.author, firstOf(tagText(GST_TAG_ARTIST), tagText(GST_TAG_ORGANIZATION)));
+    case ClipCopyright:
+        return firstOf(clip.copyright, tagText(GST_TAG_COPYRIGHT));
+    case ClipDescription:
+        return firstOf(clip.description, firstOf(tagText(GST_TAG_DESCRIPTION), tagText(GST_TAG_COMMENT)));
+    case ClipRating:
+    case ShowRating:
+        return {};
+    default:
+        break;
+    }
+    if (!fromLinkFile_) // without a link file the show is the clip
+        return item >= ShowFileName && item <= ShowDescription ? GetMediaInfoString(item + ClipFileName)
+                                                               : QString();
+    const StreamLinkPlaylist::Info& show = playlist_->show;
+    switch (item) {
+    case ShowFileName:
+        return fileName_;
+    case ShowTitle:
+        return show.title;
+    case ShowAuthor:
+        return show.author;
+    case ShowCopyright:
+        return show.copyright;
+    case ShowDescription:
+        return show.description;
+    default:
+        return {};
+    }
+}
+
+QString MediaPlayer::ClipLink() const {
+    return tagText(GST_TAG_HOMEPAGE);
+}
+
+QString MediaPlayer::GetMoreInfoLink(int kind) const {
+    if (!playlist_)
+        return {};
+    switch (kind) {
+    case ShowMoreInfo:
+        return playlist_->show.moreInfo;
+    case ClipMoreInfo:
+        return entry() ? entry()->info.moreInfo : QString();
+    case BannerMoreInfo:
+        return playlist_->bannerMoreInfo;
+    default:
+        return {};
+    }
+}
+
+void MediaPlayer::NextEntry() {
+    if (playlist_ && entryIndex_ + 1 < playlist_->entries.size())
+        openEntry(entryIndex_ + 1, 0, playState_ == Playing);
+}
+
+void MediaPlayer::PreviousEntry() {
+    if (playlist_ && entryIndex_ > 0)
+        openEntry(entryIndex_ - 1, 0, playState_ == Playing);
+}
+
+QImage MediaPlayer::videoFrame() const {
+    if (!frames_)
+        return {};
+    std::lock_guard lock(frames_->mutex);
+    return frames_->image;
+}
+
+void MediaPlayer::setVolume(int hundredthsOfDecibel) {
+    volume_ = std::clamp(hundredthsOfDecibel, kSilentHundredthsOfDecibel, 0);
+    if (pipeline_)
+        g_object_set(pipeline_, "volume", amplitudeForHundredthsOfDecibel(volume_), nullptr);
+}
+
+void MediaPlayer::setLeft(int twips) {
+    left_ = twips;
+    Q_EMIT geometryChanged();
+}
+
+void MediaPlayer::setTop(int twips) {
+    top_ = twips;
+    Q_EMIT geometryChanged();
+}
+
+void MediaPlayer::setWidth(int twips) {
+    width_ = twips;
+    Q_EMIT geometryChanged();
+}
+
+void MediaPlayer::setHeight(int twips) {
+    height_ = twips;
+    Q_EMIT geometryChanged();
+}
+
+void MediaPlayer::setPlayState(int state) {
+    if (state == playState_)
+        return;
+    const int old = playState_;
+    playState_ = state;
+    post([this, old, state] { Q_EMIT PlayStateChange(old, state); });
+}
+
+void MediaPlayer::setReadyState(int state) {
+    if (state == readyState_)
+        return;
+    readyState_ = state;
+    post([this, state] { Q_EMIT ReadyStateChange(state); });
+}
+
+void MediaPlayer::setOpenState(int state) {
+    if (state == openState_)
+        return;
+    const int old = openState_;
+    openState_ = state;
+    post([this, old, state] { Q_EMIT OpenStateChange(old, state); });
+}
+
+} // namespace sonarch

@@ -1,0 +1,221 @@
+#include "platform/MediaPlayer.h"
+
+#include "platform/ui/MediaPlayerView.h"
+#include "support/MediaFixtures.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace sonarch;
+using namespace sonarch::test;
+
+namespace {
+
+const QString& videoClip() {
+    static const QString path = [] {
+        const QString p = freshFolder(QStringLiteral("fixture")) + QStringLiteral("/clip.wmv");
+        ClipOptions options;
+        options.seconds = 2.0;
+        options.title = QStringLiteral("Clip Title");
+        options.author = QStringLiteral("Clip Author");
+        options.copyright = QStringLiteral("Clip Copyright");
+        EXPECT_TRUE(makeClip(p, options));
+        return p;
+    }();
+    return path;
+}
+
+QString audioClip(double seconds, const QString& title = {}) {
+    static int counter = 0;
+    const QString path = freshFolder(QStringLiteral("wma")) + QStringLiteral("/song%1.wma").arg(counter++);
+    ClipOptions options;
+    options.seconds = seconds;
+    options.video = false;
+    options.title = title;
+    EXPECT_TRUE(makeClip(path, options));
+    return path;
+}
+
+// The player's events as text, in the order they came.
+struct EventLog {
+    QStringList events;
+    explicit EventLog(MediaPlayer& player) {
+        QObject::connect(&player, &MediaPlayer::ReadyStateChange,
+                         [this](int s) { events << QStringLiteral("ready %1").arg(s); });
+        QObject::connect(&player, &MediaPlayer::PlayStateChange,
+                         [this](int o, int n) { events << QStringLiteral("play %1>%2").arg(o).arg(n); });
+        QObject::connect(&player, &MediaPlayer::EndOfStream,
+                         [this](int) { events << QStringLiteral("end"); });
+        QObject::connect(&player, &MediaPlayer::MediaError, [this] { events << QStringLiteral("error"); });
+    }
+    bool waitFor(const QString& event, int ms = 5000) {
+        return QTest::qWaitFor([&] { return events.contains(event); }, ms);
+    }
+};
+
+TEST(MediaPlayer, LocalClipIsOpenWhenTheCallReturnsAndReadyComesAfter) {
+    MediaPlayer player;
+    EventLog log(player);
+    player.setFileName(videoClip());
+    EXPECT_NEAR(player.Duration(), 2.0, 0.1);
+    EXPECT_EQ(player.ImageSourceWidth(), 160);
+    EXPECT_EQ(player.ImageSourceHeight(), 120);
+    EXPECT_EQ(player.GetMediaInfoString(MediaPlayer::ClipTitle), QStringLiteral("Clip Title"));
+    EXPECT_EQ(player.GetMediaInfoString(MediaPlayer::ClipAuthor), QStringLiteral("Clip Author"));
+    EXPECT_EQ(player.GetMediaInfoString(MediaPlayer::ClipCopyright), QStringLiteral("Clip Copyright"));
+    EXPECT_EQ(player.GetMediaInfoString(MediaPlayer::ShowTitle), QStringLiteral("Clip Title"));
+    EXPECT_GT(player.Bandwidth(), 1000);
+    EXPECT_EQ(player.ReadyState(), MediaPlayer::Complete);
+    EXPECT_EQ(player.PlayState(), MediaPlayer::Stopped);
+    EXPECT_FALSE(log.events.contains(QStringLiteral("ready 4")))
+        << "the ready event waits for the event loop";
+    EXPECT_TRUE(log.waitFor(QStringLiteral("ready 4")));
+    EXPECT_FALSE(log.events.contains(QStringLiteral("play 0>2"))) << "opening does not play";
+}
+
+TEST(MediaPlayer, PlaysToTheEndThenReportsStoppedAndEndOfStream) {
+    MediaPlayer player;
+    EventLog log(player);
+    QObject::connect(&player, &MediaPlayer::ReadyStateChange, [&](int state) {
+        if (state == MediaPlayer::Complete)
+            player.Play();
+    });
+    player.setFileName(audioClip(1.0));
+    ASSERT_TRUE(log.waitFor(QStringLiteral("play 0>2")));
+    QTest::qWait(400);
+    EXPECT_GT(player.CurrentPosition(), 0.2);
+    ASSERT_TRUE(log.waitFor(QStringLiteral("end")));
+    QTest::qWait(100);
+    EXPECT_EQ(log.events,
+              (QStringList{QStringLiteral("ready 1"), QStringLiteral("ready 4"), QStringLiteral("play 0>2"),
+                           QStringLiteral("play 2>0"), QStringLiteral("end")}));
+    EXPECT_EQ(player.PlayState(), MediaPlayer::Stopped);
+    EXPECT_NEAR(player.Duration(), 1.0, 0.1) << "the clip stays open after its end";
+}
+
+TEST(MediaPlayer, PauseHoldsAndStopReturnsToTheStartWithoutEndOfStream) {
+    MediaPlayer player;
+    EventLog log(player);
+    player.setFileName(audioClip(3.0));
+    player.Play();
+    ASSERT_TRUE(log.waitFor(QStringLiteral("play 0>2")));
+    QTest::qWait(500);
+    player.Pause();
+    EXPECT_EQ(player.PlayState(), MediaPlayer::Paused);
+    const double held = player.CurrentPosition();
+    EXPECT_GT(held, 0.3);
+    QTest::qWait(300);
+    EXPECT_NEAR(player.CurrentPosition(), held, 0.05);
+
+    player.Play();
+    player.Stop();
+    ASSERT_TRUE(log.waitFor(QStringLiteral("play 2>0")));
+    EXPECT_LT(player.CurrentPosition(), 0.05);
+    QTest::qWait(200);
+    EXPECT_FALSE(log.events.contains(QStringLiteral("end")));
+
+    player.setCurrentPosition(2.5);
+    player.Play();
+    EXPECT_TRUE(log.waitFor(QStringLiteral("end"), 2000)) << "a seek moves the clip on";
+}
+
+TEST(MediaPlayer, OpenFailuresRaiseMediaErrorFromInsideTheCall) {
+    const QString folder = freshFolder();
+    const QString text = folder + QStringLiteral("/notes.wmv");
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4000, 'x'));
+    file.close();
+
+    struct Case {
+        const char* name;
+        QString path;
+        long code;
+    } cases[] = {
+        {"missing file", folder + QStringLiteral("/missing.wma"), MediaPlayer::kErrorNotFound},
+        {"not media", text, MediaPlayer::kErrorFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MediaPlayer player;
+        QSignalSpy errors(&player, &MediaPlayer::MediaError);
+        player.setFileName(c.path);
+        EXPECT_EQ(errors.count(), 1);
+        EXPECT_EQ(player.ErrorCode(), c.code);
+        EXPECT_FALSE(player.ErrorDescription().isEmpty());
+        EXPECT_EQ(player.Duration(), 0.0);
+        EXPECT_EQ(player.PlayState(), MediaPlayer::Stopped);
+    }
+}
+
+TEST(MediaPlayer, StreamLinkPlaysItsEntriesInTurnAndTriesAlternatives) {
+    const QString folder = freshFolder(QStringLiteral("link"));
+    QFile::copy(audioClip(0.6, QStringLiteral("From tags")), folder + QStringLiteral("/one.wma"));
+    QFile::copy(audioClip(0.6), folder + QStringLiteral("/two.wma"));
+    const QString link = folder + QStringLiteral("/show.asx");
+    QFile file(link);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(<asx version="3.0"><title>The Show</title><moreinfo href="http://show.example/"/>
+        <entry><ref href="missing.wma"/><ref href="one.wma"/><moreinfo href="http://show.example/one"/></entry>
+        <entry><title>Second</title><ref href="two.wma"/></entry></asx>)");
+    file.close();
+
+    MediaPlayer player;
+    EventLog log(player);
+    player.setFileName(link);
+    EXPECT_TRUE(log.events.isEmpty() || !log.events.contains(QStringLiteral("error")));
+    EXPECT_EQ(player.EntryCount(), 2);
+    EXPECT_TRUE(player.HasMultipleEntries());
+    EXPECT_EQ(player.CurrentEntry(), 1);
+    EXPECT_EQ(player.GetMediaInfoString(MediaPlayer::ShowTitle), QStringLiteral("The Show"));
+    EXPECT_EQ(player.GetMediaInfoString(MediaPlayer::ClipTitle), QStringLiteral("From tags"));
+    EXPECT_TRUE(player.GetMediaInfoString(MediaPlayer::ClipFileName).endsWith(QStringLiteral("/one.wma")));
+    EXPECT_EQ(player.GetMoreInfoLink(MediaPlayer::ShowMoreInfo), QStringLiteral("http://show.example/"));
+    EXPECT_EQ(player.GetMoreInfoLink(MediaPlayer::ClipMoreInfo), QStringLiteral("http://show.example/one"));
+
+    player.Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.CurrentEntry() == 2; }, 3000));
+    EXPECT_EQ(player.GetMediaInfoString(MediaPlayer::ClipTitle), QStringLiteral("Second"));
+    ASSERT_TRUE(log.waitFor(QStringLiteral("end")));
+    EXPECT_EQ(log.events.count(QStringLiteral("end")), 1) << "the end is reported once, after the last entry";
+    EXPECT_FALSE(log.events.contains(QStringLiteral("error")));
+}
+
+TEST(MediaPlayer, VideoShowsInItsViewPlacedByTwips) {
+    MediaPlayer player;
+    QWidget panel;
+    panel.resize(400, 300);
+    MediaPlayerView view(&player, &panel);
+    player.setLeft(150);
+    player.setTop(300);
+    player.setWidth(3000);
+    player.setHeight(2250);
+    EXPECT_EQ(view.geometry(), QRect(10, 20, 200, 150));
+
+    QSignalSpy frames(&player, &MediaPlayer::videoFrameChanged);
+    player.setFileName(videoClip()); // the opened clip's first picture arrives without playing
+    ASSERT_TRUE(frames.count() > 0 || frames.wait(2000));
+    const QColor centre = view.grab().toImage().pixelColor(100, 75);
+    EXPECT_GT(centre.red(), 200);
+    EXPECT_LT(centre.green(), 60);
+    EXPECT_LT(centre.blue(), 60);
+
+    player.setFileName(QString());
+    EXPECT_TRUE(player.videoFrame().isNull());
+    EXPECT_EQ(view.grab().toImage().pixelColor(100, 75), QColor(Qt::black));
+}
+
+TEST(MediaPlayer, VolumeIsHeldWithinItsRange) {
+    MediaPlayer player;
+    for (auto [given, held] : {std::pair{-600, -600}, std::pair{250, 0}, std::pair{-20000, -10000}}) {
+        player.setVolume(given);
+        EXPECT_EQ(player.Volume(), held);
+    }
+}
+
+} // namespace
