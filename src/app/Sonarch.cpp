@@ -2,13 +2,16 @@
 
 #include "app/ConfigFile.h"
 #include "app/MixerFile.h"
+#include "jukebox/Jukebox.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 
 namespace sonarch {
 
-Sonarch::Sonarch(QObject* parent) : QObject(parent) {}
+Sonarch::Sonarch(QObject* parent) : QObject(parent), jukebox_(std::make_unique<Jukebox>(state_)) {
+    jukebox_->hooks().SetCaption = [this](const QString& caption) { setCaption(caption); };
+}
 
 Sonarch::~Sonarch() = default;
 

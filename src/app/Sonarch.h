@@ -4,7 +4,11 @@
 
 #include <QObject>
 
+#include <memory>
+
 namespace sonarch {
+
+class Jukebox;
 
 // The application object: owns the program-wide state and the services, and runs the start and
 // the orderly shut-down. Windows get it at construction and call its operations.
@@ -17,6 +21,8 @@ public:
 
     ProgramState& state() { return state_; }
     const ProgramState& state() const { return state_; }
+    // Browsing, title boxes, the song queue and its files, the play type.
+    Jukebox& jukebox() { return *jukebox_; }
 
     // Finds the program folder, reads the configuration and mixer files.
     void Start();
@@ -46,6 +52,7 @@ public Q_SLOTS:
 
 private:
     ProgramState state_;
+    std::unique_ptr<Jukebox> jukebox_;
     bool shutDownDone_ = false;
 };
 
