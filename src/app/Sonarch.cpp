@@ -56,6 +56,7 @@ bool Sonarch::SaveConfig() {
 
 void Sonarch::LoadMixer() {
     MixerFile::LoadMixer(state_);
+    jukebox_->queue().refresh();
 }
 
 bool Sonarch::SaveMixer() {

@@ -161,12 +161,16 @@ void SongQueueFiles::finishSongSetLoad(const std::optional<QString>& playFileTyp
         gotoDir_();
 }
 
-void SongQueueFiles::ListSongSets() {
+void SongQueueFiles::readSongSetNames() {
     songSetNames_.clear();
     for (const QString& file :
          CaseInsensitivePath::filesWithExtension(state_.ProgramFolder, kSongSetExtension))
         songSetNames_.append(file.chopped(kSongSetExtension.size()));
     Q_EMIT songSetNamesChanged(songSetNames_);
+}
+
+void SongQueueFiles::ListSongSets() {
+    readSongSetNames();
     Q_EMIT songSetsShown();
     if (!songSetNames_.isEmpty() && hooks_.SelectVideoPosn)
         hooks_.SelectVideoPosn();

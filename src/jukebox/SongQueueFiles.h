@@ -54,6 +54,8 @@ public:
     // View menu "&Song Sets": lists the song sets of the program folder (names without
     // ".QPL") and asks the corner panel to show the list.
     void ListSongSets();
+    // Fills the song-set names without showing the list (the mini player's activation).
+    void readSongSetNames();
     QStringList songSetNames() const { return songSetNames_; }
     // Double click in the song-set list: loads the set <name>.QPL of the program folder. The
     // queue is replaced only when the set can be read; a failure says so.
