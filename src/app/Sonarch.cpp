@@ -4,6 +4,7 @@
 #include "app/MixerFile.h"
 #include "app/state/PlayFileTypes.h"
 #include "encoding/EncoderProfiles.h"
+#include "jukebox/Jukebox.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
@@ -15,16 +16,17 @@
 
 namespace sonarch {
 
-namespace {
-// Stream link types: a command line naming one goes to the web radio.
-bool isStreamType(const QString& typeName) {
-    static const QStringList streams = {"ASX", "ASF", "WVX", "VOD", "SMI", "SAMI"};
-    return streams.contains(typeName);
-}
-} // namespace
-
-Sonarch::Sonarch(QObject* parent) : QObject(parent) {
+Sonarch::Sonarch(QObject* parent) : QObject(parent), jukebox_(std::make_unique<Jukebox>(state_)) {
+    jukebox_->hooks().SetCaption = [this](const QString& caption) { setCaption(caption); };
     hooks_.InitOutput = [this](int device) { return dws_.InitOutput(device, 2048, 4); };
+    jukebox_->hooks().SortByColumn = [this](int column) { SortByColumn(column); };
+    hooks_.GotoDir = [this] { jukebox_->browser().GotoDir(); };
+    hooks_.SaveSongQueue = [this] { jukebox_->files().SaveSongQueue(); };
+    hooks_.ClearQueue = [this] { jukebox_->queue().ClearQueue(); };
+    hooks_.AppendToQueue = [this](const QString& folder, const QString& title) {
+        jukebox_->queue().Append(folder, title);
+    };
+    hooks_.SelectQueueEntry = [this](int index) { jukebox_->queue().select(index); };
     connect(&mixer_, &BWMixer::ControlFound, this,
             [this](const QString& kind, const QString&, const QString& name, int id0, int id1, int,
                    int maximum) { onControlFound(kind, name, id0, id1, maximum); });
@@ -175,7 +177,7 @@ void Sonarch::CheckForSong() {
     const QString typeName = dot > slash ? line.mid(dot + 1).toUpper() : QString();
 
     // The type becomes part of file names and database queries: only known types get in.
-    const bool stream = isStreamType(typeName);
+    const bool stream = isStreamType(patternFor(typeName));
     if (!stream && !isKnownPlayType(typeName)) {
         Prompter::current().message(QStringLiteral("Sonarch cannot play this kind of file:\n") + line,
                                     QStringLiteral("Open"), MsgButtons::Ok, MsgIcon::Critical);
@@ -193,11 +195,14 @@ void Sonarch::CheckForSong() {
     state_.TypeFilterClause =
         QStringLiteral(" And [Path\\File] Like \"") + state_.config.PlayFileType + QLatin1Char('"');
     callHook(hooks_.ClearQueue);
-    state_.queue.clear();
-    QueueEntry entry;
-    entry.folder = line.left(slash + 1);
-    entry.title = line.mid(slash + 1, dot - slash - 1);
-    state_.queue.append(entry);
+    const QString folder = line.left(slash + 1);
+    const QString title = line.mid(slash + 1, dot - slash - 1);
+    if (hooks_.AppendToQueue) {
+        hooks_.AppendToQueue(folder, title);
+    } else {
+        state_.queue.clear();
+        state_.queue.append({folder, title});
+    }
     callHook(hooks_.SelectQueueEntry, static_cast<int>(state_.queue.size() - 1));
     callHook(hooks_.StartQueueItem);
 }
@@ -220,6 +225,7 @@ bool Sonarch::SaveConfig() {
 
 void Sonarch::LoadMixer() {
     MixerFile::LoadMixer(state_);
+    jukebox_->queue().refresh();
 }
 
 bool Sonarch::SaveMixer() {

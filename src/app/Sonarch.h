@@ -9,7 +9,11 @@
 #include <QObject>
 #include <QTimer>
 
+#include <memory>
+
 namespace sonarch {
+
+class Jukebox;
 
 // The application object: owns the program-wide state and the services, and runs the start,
 // the deferred start and the orderly shut-down. Windows get it at construction and call its
@@ -25,6 +29,8 @@ public:
     SubsystemHooks& hooks() { return hooks_; }
     Dws2x& dws() { return dws_; }
     BWMixer& mixer() { return mixer_; }
+    // Browsing, title boxes, the song queue and its files, the play type.
+    Jukebox& jukebox() { return *jukebox_; }
 
     // The main window's load, in order: profiles, two-voice output, genres, program folder,
     // database, CDDBCache, configuration, levels and mixer file, defaults, skins. Status texts
@@ -87,6 +93,7 @@ private:
     SubsystemHooks hooks_;
     QTimer timer2_;
     QString commandLine_;
+    std::unique_ptr<Jukebox> jukebox_;
     bool shutDownDone_ = false;
 };
 

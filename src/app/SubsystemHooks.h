@@ -30,6 +30,7 @@ struct SubsystemHooks {
     // Jukebox.
     std::function<void()> SaveSongQueue;
     std::function<void()> ClearQueue;
+    std::function<void(const QString& folder, const QString& title)> AppendToQueue;
     std::function<void(int index)> SelectQueueEntry;
     std::function<void()> StartQueueItem;
     std::function<void()> GotoDir;

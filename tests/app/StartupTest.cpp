@@ -32,7 +32,10 @@ struct StartedApp {
         h.GotoDir = [this] { calls << "GotoDir"; };
         h.SortByColumn = [this](int column) { calls << QStringLiteral("SortByColumn %1").arg(column); };
         h.SaveSongQueue = [this] { calls << "SaveSongQueue"; };
-        h.ClearQueue = [this] { calls << "ClearQueue"; };
+        h.ClearQueue = [this] {
+            calls << "ClearQueue";
+            app.state().queue.clear();
+        };
         h.SelectQueueEntry = [this](int index) { calls << QStringLiteral("SelectQueueEntry %1").arg(index); };
         h.StartQueueItem = [this] { calls << "StartQueueItem"; };
         h.ShowWebRadio = [this] { calls << "ShowWebRadio"; };

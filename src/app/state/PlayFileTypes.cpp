@@ -75,4 +75,11 @@ bool isKnownPlayType(const QString& typeName) {
     return false;
 }
 
+bool isStreamType(const QString& playFileType) {
+    static const QStringList streamTypes = {QStringLiteral("ASX"), QStringLiteral("ASF"),
+                                            QStringLiteral("WVX"), QStringLiteral("VOD"),
+                                            QStringLiteral("SMI"), QStringLiteral("SAMI")};
+    return streamTypes.contains(typeNameOf(playFileType));
+}
+
 } // namespace sonarch

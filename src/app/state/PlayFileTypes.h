@@ -27,4 +27,8 @@ int folderRowFor(const QString& typeName);
 // since the type flows into file names and database queries.
 bool isKnownPlayType(const QString& typeName);
 
+// True when the play type is a stream-link type (ASX, ASF, WVX, VOD, SMI, SAMI; compared with
+// case): such "songs" are links to stations, not files to decode.
+bool isStreamType(const QString& playFileType);
+
 } // namespace sonarch

@@ -109,6 +109,9 @@ struct ProgramState {
     bool StopRequested = false;
     bool PlayWhenReady = false;
     bool SearchRunning = false;
+
+    bool InfoEditorOpen = false;    // the information pages' editor is open
+    bool CddbTitlesPresent = false; // TitleList holds disc-lookup track rows, shown whole
 };
 
 } // namespace sonarch

@@ -3,6 +3,7 @@
 #include "app/Sonarch.h"
 #include "app/state/Twips.h"
 #include "app/ui/MainMenus.h"
+#include "jukebox/ui/JukeboxUi.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -22,6 +23,11 @@ Form1::Form1(Sonarch& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     connect(&app_, &Sonarch::captionChanged, this, &QWidget::setWindowTitle);
     connect(&app_, &Sonarch::quitRequested, this, &QWidget::close);
     buildMenus();
+
+    auto* surface = new QWidget(this);
+    surface->setObjectName(QStringLiteral("Surface"));
+    setCentralWidget(surface);
+    new JukeboxUi(app_.jukebox(), *this, surface);
 }
 
 QAction* Form1::menuItem(const QString& name) const {

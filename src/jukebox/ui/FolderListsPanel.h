@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QListWidget;
+
+namespace sonarch {
+
+class FolderBrowser;
+
+// The drive list Drive1 above the folder list Dir1, and the hidden file list Fillist that the
+// database's automatic search reads. A double click opens a folder; a right-button release on
+// the folder list creates a new folder in the one shown.
+class FolderListsPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit FolderListsPanel(FolderBrowser& browser, QWidget* parent = nullptr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showDrives();
+    void showDrive();
+    void showFolders();
+    void showFiles();
+
+    FolderBrowser& browser_;
+    QComboBox* Drive1_ = nullptr;
+    QListWidget* Dir1_ = nullptr;
+    QListWidget* Fillist_ = nullptr;
+};
+
+} // namespace sonarch

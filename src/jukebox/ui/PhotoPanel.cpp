@@ -1,0 +1,75 @@
+#include "jukebox/ui/PhotoPanel.h"
+
+#include "app/state/Twips.h"
+#include "jukebox/FolderBrowser.h"
+
+#include <QImageReader>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <cmath>
+
+namespace sonarch {
+
+namespace {
+constexpr int kSideWidth = 795;   // twips
+constexpr int kSideHeight = 1905; // twips
+constexpr int kRightSideLeft = 2685;
+
+QLabel* sideImage(const char* name, QWidget* parent, int left) {
+    auto* image = new QLabel(parent);
+    image->setObjectName(QLatin1String(name));
+    image->setAutoFillBackground(true);
+    QPalette palette = image->palette();
+    palette.setColor(QPalette::Window, QColor(40, 40, 48));
+    image->setPalette(palette);
+    image->setGeometry(twipsToPixels(left), 0, twipsToPixels(kSideWidth), twipsToPixels(kSideHeight));
+    image->hide();
+    return image;
+}
+} // namespace
+
+QPixmap PhotoPanel::defaultPicture() {
+    const QSize size = FolderBrowser::kDefaultPictureSize;
+    QPixmap pixmap(size);
+    QPainter painter(&pixmap);
+    QLinearGradient shade(0, 0, 0, size.height());
+    shade.setColorAt(0, QColor(30, 60, 110));
+    shade.setColorAt(1, QColor(5, 10, 30));
+    painter.fillRect(pixmap.rect(), shade);
+    painter.setPen(QColor(220, 230, 255));
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(28);
+    painter.setFont(font);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("Sonarch"));
+    return pixmap;
+}
+
+PhotoPanel::PhotoPanel(FolderBrowser& browser, QWidget* parent) : QWidget(parent), browser_(browser) {
+    setObjectName(QStringLiteral("PanelPhoto"));
+    Image8_ = sideImage("Image8", this, 0);
+    Image9_ = sideImage("Image9", this, kRightSideLeft);
+    Photo_ = new QLabel(this);
+    Photo_->setObjectName(QStringLiteral("Photo"));
+    Photo_->setScaledContents(true);
+    connect(&browser_, &FolderBrowser::photoChanged, this, &PhotoPanel::showPhoto);
+    showPhoto();
+}
+
+void PhotoPanel::showPhoto() {
+    QPixmap picture;
+    if (!browser_.photoPicture().isEmpty()) {
+        QImageReader reader(browser_.photoPicture());
+        reader.setDecideFormatFromContent(true);
+        picture = QPixmap::fromImage(reader.read());
+    }
+    Photo_->setPixmap(picture.isNull() ? defaultPicture() : picture);
+    Photo_->setGeometry(static_cast<int>(std::lround(browser_.photoLeft() / kTwipsPerPixel)), 0,
+                        twipsToPixels(browser_.photoWidth()), twipsToPixels(browser_.photoHeight()));
+    Image8_->setVisible(browser_.sideImagesVisible());
+    Image9_->setVisible(browser_.sideImagesVisible());
+}
+
+} // namespace sonarch

@@ -1,0 +1,174 @@
+#include "JukeboxFixture.h"
+
+#include "app/Sonarch.h"
+#include "app/ui/Form1.h"
+#include "jukebox/ui/JukeboxUi.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace sonarch::test {
+namespace {
+
+// The main window with the jukebox's panels, started on a folder of fourteen songs.
+class JukeboxUiTest : public ::testing::Test {
+protected:
+    JukeboxUiTest() {
+        ProgramState& s = app.state();
+        s.ProgramFolder = home;
+        QDir(home).mkpath(QStringLiteral("Data"));
+        s.config.PlayFileType = QStringLiteral("*.MP3");
+        s.config.AutoDetectFileType = 1;
+        s.config.PhotoWidth = 3465;
+        for (int i = 1; i <= 14; ++i)
+            touch(songs, {QStringLiteral("s%1.mp3").arg(i, 2, 10, QLatin1Char('0'))});
+        s.config.DefaultDirectory = songs;
+        window.show();
+        s.start.MainWindowActivated = true;
+        s.start.FolderEventsOn = true;
+        app.jukebox().browser().GotoDir();
+    }
+
+    template <class T> T* find(const char* name) {
+        T* widget = window.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QString title(int box) { return window.findChild<QLabel*>(QStringLiteral("Title_%1").arg(box))->text(); }
+    void clickRow(QListWidget* list, int row, bool twice = false) {
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        if (twice) // a view takes a double click only on the item it saw pressed
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    QString home = freshProgramFolder();
+    QString songs = freshFolder(QStringLiteral("songs"));
+    RecordingPrompter prompter;
+    Sonarch app;
+    Form1 window{app};
+};
+
+TEST_F(JukeboxUiTest, TitleBoxesPageAndAPressQueuesTheTitle) {
+    EXPECT_EQ(title(0), QStringLiteral("s01"));
+    EXPECT_EQ(title(11), QStringLiteral("s12"));
+
+    QTest::mouseClick(find<QLabel>("Title_2"), Qt::RightButton);
+    auto* lstSongs = find<QListWidget>("lstSongs");
+    ASSERT_EQ(lstSongs->count(), 1);
+    EXPECT_EQ(lstSongs->item(0)->text(), QStringLiteral("s03"));
+
+    QTest::mouseClick(find<QToolButton>("cmdDown"), Qt::LeftButton);
+    EXPECT_EQ(title(0), QStringLiteral("s13"));
+    EXPECT_EQ(title(2), QString());
+    EXPECT_EQ(find<QToolButton>("cmdDown")->toolTip(), QStringLiteral(" Scroll Down "));
+    QTest::mouseClick(find<QToolButton>("cmdUp"), Qt::LeftButton);
+    EXPECT_EQ(title(0), QStringLiteral("s01"));
+}
+
+TEST_F(JukeboxUiTest, QueueButtonsAndAClickOnARow) {
+    QTest::mouseClick(find<QToolButton>("cmdAddAll"), Qt::LeftButton);
+    auto* lstSongs = find<QListWidget>("lstSongs");
+    ASSERT_EQ(lstSongs->count(), 14);
+
+    clickRow(lstSongs, 4);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("MP3   s05"));
+    EXPECT_EQ(app.state().QueueIndex, 4);
+
+    QTest::mouseClick(find<QToolButton>("cmdDelete"), Qt::LeftButton);
+    EXPECT_EQ(lstSongs->count(), 13);
+    EXPECT_EQ(lstSongs->currentRow(), 3);
+
+    QTest::mouseClick(find<QToolButton>("cmdDeleteAll"), Qt::LeftButton);
+    EXPECT_EQ(lstSongs->count(), 0);
+    QTest::mouseClick(find<QToolButton>("cmdDelete"), Qt::LeftButton);
+    EXPECT_EQ(prompter.texts(), QStringList{"Song not selected, click on a song in the song queue"});
+}
+
+TEST_F(JukeboxUiTest, PlayFileTypeDialogChangesTheType) {
+    const QString wavs = freshFolder(QStringLiteral("wavs"));
+    touch(wavs, {"w.wav"});
+    app.state().FolderPerFileType[13] = wavs;
+    QString shownDescription;
+    bool hiddenOptionShown = true;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Play File Type - Audio / Video"));
+        EXPECT_TRUE(dialog->findChild<QRadioButton*>(QStringLiteral("optFileType_4"))->isChecked());
+        hiddenOptionShown = dialog->findChild<QRadioButton*>(QStringLiteral("optFileType_3"))->isVisible();
+        QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("optFileType_1")), Qt::LeftButton);
+        shownDescription = dialog->findChild<QLabel*>(QStringLiteral("lbldescription"))->text();
+        dialog->findChild<QCheckBox*>(QStringLiteral("chkAutoChange"))->setChecked(false);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    });
+
+    window.findChild<QAction*>(QStringLiteral("mnuFileType"))->trigger();
+
+    EXPECT_EQ(shownDescription, QStringLiteral("Windows Audio"));
+    EXPECT_FALSE(hiddenOptionShown);
+    EXPECT_EQ(app.state().config.PlayFileType, QStringLiteral("*.WAV"));
+    EXPECT_EQ(app.state().config.AutoDetectFileType, 0);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Sonarch - File Type : WAV   "));
+    EXPECT_EQ(title(0), QStringLiteral("w"));
+    EXPECT_TRUE(QFile::exists(home + "/Data/SQMP3.dat"));
+}
+
+TEST_F(JukeboxUiTest, LoopPopupLightsTheSwitch) {
+    auto* chkLoop = find<QToolButton>("chkLoop");
+    EXPECT_FALSE(chkLoop->property("loopOn").toBool());
+    QTest::mouseClick(chkLoop, Qt::LeftButton);
+    EXPECT_TRUE(find<QMenu>("mnuLoop")->isVisible());
+    find<QAction>("mnuLoopSong")->trigger();
+    EXPECT_TRUE(chkLoop->property("loopOn").toBool());
+    EXPECT_TRUE(find<QAction>("mnuLoopSong")->isChecked());
+    EXPECT_FALSE(find<QAction>("mnuLoopSongSet")->isChecked());
+    find<QAction>("mnuLoopOff")->trigger();
+    EXPECT_FALSE(chkLoop->property("loopOn").toBool());
+    EXPECT_FALSE(find<QAction>("mnuLoopSong")->isChecked());
+}
+
+TEST_F(JukeboxUiTest, SongSetListTakesTheCornerAndADoubleClickLoadsTheSet) {
+    write(home + "/party.QPL", "/p/\r\none\r\n*.MP3\r\n");
+    window.findChild<QAction*>(QStringLiteral("mnuSongSets"))->trigger();
+    auto* lstSongSets = find<QListWidget>("lstSongSets");
+    EXPECT_TRUE(lstSongSets->isVisible());
+    EXPECT_FALSE(find<QWidget>("PanelPhoto")->isVisible());
+    ASSERT_EQ(lstSongSets->count(), 1);
+    EXPECT_EQ(lstSongSets->item(0)->text(), QStringLiteral("party"));
+
+    clickRow(lstSongSets, 0, true);
+    auto* lstSongs = find<QListWidget>("lstSongs");
+    ASSERT_EQ(lstSongs->count(), 1);
+    EXPECT_EQ(lstSongs->item(0)->text(), QStringLiteral("one"));
+}
+
+TEST_F(JukeboxUiTest, FolderListOpensAFolderOnADoubleClickAndOffersANewOneOnARightClick) {
+    QDir(songs).mkdir(QStringLiteral("Live"));
+    touch(songs + "/Live", {"encore.mp3"});
+    app.jukebox().browser().setDirPath(songs + "/Live");
+    app.jukebox().browser().setDirPath(songs);
+    auto* Dir1 = find<QListWidget>("Dir1");
+    const QList<QListWidgetItem*> live = Dir1->findItems(QStringLiteral("Live"), Qt::MatchEndsWith);
+    ASSERT_EQ(live.size(), 1);
+    EXPECT_EQ(Dir1->currentItem()->text().trimmed(), songs.mid(songs.lastIndexOf('/') + 1));
+
+    clickRow(Dir1, Dir1->row(live.at(0)), true);
+    EXPECT_EQ(title(0), QStringLiteral("encore"));
+
+    QTest::mouseClick(Dir1->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    ASSERT_EQ(prompter.dialogs.size(), 1);
+    EXPECT_EQ(prompter.dialogs.at(0).title, QStringLiteral("Add Directory to ") + songs + "/Live");
+}
+
+} // namespace
+} // namespace sonarch::test
