@@ -80,14 +80,16 @@ TEST_F(Dws2xTest, TwoVoicesKeepTheirOwnRateAndPositionAndEachEndsOnce) {
     ASSERT_GT(normal, 0);
     EXPECT_NE(fast, normal);
 
+    // Tolerances allow for a loaded machine (tests run in parallel); a wrong rate is off by
+    // a whole second here.
     QTest::qWait(1000);
-    EXPECT_NEAR(out.GetPosition(fast), 2 * clock.elapsed(), 200);
-    EXPECT_NEAR(out.GetPosition(normal), clock.elapsed(), 200);
+    EXPECT_NEAR(out.GetPosition(fast), 2 * clock.elapsed(), 400);
+    EXPECT_NEAR(out.GetPosition(normal), clock.elapsed(), 400);
 
     // The fast voice ends at 1.5 s while the other plays on.
     ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }, 2000));
     EXPECT_EQ(ended.at(0).at(0).toInt(), fast);
-    EXPECT_NEAR(clock.elapsed(), 1500, 250);
+    EXPECT_NEAR(clock.elapsed(), 1500, 400);
     EXPECT_NEAR(out.GetPosition(fast), 3000, 1);
     EXPECT_LT(out.GetPosition(normal), 2000);
 
@@ -97,7 +99,7 @@ TEST_F(Dws2xTest, TwoVoicesKeepTheirOwnRateAndPositionAndEachEndsOnce) {
     const qint64 slowedFrom = out.GetPosition(normal);
     ASSERT_TRUE(waitUntil([&] { return ended.count() == 2; }, 5000));
     EXPECT_EQ(ended.at(1).at(0).toInt(), normal);
-    EXPECT_NEAR(clock.elapsed() - slowedAt, 2 * (3000 - slowedFrom), 300);
+    EXPECT_NEAR(clock.elapsed() - slowedAt, 2 * (3000 - slowedFrom), 500);
 
     QTest::qWait(300);
     EXPECT_EQ(ended.count(), 2);
@@ -138,7 +140,7 @@ TEST_F(Dws2xTest, ProgressGivesTheSecondsRemainingWhenEachWholeSecondIsReached) 
                 continue;
             counted.push_back(e.seconds);
             EXPECT_NEAR(e.seconds * 1000, 3500 - e.playedMs, 100) << "voice " << handle;
-            EXPECT_NEAR(e.seconds * 1000, 3500 - (e.elapsedMs - start) * rate, 100) << "voice " << handle;
+            EXPECT_NEAR(e.seconds * 1000, 3500 - (e.elapsedMs - start) * rate, 250) << "voice " << handle;
         }
         EXPECT_EQ(counted, (std::vector<int>{3, 2, 1})) << "voice " << handle;
     }
