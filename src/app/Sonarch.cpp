@@ -95,8 +95,8 @@ void Sonarch::Load() {
         state_.player.DirectSoundReady = 0;
         state_.config.DualVoiceOutput = 0;
         Q_EMIT startStatus(QStringLiteral("Direct Sound Init FAIL   "));
-        Prompter::current().message(PlayerControl::kOutputFailText, PlayerControl::kOutputFailTitle, MsgButtons::Ok,
-                                    MsgIcon::None);
+        Prompter::current().message(PlayerControl::kOutputFailText, PlayerControl::kOutputFailTitle,
+                                    MsgButtons::Ok, MsgIcon::None);
     }
 
     callHook(hooks_.InitGenre);

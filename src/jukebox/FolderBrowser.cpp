@@ -110,7 +110,8 @@ void FolderBrowser::showPicture(const QString& folder, const QStringList& names)
     QString chosen;
     QSize size = kDefaultPictureSize;
     for (const QString& name : names) {
-        for (const QString& extension : {QStringLiteral(".GIF"), QStringLiteral(".BMP"), QStringLiteral(".JPG")}) {
+        for (const QString& extension :
+             {QStringLiteral(".GIF"), QStringLiteral(".BMP"), QStringLiteral(".JPG")}) {
             const QString path = CaseInsensitivePath::resolve(folder, name + extension);
             if (const std::optional<QSize> found = PictureFile::sizeOf(path)) {
                 chosen = path;

@@ -214,6 +214,7 @@ bool PlayerControl::GetSong(int index) {
         return false;
     if (index < 0 || index >= state_.queue.size())
         return false;
+    ++songLoads_;
     if (state_.player.IsPaused)
         releasePause();
     mp3_.CloseFile();
@@ -248,7 +249,8 @@ bool PlayerControl::GetSong(int index) {
         details_.setSongDuration(p.SongDurationText);
         p.VideoHeight = mp_.ImageSourceHeight() * 15;
         p.VideoWidth = mp_.ImageSourceHeight() > 0 ? mp_.ImageSourceWidth() * 15 : 0;
-        details_.setBitrate(QLatin1Char(' ') + QString::number(mp_.Bandwidth() / 1000) + QStringLiteral("000"));
+        details_.setBitrate(QLatin1Char(' ') + QString::number(mp_.Bandwidth() / 1000) +
+                            QStringLiteral("000"));
         SetWMVolume();
         set(stereoPicture_, int(Stereo));
     } else {
@@ -271,7 +273,8 @@ bool PlayerControl::GetSong(int index) {
             if (r != Mp3Play::Opened || unreadable) {
                 if (m.Mp3ToWavMode && r == Mp3Play::DiskFull) {
                     Prompter::current().message(
-                        QStringLiteral("Free disk space error - cannot save decoded file to ") + dirPathText(),
+                        QStringLiteral("Free disk space error - cannot save decoded file to ") +
+                            dirPathText(),
                         kOpenTitle, MsgButtons::Ok, MsgIcon::None);
                 } else if (m.Mp3ToWavMode) {
                     Prompter::current().message(
@@ -287,8 +290,8 @@ bool PlayerControl::GetSong(int index) {
                         ensureOutputForDualVoice();
                     }
                 } else {
-                    Prompter::current().message(QStringLiteral("Cannot open file"), kOpenTitle, MsgButtons::Ok,
-                                                MsgIcon::None);
+                    Prompter::current().message(QStringLiteral("Cannot open file"), kOpenTitle,
+                                                MsgButtons::Ok, MsgIcon::None);
                 }
                 mp3_.CloseFile();
                 return false;
@@ -368,7 +371,8 @@ void PlayerControl::LoadSongPages(int index) {
     if (!checked(hooks_.InfoTimerRunning) && hooks_.ClearInfoText)
         hooks_.ClearInfoText();
     const QString folder = entryFolder(index);
-    const QString folderPage = CaseInsensitivePath::resolve(folder, folderNameOf(folder) + QStringLiteral(".RTF"));
+    const QString folderPage =
+        CaseInsensitivePath::resolve(folder, folderNameOf(folder) + QStringLiteral(".RTF"));
     const QString songPage = CaseInsensitivePath::resolve(folder, entryTitle(index) + QStringLiteral(".RTF"));
     if (hooks_.LoadRTF) {
         hooks_.LoadRTF(folderPage);
@@ -421,9 +425,13 @@ void PlayerControl::StartQueueItem() {
     }
     SongQueue& queue = jukebox_.queue();
     if (queue.selectedRow() < 0 && queue.count() > 0) {
+        // The selection loads the entry itself where it can; loading it twice would only say
+        // the same open failure twice.
+        const int loadsBefore = songLoads_;
         queue.select(0);
         state_.QueueIndex = 0;
-        GetSong(0);
+        if (songLoads_ == loadsBefore)
+            GetSong(0);
     }
     if (state_.QueueIndex < 0 || state_.QueueIndex >= queue.count())
         state_.QueueIndex = 0;
@@ -472,12 +480,12 @@ void PlayerControl::startSong() {
     mp3_.Stop();
     const bool decoding = state_.modes.Mp3ToWavMode;
     if (decoding && !state_.queue.isEmpty()) {
-        const QString wav = CaseInsensitivePath::resolve(state_.CurrentFolder,
-                                                         entryTitle(state_.QueueIndex) + QStringLiteral(".WAV"));
+        const QString wav = CaseInsensitivePath::resolve(state_.CurrentFolder, entryTitle(state_.QueueIndex) +
+                                                                                   QStringLiteral(".WAV"));
         if (QFile::exists(wav)) {
-            const MsgAnswer answer =
-                Prompter::current().message(QStringLiteral("WAV file already exists - overwrite?"),
-                                            QStringLiteral("MP3 to WAV"), MsgButtons::YesNo, MsgIcon::Warning);
+            const MsgAnswer answer = Prompter::current().message(
+                QStringLiteral("WAV file already exists - overwrite?"), QStringLiteral("MP3 to WAV"),
+                MsgButtons::YesNo, MsgIcon::Warning);
             if (answer != MsgAnswer::Yes)
                 return;
             QFile::remove(wav);
@@ -580,7 +588,8 @@ void PlayerControl::loadKaraokeFile() {
     k.KaraokeCount = 1;
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
-        QStringList items = QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("[,\r\n]")));
+        QStringList items =
+            QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("[,\r\n]")));
         items.removeIf([](const QString& item) { return item.trimmed().isEmpty(); });
         qsizetype next = 0;
         bool ok = true;
@@ -613,8 +622,8 @@ void PlayerControl::writeKaraokeFile(qint64 closingFrames) {
     if (q >= 0 && q < state_.queue.size()) {
         QString line;
         for (qint64 pair = 1; pair <= k.KaraokeCount; ++pair)
-            line += karaokeNumber(k.KaraokeFrames[pair]) + QLatin1Char(',') + karaokeNumber(k.KaraokeTextPos[pair]) +
-                    QLatin1Char(',');
+            line += karaokeNumber(k.KaraokeFrames[pair]) + QLatin1Char(',') +
+                    karaokeNumber(k.KaraokeTextPos[pair]) + QLatin1Char(',');
         QSaveFile out(CaseInsensitivePath::resolve(entryFolder(q), entryTitle(q) + QStringLiteral(".KAK")));
         if (out.open(QIODevice::WriteOnly)) {
             out.write(line.toUtf8());
@@ -694,7 +703,8 @@ void PlayerControl::onStreamProgress(int secondsRemaining) {
     PlayerState& p = state_.player;
     if (p.KnobDragging)
         return;
-    const qint64 position = p.DirectSoundFrames - roundEven(qint64(secondsRemaining) * 1000 / kDirectSoundFrameMs);
+    const qint64 position =
+        p.DirectSoundFrames - roundEven(qint64(secondsRemaining) * 1000 / kDirectSoundFrameMs);
     updateKaraoke(position, false);
     const qint64 elapsed = p.UnitsPerSecond > 0 ? roundEven(double(position) / double(p.UnitsPerSecond)) : 0;
 
@@ -1090,8 +1100,8 @@ void PlayerControl::KnobReleased() {
         mp_.setCurrentPosition(px * (p.SongTotalUnits / kKnobTravel));
         mp_.Play();
     } else if (p.DirectSoundReady != 0 && dualVoice()) {
-        dws_.Seek(state_.djMix.CurrentVoice, roundEven(px * (p.DirectSoundFrames / kKnobTravel) * kDirectSoundFrameMs),
-                  1);
+        dws_.Seek(state_.djMix.CurrentVoice,
+                  roundEven(px * (p.DirectSoundFrames / kKnobTravel) * kDirectSoundFrameMs), 1);
     } else {
         mp3_.Seek(int(roundEven(px * (p.SongTotalUnits / kKnobTravel))));
     }
@@ -1145,7 +1155,8 @@ void PlayerControl::FinishSong(Variant variant) {
             if (!queue.stopAfterSong())
                 StartQueueItem();
         } else if (mp3Variant && state_.modes.Mp3ToWavMode) {
-            Prompter::current().message(QStringLiteral("Decoding aborted....") + kFilesSavedIn + dirPathText(),
+            Prompter::current().message(QStringLiteral("Decoding aborted....") + kFilesSavedIn +
+                                            dirPathText(),
                                         kDecodeTitle, MsgButtons::Ok, MsgIcon::None);
             set(foldersEnabled_, true);
         }
@@ -1172,11 +1183,11 @@ void PlayerControl::FinishSong(Variant variant) {
 void PlayerControl::decodeCompletion(bool stopped) {
     const QString folder = dirPathText();
     if (stopped) {
-        Prompter::current().message(QStringLiteral("Decoding stopped....") + kFilesSavedIn + folder, kDecodeTitle,
-                                    MsgButtons::Ok, MsgIcon::None);
+        Prompter::current().message(QStringLiteral("Decoding stopped....") + kFilesSavedIn + folder,
+                                    kDecodeTitle, MsgButtons::Ok, MsgIcon::None);
     } else {
-        Prompter::current().message(QStringLiteral("Decoding complete....") + kFilesSavedIn + folder, kDecodeTitle,
-                                    MsgButtons::Ok, MsgIcon::None);
+        Prompter::current().message(QStringLiteral("Decoding complete....") + kFilesSavedIn + folder,
+                                    kDecodeTitle, MsgButtons::Ok, MsgIcon::None);
         set(decodeBarWidth_, 0.0);
     }
     set(foldersEnabled_, true);
@@ -1185,8 +1196,8 @@ void PlayerControl::decodeCompletion(bool stopped) {
     if (jukebox_.hooks().SortByColumn)
         jukebox_.hooks().SortByColumn(1);
     if (jukebox_.hooks().SetCaption)
-        jukebox_.hooks().SetCaption(QStringLiteral("Sonarch - File Type : ") + typeNameOf(state_.config.PlayFileType) +
-                                    QStringLiteral("   "));
+        jukebox_.hooks().SetCaption(QStringLiteral("Sonarch - File Type : ") +
+                                    typeNameOf(state_.config.PlayFileType) + QStringLiteral("   "));
     jukebox_.queue().ClearQueue();
     jukebox_.files().LoadSongQueue();
     jukebox_.browser().LoadFolder();

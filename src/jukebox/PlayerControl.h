@@ -243,7 +243,7 @@ private:
     KnobMemory dwsMemory_;
     double mediaKnobMemory_ = 0;
     bool mediaEndHandled_ = true; // the media player's clip has had its end handling
-    bool mediaStopPending_ = false;
+    int songLoads_ = 0;           // GetSong calls that got past the mode and queue tests
 
     QString timeText_;
     int playPicture_ = PlayUp;

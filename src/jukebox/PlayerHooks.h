@@ -48,7 +48,7 @@ struct PlayerHooks {
     std::function<void()> ChangeAudioTypeToDualVoice;
     std::function<void()> StartFadeIn; // tmrFadeIn, after the incoming voice started
     std::function<void()> StopFadeTimers;
-    std::function<void()> StartFadeOut; // tmrFadeOut, when a crossfade starts
+    std::function<void()> StartFadeOut;   // tmrFadeOut, when a crossfade starts
     std::function<bool()> FadeOutRunning; // tmrFadeOut runs; default false
 
     // --- VU meter ---
@@ -58,12 +58,12 @@ struct PlayerHooks {
     std::function<void(int queueIndex)> LoadTB; // the entry's own treble, bass and speed
 
     // --- Mini player ---
-    std::function<bool()> MiniVisible;         // default false
-    std::function<bool()> MiniListShowsSets;   // default false
-    std::function<void()> MiniNextSong;        // its list one row down
-    std::function<void()> MiniGetSongs;        // copies the queue into its list again
+    std::function<bool()> MiniVisible;          // default false
+    std::function<bool()> MiniListShowsSets;    // default false
+    std::function<void()> MiniNextSong;         // its list one row down
+    std::function<void()> MiniGetSongs;         // copies the queue into its list again
     std::function<void(int row)> MiniSelectRow; // selects a row of its list
-    std::function<void()> MiniStartMarquee;    // starts its marquee timer
+    std::function<void()> MiniStartMarquee;     // starts its marquee timer
     std::function<void(bool enabled)> MiniListEnabled;
 
     // --- Web radio ---

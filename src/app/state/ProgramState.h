@@ -33,9 +33,9 @@ struct PlayerState {
     bool MediaErrorRaised = false; // the media player reported an error: its next start gives up once
     bool StreamBuffering = false;  // the media player is filling a stream's buffer
     bool FadeStopActive = false;
-    bool KnobDragging = false;      // a knob of the main window is held
-    bool SkipMiniNextSong = false;  // a crossfade request was taken: the mini list moved already
-    int VideoWidth = 0;             // twips; 0 without video
+    bool KnobDragging = false;     // a knob of the main window is held
+    bool SkipMiniNextSong = false; // a crossfade request was taken: the mini list moved already
+    int VideoWidth = 0;            // twips; 0 without video
     int VideoHeight = 0;
 };
 

@@ -137,7 +137,8 @@ PlayBar::PlayBar(PlayerControl& player, const ProgramState& state, QWidget* pare
     QPalette track = imgSliderSong_->palette();
     track.setColor(QPalette::Window, QColor(40, 40, 48));
     imgSliderSong_->setPalette(track);
-    imgButtonSong_ = named(this, "imgButtonSong", int(PlayerControl::kKnobStart), kKnobTop, kKnobSize, kKnobSize);
+    imgButtonSong_ =
+        named(this, "imgButtonSong", int(PlayerControl::kKnobStart), kKnobTop, kKnobSize, kKnobSize);
     imgButtonSong_->setAutoFillBackground(true);
     QPalette knob = imgButtonSong_->palette();
     knob.setColor(QPalette::Window, QColor(190, 190, 205));

@@ -23,8 +23,8 @@ const QRect kCorner = twipsRect(5880, 570, 3450, 1905);
 const QRect kVideo = twipsRect(780, 2610, 7965, 3915);
 } // namespace
 
-PlayerUi::PlayerUi(PlayerControl& player, FileDetails& details, const ProgramState& state, QMainWindow& window,
-                   QWidget* surface)
+PlayerUi::PlayerUi(PlayerControl& player, FileDetails& details, const ProgramState& state,
+                   QMainWindow& window, QWidget* surface)
     : QObject(&window), player_(player), details_(details), window_(window), surface_(surface) {
     setObjectName(QStringLiteral("PlayerUi"));
     (new PlayBar(player_, state, surface_))->setGeometry(kPlayBar);
