@@ -29,6 +29,19 @@ constexpr int kKnobSize = 300;
 QPixmap PlayBar::ImageListB(int index) {
     using P = PlayerControl;
     QPixmap pixmap(32, 25);
+    if (index == P::Mono || index == P::Stereo) {
+        pixmap = QPixmap(48, 16);
+        pixmap.fill(Qt::transparent);
+        QPainter text(&pixmap);
+        text.setPen(QColor(0, 150, 0));
+        QFont font = text.font();
+        font.setPixelSize(11);
+        font.setBold(true);
+        text.setFont(font);
+        text.drawText(pixmap.rect(), Qt::AlignCenter,
+                      index == P::Stereo ? QStringLiteral("STEREO") : QStringLiteral("MONO"));
+        return pixmap;
+    }
     const bool pressed = index == P::PlayDown || index == P::StopDown || index == P::FadeDown ||
                          index == P::PauseDown || index == P::PauseLitDown;
     const bool lit = index == P::PlayPlaying || index == P::PauseLit || index == P::PauseLitDown;
@@ -75,19 +88,6 @@ QPixmap PlayBar::ImageListB(int index) {
         painter.drawRect(QRectF(QPointF(10, 7) + shift, QSizeF(4, 11)));
         painter.drawRect(QRectF(QPointF(18, 7) + shift, QSizeF(4, 11)));
         break;
-    case P::Mono:
-    case P::Stereo: {
-        pixmap.fill(Qt::transparent);
-        QPainter text(&pixmap);
-        text.setPen(QColor(80, 230, 80));
-        QFont font = text.font();
-        font.setPixelSize(10);
-        font.setBold(true);
-        text.setFont(font);
-        text.drawText(pixmap.rect(), Qt::AlignCenter,
-                      index == P::Stereo ? QStringLiteral("STEREO") : QStringLiteral("MONO"));
-        break;
-    }
     default:
         break;
     }
@@ -126,9 +126,9 @@ PlayBar::PlayBar(PlayerControl& player, const ProgramState& state, QWidget* pare
     }
     Ball_ = named(this, "Ball", 2130, 135, 240, 240);
     Ball_->setScaledContents(true);
-    imgMS_ = named(this, "imgMS", 2430, 105, 600, 300);
+    imgMS_ = named(this, "imgMS", 2430, 135, 720, 240);
     imgMS_->setScaledContents(true);
-    lblSpeed_ = named(this, "lblSpeed", 3090, 90, 540, 345);
+    lblSpeed_ = named(this, "lblSpeed", 3180, 90, 480, 345);
     lblSpeed_->setAlignment(Qt::AlignCenter);
     lblSpeed_->setToolTip(QStringLiteral(" Click to save speed for current song "));
 
@@ -147,14 +147,14 @@ PlayBar::PlayBar(PlayerControl& player, const ProgramState& state, QWidget* pare
     imgButtonSong_->setFrameShadow(QFrame::Raised);
     imgButtonSong_->installEventFilter(this);
 
-    lblTime_ = named(this, "lblTime", 6690, 60, 1080, 300);
+    lblTime_ = named(this, "lblTime", 6660, 60, 1140, 300);
     QFont timeFont = lblTime_->font();
     timeFont.setStyleHint(QFont::Monospace);
     timeFont.setFamily(QStringLiteral("DejaVu Sans Mono"));
-    timeFont.setPixelSize(10);
+    timeFont.setPixelSize(9);
     lblTime_->setFont(timeFont);
     lblTime_->setAlignment(Qt::AlignCenter);
-    lblTest_ = named(this, "lblTest", 6690, 345, 1080, 225);
+    lblTest_ = named(this, "lblTest", 6660, 345, 1140, 225);
     lblTest_->setAlignment(Qt::AlignCenter);
 
     connect(&player_, &PlayerControl::displayChanged, this, &PlayBar::showState);
