@@ -5,9 +5,11 @@
 #include "app/state/PlayFileTypes.h"
 #include "encoding/EncoderProfiles.h"
 #include "jukebox/Jukebox.h"
+#include "jukebox/PlayerControl.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
+#include "songinfo/FileDetails.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +18,10 @@
 
 namespace sonarch {
 
-Sonarch::Sonarch(QObject* parent) : QObject(parent), jukebox_(std::make_unique<Jukebox>(state_)) {
+Sonarch::Sonarch(QObject* parent)
+    : QObject(parent), jukebox_(std::make_unique<Jukebox>(state_)), details_(std::make_unique<FileDetails>()),
+      player_(std::make_unique<PlayerControl>(state_, *jukebox_, dws_, *details_)) {
+    wirePlayer();
     jukebox_->hooks().SetCaption = [this](const QString& caption) { setCaption(caption); };
     hooks_.InitOutput = [this](int device) { return dws_.InitOutput(device, 2048, 4); };
     jukebox_->hooks().SortByColumn = [this](int column) { SortByColumn(column); };
@@ -36,6 +41,29 @@ Sonarch::Sonarch(QObject* parent) : QObject(parent), jukebox_(std::make_unique<J
 }
 
 Sonarch::~Sonarch() = default;
+
+void Sonarch::wirePlayer() {
+    JukeboxHooks& j = jukebox_->hooks();
+    PlayerControl& player = *player_;
+    FileDetails& details = *details_;
+    j.StopAll = [&player] { player.StopAll(); };
+    j.StartQueueItem = [&player] { player.StartQueueItem(); };
+    j.GetSong = [&player](int index) { player.GetSong(index); };
+    j.UseMediaPlayer = [&player] { return player.UseMediaPlayer(); };
+    j.BlankInfo = [&details] { details.BlankInfo(); };
+    j.ClearSongInfo = [&details] { details.ClearSongInfo(); };
+    j.ShowFileDetails = [&details] { details.ShowFileDetails(); };
+    j.ShowStreamDetails = [&details](const QString& duration, const QString& status, const QString& comment) {
+        details.setDurationCaption(duration);
+        details.setCommentCaption(status);
+        details.setComment(comment);
+    };
+    hooks_.StartQueueItem = [&player] { player.StartQueueItem(); };
+    hooks_.XaudioStop = [&player] { player.XaudioStop(); };
+    hooks_.StopMediaPlayer = [&player] { player.MP().Stop(); };
+    hooks_.StopMp3Player = [&player] { player.MP3().Stop(); };
+    hooks_.CloseMp3Player = [&player] { player.MP3().CloseFile(); };
+}
 
 void Sonarch::setCaption(const QString& caption) {
     if (state_.Caption == caption)
@@ -67,8 +95,8 @@ void Sonarch::Load() {
         state_.player.DirectSoundReady = 0;
         state_.config.DualVoiceOutput = 0;
         Q_EMIT startStatus(QStringLiteral("Direct Sound Init FAIL   "));
-        Prompter::current().message(QStringLiteral("Sonarch could not open the sound output"),
-                                    QStringLiteral("Sound Output"), MsgButtons::Ok, MsgIcon::None);
+        Prompter::current().message(PlayerControl::kOutputFailText, PlayerControl::kOutputFailTitle,
+                                    MsgButtons::Ok, MsgIcon::None);
     }
 
     callHook(hooks_.InitGenre);

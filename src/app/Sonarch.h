@@ -13,7 +13,9 @@
 
 namespace sonarch {
 
+class FileDetails;
 class Jukebox;
+class PlayerControl;
 
 // The application object: owns the program-wide state and the services, and runs the start,
 // the deferred start and the orderly shut-down. Windows get it at construction and call its
@@ -31,6 +33,10 @@ public:
     BWMixer& mixer() { return mixer_; }
     // Browsing, title boxes, the song queue and its files, the play type.
     Jukebox& jukebox() { return *jukebox_; }
+    // The playing road: engines, start, transport, end-of-song advance.
+    PlayerControl& player() { return *player_; }
+    // The file-details panel's state.
+    FileDetails& details() { return *details_; }
 
     // The main window's load, in order: profiles, two-voice output, genres, program folder,
     // database, CDDBCache, configuration, levels and mixer file, defaults, skins. Status texts
@@ -81,6 +87,7 @@ public Q_SLOTS:
     void QuitProgram();
 
 private:
+    void wirePlayer();
     void onTimer2();
     void runDeferredStart();
     void waitForPlaybackEnd();
@@ -94,6 +101,8 @@ private:
     QTimer timer2_;
     QString commandLine_;
     std::unique_ptr<Jukebox> jukebox_;
+    std::unique_ptr<FileDetails> details_;
+    std::unique_ptr<PlayerControl> player_;
     bool shutDownDone_ = false;
 };
 

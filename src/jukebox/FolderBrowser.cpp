@@ -101,19 +101,22 @@ void FolderBrowser::LoadFolder() {
     if (state_.modes.CdToWavChecked || state_.modes.CdToMp3Mode || state_.modes.CdToWmaChecked)
         return;
     GetTitles();
-    showFolderPicture(folderName);
+    showPicture(state_.CurrentFolder, {folderName});
 }
 
-void FolderBrowser::showFolderPicture(const QString& folderName) {
-    // Later kinds win: a JPEG over a bitmap, a bitmap over a GIF.
+void FolderBrowser::showPicture(const QString& folder, const QStringList& names) {
+    // Later names and kinds win: a song's picture over its folder's, a JPEG over a bitmap over
+    // a GIF.
     QString chosen;
     QSize size = kDefaultPictureSize;
-    for (const QString& extension :
-         {QStringLiteral(".GIF"), QStringLiteral(".BMP"), QStringLiteral(".JPG")}) {
-        const QString path = CaseInsensitivePath::resolve(state_.CurrentFolder, folderName + extension);
-        if (const std::optional<QSize> found = PictureFile::sizeOf(path)) {
-            chosen = path;
-            size = *found;
+    for (const QString& name : names) {
+        for (const QString& extension :
+             {QStringLiteral(".GIF"), QStringLiteral(".BMP"), QStringLiteral(".JPG")}) {
+            const QString path = CaseInsensitivePath::resolve(folder, name + extension);
+            if (const std::optional<QSize> found = PictureFile::sizeOf(path)) {
+                chosen = path;
+                size = *found;
+            }
         }
     }
     if (hooks_.SetMiniPhoto)

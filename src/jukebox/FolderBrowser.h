@@ -112,6 +112,9 @@ public:
     double photoLeft() const { return photoLeft_; } // twips, inside the photo panel
     int photoHeight() const { return 1920; }        // twips
     bool sideImagesVisible() const { return photoWidth_ == 1920; }
+    // Shows the last picture found of names (each tried as GIF, BMP, then JPG) in folder, on the
+    // photo panel and the mini player; the default picture when there is none.
+    void showPicture(const QString& folder, const QStringList& names);
 
 Q_SIGNALS:
     void dirPathChanged(const QString& path);
@@ -130,7 +133,6 @@ private:
     void setDrive(const QString& root);
     void setTitleBoxes(const QStringList& boxes);
     void switchPlayTypeFor(const QStringList& names);
-    void showFolderPicture(const QString& folderName);
 
     ProgramState& state_;
     JukeboxHooks& hooks_;

@@ -91,7 +91,9 @@ TEST_F(JukeboxUiTest, QueueButtonsAndAClickOnARow) {
     QTest::mouseClick(find<QToolButton>("cmdDeleteAll"), Qt::LeftButton);
     EXPECT_EQ(lstSongs->count(), 0);
     QTest::mouseClick(find<QToolButton>("cmdDelete"), Qt::LeftButton);
-    EXPECT_EQ(prompter.texts(), QStringList{"Song not selected, click on a song in the song queue"});
+    // The songs are empty files: each selection tries to load its song and says it cannot.
+    EXPECT_EQ(prompter.texts(), (QStringList{"Cannot open file", "Cannot open file",
+                                             "Song not selected, click on a song in the song queue"}));
 }
 
 TEST_F(JukeboxUiTest, PlayFileTypeDialogChangesTheType) {

@@ -21,6 +21,33 @@ struct PlayerState {
     int DefaultTreble = 50;     // levels a song without its own tone file returns to
     int DefaultBass = 50;
     int RestoreVolume = 35; // volume to go back to after a fade or mute
+
+    // The loaded song's length, set when it is opened (the web radio sets them for a stream).
+    qint64 SongSeconds = 0;    // whole seconds; 0 for a live stream
+    qint64 SongTotalUnits = 0; // in the unit of the engine's positions: seconds (media player),
+                               // frames (MP3 player), 25.974 ms frames (two-voice output)
+    QString SongDurationText;  // "mm:ss"
+    qint64 UnitsPerSecond = 0; // position units per second (MP3 player, two-voice output)
+    qint64 DirectSoundFrames = 0;
+    qint64 DecodeProgressBase = 0; // MP3 to WAV: one percent of the song's frames
+    bool MediaErrorRaised = false; // the media player reported an error: its next start gives up once
+    bool StreamBuffering = false;  // the media player is filling a stream's buffer
+    bool FadeStopActive = false;
+    bool KnobDragging = false;     // a knob of the main window is held
+    bool SkipMiniNextSong = false; // a crossfade request was taken: the mini list moved already
+    int VideoWidth = 0;            // twips; 0 without video
+    int VideoHeight = 0;
+};
+
+// Karaoke marks of the playing song: pairs of audio position and text position, from index 1.
+struct KaraokeMarks {
+    QList<qint64> KaraokeFrames = QList<qint64>(2);
+    QList<qint64> KaraokeTextPos = QList<qint64>(2);
+    qint64 KaraokeIndex = 1; // next mark to highlight or record
+    qint64 KaraokeCount = 0; // marks held plus one
+    bool KaraokeOn = false;  // a karaoke file was loaded for the song
+    bool KaraokeRecording = false;
+    bool KaraokeMarkRequest = false;
 };
 
 // The crossfade's run state (its options are Config.dat items 32 to 44).
@@ -97,6 +124,7 @@ struct ProgramState {
     MiniPlayerLayout mini;
     StartFlags start;
     MixerControls mixerControls;
+    KaraokeMarks karaoke;
 
     QString ProgramFolder; // no trailing "/"
     QString CurrentFolder; // ends with "/"
@@ -105,6 +133,7 @@ struct ProgramState {
     QString TypeFilterClause;
     QString Caption; // the main window's caption, used as a status line
     QString PendingStreamLink;
+    QString MarqueeText; // the mini player's scrolling title line
 
     bool StopRequested = false;
     bool PlayWhenReady = false;

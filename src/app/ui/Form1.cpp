@@ -3,14 +3,14 @@
 #include "app/Sonarch.h"
 #include "app/state/Twips.h"
 #include "app/ui/MainMenus.h"
+#include "jukebox/PlayerControl.h"
 #include "jukebox/ui/JukeboxUi.h"
+#include "jukebox/ui/PlayerUi.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QTimer>
-
-#include <cstdlib>
 
 #include <cstdlib>
 
@@ -28,6 +28,7 @@ Form1::Form1(Sonarch& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     surface->setObjectName(QStringLiteral("Surface"));
     setCentralWidget(surface);
     new JukeboxUi(app_.jukebox(), *this, surface);
+    new PlayerUi(app_.player(), app_.details(), app_.state(), *this, surface);
 }
 
 QAction* Form1::menuItem(const QString& name) const {

@@ -1,0 +1,34 @@
+#include "jukebox/WorkFiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace sonarch {
+
+WorkFiles::WorkFiles() = default;
+WorkFiles::~WorkFiles() = default;
+
+QString WorkFiles::path(const QString& name) {
+    if (!folder_) {
+        folder_ = std::make_unique<QTemporaryDir>();
+        if (!folder_->isValid()) {
+            folder_.reset();
+            return {};
+        }
+    }
+    const QString result = folder_->filePath(name);
+    if (!created_.contains(result))
+        created_.append(result);
+    return result;
+}
+
+int WorkFiles::removeAll() {
+    int removed = 0;
+    for (const QString& file : std::as_const(created_)) {
+        if (QFile::exists(file) && QFile::remove(file))
+            ++removed;
+    }
+    return removed;
+}
+
+} // namespace sonarch

@@ -1,0 +1,234 @@
+#include "jukebox/ui/PlayBar.h"
+
+#include "app/state/ProgramState.h"
+#include "app/state/Twips.h"
+#include "jukebox/PlayerControl.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace sonarch {
+
+namespace {
+QLabel* named(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+    return label;
+}
+
+constexpr int kButtonWidth = 480;
+constexpr int kButtonHeight = 375;
+constexpr int kKnobTop = 135;
+constexpr int kKnobSize = 300;
+} // namespace
+
+QPixmap PlayBar::ImageListB(int index) {
+    using P = PlayerControl;
+    QPixmap pixmap(32, 25);
+    if (index == P::Mono || index == P::Stereo) {
+        pixmap = QPixmap(48, 16);
+        pixmap.fill(Qt::transparent);
+        QPainter text(&pixmap);
+        text.setPen(QColor(0, 150, 0));
+        QFont font = text.font();
+        font.setPixelSize(11);
+        font.setBold(true);
+        text.setFont(font);
+        text.drawText(pixmap.rect(), Qt::AlignCenter,
+                      index == P::Stereo ? QStringLiteral("STEREO") : QStringLiteral("MONO"));
+        return pixmap;
+    }
+    const bool pressed = index == P::PlayDown || index == P::StopDown || index == P::FadeDown ||
+                         index == P::PauseDown || index == P::PauseLitDown;
+    const bool lit = index == P::PlayPlaying || index == P::PauseLit || index == P::PauseLitDown;
+    pixmap.fill(pressed ? QColor(60, 60, 70) : QColor(90, 90, 104));
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(pressed ? QColor(30, 30, 36) : QColor(150, 150, 170), 1));
+    painter.drawRect(QRectF(0.5, 0.5, 31, 24));
+    const QColor sign = lit ? QColor(80, 230, 80) : QColor(230, 230, 240);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(sign);
+    const QPointF shift = pressed ? QPointF(1, 1) : QPointF(0, 0);
+    switch (index) {
+    case P::PlayUp:
+    case P::PlayDown:
+    case P::PlayPlaying: {
+        QPainterPath path;
+        path.moveTo(QPointF(11, 6) + shift);
+        path.lineTo(QPointF(23, 12.5) + shift);
+        path.lineTo(QPointF(11, 19) + shift);
+        path.closeSubpath();
+        painter.drawPath(path);
+        break;
+    }
+    case P::StopUp:
+    case P::StopDown:
+        painter.drawRect(QRectF(QPointF(10, 7) + shift, QSizeF(12, 11)));
+        break;
+    case P::FadeUp:
+    case P::FadeDown: {
+        // A falling ramp: the volume going down to silence.
+        QPainterPath path;
+        path.moveTo(QPointF(7, 7) + shift);
+        path.lineTo(QPointF(25, 17) + shift);
+        path.lineTo(QPointF(7, 17) + shift);
+        path.closeSubpath();
+        painter.drawPath(path);
+        break;
+    }
+    case P::PauseUp:
+    case P::PauseDown:
+    case P::PauseLit:
+    case P::PauseLitDown:
+        painter.drawRect(QRectF(QPointF(10, 7) + shift, QSizeF(4, 11)));
+        painter.drawRect(QRectF(QPointF(18, 7) + shift, QSizeF(4, 11)));
+        break;
+    default:
+        break;
+    }
+    return pixmap;
+}
+
+QPixmap PlayBar::ball(bool green) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = green ? QColor(0, 190, 0) : QColor(200, 0, 0);
+    QRadialGradient light(QPointF(6, 6), 9);
+    light.setColorAt(0, colour.lighter(170));
+    light.setColorAt(1, colour.darker(130));
+    painter.setBrush(light);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(1, 1, 14, 14));
+    return pixmap;
+}
+
+PlayBar::PlayBar(PlayerControl& player, const ProgramState& state, QWidget* parent)
+    : QWidget(parent), player_(player), state_(state) {
+    setObjectName(QStringLiteral("PanelPlayBar"));
+    BtnPlay_ = named(this, "BtnPlay", 60, 60, kButtonWidth, kButtonHeight);
+    BtnStop_ = named(this, "BtnStop", 570, 60, kButtonWidth, kButtonHeight);
+    BtnFade_ = named(this, "BtnFade", 1080, 60, kButtonWidth, kButtonHeight);
+    BtnPause_ = named(this, "BtnPause", 1590, 60, kButtonWidth, kButtonHeight);
+    BtnPlay_->setToolTip(QStringLiteral(" Play "));
+    BtnStop_->setToolTip(QStringLiteral(" Stop "));
+    BtnFade_->setToolTip(QStringLiteral(" Fade Stop "));
+    BtnPause_->setToolTip(QStringLiteral(" Pause "));
+    for (QLabel* button : {BtnPlay_, BtnStop_, BtnFade_, BtnPause_}) {
+        button->setScaledContents(true);
+        button->installEventFilter(this);
+    }
+    Ball_ = named(this, "Ball", 2130, 135, 240, 240);
+    Ball_->setScaledContents(true);
+    imgMS_ = named(this, "imgMS", 2430, 135, 720, 240);
+    imgMS_->setScaledContents(true);
+    lblSpeed_ = named(this, "lblSpeed", 3180, 90, 480, 345);
+    lblSpeed_->setAlignment(Qt::AlignCenter);
+    lblSpeed_->setToolTip(QStringLiteral(" Click to save speed for current song "));
+
+    imgSliderSong_ = named(this, "imgSliderSong", int(PlayerControl::kKnobStart), kKnobTop + 105, 2940, 90);
+    imgSliderSong_->setAutoFillBackground(true);
+    QPalette track = imgSliderSong_->palette();
+    track.setColor(QPalette::Window, QColor(40, 40, 48));
+    imgSliderSong_->setPalette(track);
+    imgButtonSong_ =
+        named(this, "imgButtonSong", int(PlayerControl::kKnobStart), kKnobTop, kKnobSize, kKnobSize);
+    imgButtonSong_->setAutoFillBackground(true);
+    QPalette knob = imgButtonSong_->palette();
+    knob.setColor(QPalette::Window, QColor(190, 190, 205));
+    imgButtonSong_->setPalette(knob);
+    imgButtonSong_->setFrameShape(QFrame::Panel);
+    imgButtonSong_->setFrameShadow(QFrame::Raised);
+    imgButtonSong_->installEventFilter(this);
+
+    lblTime_ = named(this, "lblTime", 6660, 60, 1140, 300);
+    QFont timeFont = lblTime_->font();
+    timeFont.setStyleHint(QFont::Monospace);
+    timeFont.setFamily(QStringLiteral("DejaVu Sans Mono"));
+    timeFont.setPixelSize(9);
+    lblTime_->setFont(timeFont);
+    lblTime_->setAlignment(Qt::AlignCenter);
+    lblTest_ = named(this, "lblTest", 6660, 345, 1140, 225);
+    lblTest_->setAlignment(Qt::AlignCenter);
+
+    connect(&player_, &PlayerControl::displayChanged, this, &PlayBar::showState);
+    showState();
+}
+
+void PlayBar::showState() {
+    BtnPlay_->setPixmap(ImageListB(player_.playPicture()));
+    BtnPlay_->setProperty("picture", player_.playPicture());
+    BtnStop_->setPixmap(ImageListB(player_.stopPicture()));
+    BtnStop_->setProperty("picture", player_.stopPicture());
+    BtnFade_->setPixmap(ImageListB(player_.fadePicture()));
+    BtnFade_->setProperty("picture", player_.fadePicture());
+    BtnPause_->setPixmap(ImageListB(player_.pausePicture()));
+    BtnPause_->setProperty("picture", player_.pausePicture());
+    Ball_->setPixmap(ball(player_.lampGreen()));
+    Ball_->setProperty("green", player_.lampGreen());
+    if (player_.stereoPicture() == 0)
+        imgMS_->clear();
+    else
+        imgMS_->setPixmap(ImageListB(player_.stereoPicture()));
+    imgMS_->setProperty("picture", player_.stereoPicture());
+    lblSpeed_->setText(QString::number(200 - state_.player.PlaySpeed));
+    imgButtonSong_->move(twipsToPixels(player_.knobLeft()), imgButtonSong_->y());
+    imgButtonSong_->setEnabled(player_.knobEnabled());
+    lblTime_->setText(player_.timeText());
+    lblTest_->setText(player_.mixText());
+}
+
+bool PlayBar::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+        return QWidget::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const bool press = type == QEvent::MouseButtonPress;
+    const bool release = type == QEvent::MouseButtonRelease;
+    if (watched == imgButtonSong_) {
+        if (!imgButtonSong_->isEnabled())
+            return true;
+        if (press) {
+            dragOffset_ = int(mouse->position().x());
+            player_.KnobPressed();
+        } else if (type == QEvent::MouseMove) {
+            const int left = imgButtonSong_->x() + int(mouse->position().x()) - dragOffset_;
+            player_.KnobMoved(pixelsToTwips(left));
+        } else if (release) {
+            player_.KnobReleased();
+        }
+        return true;
+    }
+    if (type == QEvent::MouseMove)
+        return false;
+    if (watched == BtnPlay_) {
+        if (press)
+            player_.PlayPressed();
+        else if (release)
+            player_.StartQueueItem();
+    } else if (watched == BtnStop_) {
+        if (press)
+            player_.ShowStopPressed();
+        else if (release)
+            player_.StopAll();
+    } else if (watched == BtnFade_) {
+        if (press)
+            player_.FadePressed();
+        else if (release)
+            player_.FadeStop();
+    } else if (watched == BtnPause_) {
+        if (press)
+            player_.PausePressed();
+        else if (release)
+            player_.TogglePause();
+    }
+    return true;
+}
+
+} // namespace sonarch

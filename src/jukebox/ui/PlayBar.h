@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QLabel>
+#include <QPixmap>
+
+namespace sonarch {
+
+class PlayerControl;
+struct ProgramState;
+
+// The play bar at the top of the main window: Play, Stop, Fade Stop and Pause (image buttons
+// that act on press and release), the play lamp Ball, the mono/stereo indicator imgMS, the speed
+// label lblSpeed, the song position track imgSliderSong with its knob imgButtonSong, the time
+// label lblTime and the mix indicator lblTest. It shows PlayerControl's display state and
+// forwards presses, releases and knob drags to it.
+class PlayBar : public QWidget {
+    Q_OBJECT
+public:
+    PlayBar(PlayerControl& player, const ProgramState& state, QWidget* parent = nullptr);
+
+    // The button pictures by ImageListB index, drawn plainly until a skin provides its own.
+    static QPixmap ImageListB(int index);
+    // The play lamp's pictures (imgGreenBall, imgRedBall).
+    static QPixmap ball(bool green);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showState();
+
+    PlayerControl& player_;
+    const ProgramState& state_;
+    QLabel* BtnPlay_;
+    QLabel* BtnStop_;
+    QLabel* BtnFade_;
+    QLabel* BtnPause_;
+    QLabel* Ball_;
+    QLabel* imgMS_;
+    QLabel* lblSpeed_;
+    QLabel* imgSliderSong_;
+    QLabel* imgButtonSong_;
+    QLabel* lblTime_;
+    QLabel* lblTest_;
+    int dragOffset_ = 0; // pixels between the knob's left edge and the grip point
+};
+
+} // namespace sonarch
