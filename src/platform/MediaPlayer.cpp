@@ -21,6 +21,8 @@ namespace sonarch {
 namespace {
 // A local file that has not opened within this time goes on opening in the background.
 constexpr GstClockTime kLocalOpenTimeout = 5 * GST_SECOND;
+// How long a failed opening waits for the error that says why.
+constexpr GstClockTime kFailureErrorWait = 2 * GST_SECOND;
 const QString kUnknownError = QStringLiteral("An unknown error has occurred.");
 
 bool isNotFound(GError* error) {
@@ -185,16 +187,35 @@ void MediaPlayer::openEntry(int entryIndex, int ref, bool playWhenReady) {
         return;
     }
 
-    const GstStateChangeReturn result = gst_element_set_state(pipeline_, GST_STATE_PAUSED);
+    GstStateChangeReturn result = gst_element_set_state(pipeline_, GST_STATE_PAUSED);
     if (result == GST_STATE_CHANGE_NO_PREROLL)
         live_ = true;
     if (currentIsLocal() && result == GST_STATE_CHANGE_ASYNC)
-        gst_element_get_state(pipeline_, nullptr, nullptr, kLocalOpenTimeout);
+        result = gst_element_get_state(pipeline_, nullptr, nullptr, kLocalOpenTimeout);
+    // The state change can fail before the element at fault has posted its error (decodebin
+    // refusing a text file posts it from its streaming thread a moment later): wait for that
+    // error, whose kind and text say why, before the bus watcher takes over the bus.
+    GstMessage* failure = nullptr;
+    if (result == GST_STATE_CHANGE_FAILURE) {
+        GstBus* bus = gst_element_get_bus(pipeline_);
+        failure = gst_bus_timed_pop_filtered(bus, kFailureErrorWait, GST_MESSAGE_ERROR);
+        gst_object_unref(bus);
+    }
     // Messages posted so far are handled now, in order (an open failure raises MediaError inside
     // this call); later ones come through the bus watcher.
     bus_ = new PipelineBus(pipeline_, this);
     connect(bus_, &PipelineBus::busMessage, this, &MediaPlayer::onBusMessage);
+    if (failure) {
+        onError(failure);
+        gst_message_unref(failure);
+        return;
+    }
+    GstElement* opened = pipeline_;
     drainPendingMessages();
+    if (result == GST_STATE_CHANGE_FAILURE && pipeline_ == opened) {
+        fail(false, kUnknownError); // failed without saying why
+        return;
+    }
     if (live_ && pipeline_)
         becomeReady();
 }
@@ -304,7 +325,10 @@ void MediaPlayer::onError(GstMessage* message) {
     const bool notFound = isNotFound(error);
     const QString text = gErrorText(error);
     g_clear_error(&error);
+    fail(notFound, text);
+}
 
+void MediaPlayer::fail(bool notFound, const QString& description) {
     // An entry's other references are alternatives: try them before giving up.
     const StreamLinkPlaylist::Entry* current = entry();
     if (current && refIndex_ + 1 < current->refs.size()) {
@@ -313,7 +337,7 @@ void MediaPlayer::onError(GstMessage* message) {
     }
     teardown();
     errorCode_ = notFound ? kErrorNotFound : kErrorFailed;
-    errorDescription_ = text.isEmpty() ? kUnknownError : text;
+    errorDescription_ = description.isEmpty() ? kUnknownError : description;
     playWhenReady_ = false;
     buffering_ = false;
     setReadyState(Uninitialized);
