@@ -19,8 +19,10 @@
 namespace sonarch {
 
 namespace {
-// A local file that has not opened within this time goes on opening in the background.
-constexpr GstClockTime kLocalOpenTimeout = 5 * GST_SECOND;
+// A local file opens within this time (a tenth of it is plenty for large video); each attempt
+// blocks the caller for at most this long.
+constexpr GstClockTime kLocalOpenTimeout = 3 * GST_SECOND;
+constexpr int kLocalOpenAttempts = 2;
 // How long a failed opening waits for the error that says why.
 constexpr GstClockTime kFailureErrorWait = 2 * GST_SECOND;
 const QString kUnknownError = QStringLiteral("An unknown error has occurred.");
@@ -180,18 +182,30 @@ void MediaPlayer::openEntry(int entryIndex, int ref, bool playWhenReady) {
     errorDescription_.clear();
     setReadyState(Loading);
     setOpenState(currentIsLocal() ? Opening : Locating);
-    if (!buildPipeline(currentUri_)) {
-        errorCode_ = kErrorFailed;
-        errorDescription_ = tr("The media player cannot be set up.");
-        Q_EMIT MediaError();
-        return;
-    }
-
-    GstStateChangeReturn result = gst_element_set_state(pipeline_, GST_STATE_PAUSED);
-    if (result == GST_STATE_CHANGE_NO_PREROLL)
-        live_ = true;
-    if (currentIsLocal() && result == GST_STATE_CHANGE_ASYNC)
+    GstStateChangeReturn result = GST_STATE_CHANGE_FAILURE;
+    for (int attempt = 1;; ++attempt) {
+        if (!buildPipeline(currentUri_)) {
+            fail(false, tr("The media player cannot be set up."));
+            return;
+        }
+        result = gst_element_set_state(pipeline_, GST_STATE_PAUSED);
+        if (result == GST_STATE_CHANGE_NO_PREROLL)
+            live_ = true;
+        if (!currentIsLocal() || result != GST_STATE_CHANGE_ASYNC)
+            break;
         result = gst_element_get_state(pipeline_, nullptr, nullptr, kLocalOpenTimeout);
+        if (result != GST_STATE_CHANGE_ASYNC)
+            break;
+        // A local file that has not opened by now is stuck: a demuxer can start pushing before
+        // decodebin has linked its pad (aiffparse does), and decodebin then drops the error, so
+        // the opening would never end. Another try almost always wins that race; a second
+        // stall is reported as a failure rather than left hanging.
+        teardown();
+        if (attempt == kLocalOpenAttempts) {
+            fail(false, tr("The file did not open."));
+            return;
+        }
+    }
     // The state change can fail before the element at fault has posted its error (decodebin
     // refusing a text file posts it from its streaming thread a moment later): wait for that
     // error, whose kind and text say why, before the bus watcher takes over the bus.
