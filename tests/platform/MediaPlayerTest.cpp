@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace sonarch;
 using namespace sonarch::test;
 
@@ -209,6 +211,77 @@ TEST(MediaPlayer, VideoShowsInItsViewPlacedByTwips) {
     EXPECT_TRUE(player.videoFrame().isNull());
     EXPECT_EQ(view.grab().toImage().pixelColor(100, 75), QColor(Qt::black));
 }
+
+// Every type the media player is given opens, reports ready and plays to its end.
+struct FormatCase {
+    const char* name;
+    const char* suffix;
+    bool video;
+    std::function<bool(const QString&)> make;
+};
+
+bool midiSynthesizerPresent() {
+    for (const char* name : {"fluiddec", "wildmididec"})
+        if (GstElementFactory* factory = gst_element_factory_find(name)) {
+            gst_object_unref(factory);
+            return true;
+        }
+    return false;
+}
+
+auto ffmpegClip(bool video, QStringList codecArguments) {
+    return [video, codecArguments](const QString& path) {
+        return encodeWithFfmpeg(path, 0.5, video, codecArguments);
+    };
+}
+
+class MediaPlayerFormat : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(MediaPlayerFormat, OpensReportsReadyAndPlaysToTheEnd) {
+    const FormatCase& c = GetParam();
+    if (QLatin1String(c.suffix) == QLatin1String("mid") && !midiSynthesizerPresent())
+        GTEST_SKIP() << "no MIDI synthesizer (fluiddec with a General MIDI soundfont, or wildmidi)";
+    const QString path = freshFolder(QStringLiteral("format")) + QStringLiteral("/clip.") + c.suffix;
+    ASSERT_TRUE(c.make(path));
+
+    MediaPlayer player;
+    EventLog log(player);
+    player.setFileName(path);
+    ASSERT_TRUE(log.waitFor(QStringLiteral("ready 4"))) << log.events.join(u',').toStdString();
+    EXPECT_NEAR(player.Duration(), 0.5, 0.15);
+    EXPECT_EQ(player.ImageSourceHeight() > 0, c.video);
+    player.Play();
+    ASSERT_TRUE(log.waitFor(QStringLiteral("end"))) << log.events.join(u',').toStdString();
+    EXPECT_FALSE(log.events.contains(QStringLiteral("error")));
+    EXPECT_EQ(player.PlayState(), MediaPlayer::Stopped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, MediaPlayerFormat,
+    ::testing::Values(
+        FormatCase{"WAV", "wav", false, [](const QString& p) { return writeWav(p, tone(0.5)); }},
+        FormatCase{"MP3", "mp3", false, [](const QString& p) { return encodeMp3(tone(0.5), p); }},
+        FormatCase{"WMA", "wma", false,
+                   [](const QString& p) {
+                       return makeClip(p, ClipOptions{0.5, false, 160, 120, {}, {}, {}});
+                   }},
+        FormatCase{"WMV", "wmv", true,
+                   [](const QString& p) {
+                       return makeClip(p, ClipOptions{0.5, true, 160, 120, {}, {}, {}});
+                   }},
+        FormatCase{"AVI", "avi", true,
+                   ffmpegClip(true, {"-c:v", "mpeg4", "-c:a", "libmp3lame", "-f", "avi"})},
+        FormatCase{"MPEG", "mpg", true,
+                   ffmpegClip(true, {"-c:v", "mpeg1video", "-c:a", "mp2", "-f", "mpeg"})},
+        FormatCase{"MOV", "mov", true, ffmpegClip(true, {"-c:v", "mpeg4", "-c:a", "aac", "-f", "mov"})},
+        FormatCase{"AIFF", "aif", false, ffmpegClip(false, {"-c:a", "pcm_s16be", "-f", "aiff"})},
+        FormatCase{"AU", "au", false, ffmpegClip(false, {"-c:a", "pcm_s16be", "-f", "au"})},
+        FormatCase{"MIDI", "mid", false,
+                   [](const QString& p) {
+                       QFile file(p);
+                       return file.open(QIODevice::WriteOnly) && file.write(midiNote(0.5)) > 0;
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MediaPlayer, VolumeIsHeldWithinItsRange) {
     MediaPlayer player;
