@@ -336,7 +336,11 @@ void MediaPlayer::onBusMessage(GstMessage* message) {
 void MediaPlayer::onError(GstMessage* message) {
     GError* error = nullptr;
     gst_message_parse_error(message, &error, nullptr);
-    const bool notFound = isNotFound(error);
+    // souphttpsrc reports a server it cannot reach (refused, no route) only as a stream failure of
+    // the source: before a network stream has opened, that is an address not found.
+    const bool unreachable = !currentIsLocal() && readyState_ != Complete && error &&
+                             error->domain == GST_STREAM_ERROR && GST_IS_BASE_SRC(GST_MESSAGE_SRC(message));
+    const bool notFound = isNotFound(error) || unreachable;
     const QString text = gErrorText(error);
     g_clear_error(&error);
     fail(notFound, text);
@@ -376,6 +380,10 @@ void MediaPlayer::onEndOfStream() {
 }
 
 void MediaPlayer::onBuffering(int percent) {
+    // A stopped network stream has disconnected; reports still queued from before the stop would
+    // otherwise hold the next Play back waiting for a buffer that no longer fills.
+    if (!pipeline_ || GST_STATE_TARGET(pipeline_) <= GST_STATE_READY)
+        return;
     bufferingProgress_ = percent;
     if (openState_ < Opening)
         setOpenState(Opening);
@@ -439,6 +447,8 @@ void MediaPlayer::Play() {
         playWhenReady_ = true;
         return;
     }
+    if (GST_STATE_TARGET(pipeline_) <= GST_STATE_READY)
+        buffering_ = false; // a stopped stream connects again and buffers afresh
     if (!buffering_)
         gst_element_set_state(pipeline_, GST_STATE_PLAYING);
     setPlayState(Playing);
