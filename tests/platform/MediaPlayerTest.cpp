@@ -220,6 +220,10 @@ struct FormatCase {
     std::function<bool(const QString&)> make;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 bool midiSynthesizerPresent() {
     for (const char* name : {"fluiddec", "wildmididec"})
         if (GstElementFactory* factory = gst_element_factory_find(name)) {

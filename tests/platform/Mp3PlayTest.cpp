@@ -169,6 +169,10 @@ struct PlaybackCase {
     double expectedSeconds;
 };
 
+void PrintTo(const PlaybackCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class Mp3PlaySpeed : public ::testing::TestWithParam<PlaybackCase> {};
 
 TEST_P(Mp3PlaySpeed, PlaysInRealTimeScaledBySpeedWithFramePositions) {
