@@ -32,7 +32,9 @@ constexpr int kFramesPerPush = 16;
 // The open file and the frames still to be pushed. Shared with the appsrc callbacks on the
 // streaming thread; the pipeline is always stopped before this goes away.
 struct Mp3Play::FrameSource {
-    QFile file;
+    // The whole file, read at opening. Not a memory map: a file cut short or replaced while it
+    // plays (another program rewriting it, a removed disk) would kill the process with SIGBUS.
+    QByteArray bytes;
     const uchar* data = nullptr;
     Mp3FrameIndex index;
 
@@ -104,15 +106,16 @@ int Mp3Play::OpenFile(const QString& path, const QString& wavPath) {
     tag_ = Id3v1Tag::readFromFile(path).value_or(Id3v1Tag{});
 
     auto source = std::make_shared<FrameSource>();
-    source->file.setFileName(path);
-    if (!source->file.open(QIODevice::ReadOnly) || source->file.size() == 0)
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return FileNotReadable;
-    source->data = source->file.map(0, source->file.size());
-    if (!source->data)
+    source->bytes = file.readAll();
+    if (source->bytes.isEmpty() || file.error() != QFileDevice::NoError)
         return FileNotReadable;
-    auto index = Mp3FrameIndex::scan(QByteArrayView(source->data, source->file.size()));
+    source->data = reinterpret_cast<const uchar*>(source->bytes.constData());
+    auto index = Mp3FrameIndex::scan(source->bytes);
     if (!index) {
-        bitRate_ = frequency_ = -1;
+        bitRate_ = frequency_ = channels_ = -1;
         return NotMpegAudio;
     }
     source->index = std::move(*index);
