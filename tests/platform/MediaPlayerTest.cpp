@@ -9,7 +9,10 @@
 #include <QTest>
 #include <QWidget>
 
+#include <gst/base/gstbasesink.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <functional>
 
@@ -286,6 +289,60 @@ INSTANTIATE_TEST_SUITE_P(
                        return file.open(QIODevice::WriteOnly) && file.write(midiNote(0.5)) > 0;
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A video sink that ranks above every system sink and counts how often it is made: a playbin
+// left to choose its own video output would pick it. Some system sinks (dfbvideosink) crash
+// without a display, so the media player must never let playbin choose.
+std::atomic<int> trapSinksMade{0};
+
+struct TrapVideoSink {
+    GstBaseSink parent;
+};
+struct TrapVideoSinkClass {
+    GstBaseSinkClass parentClass;
+};
+G_DEFINE_TYPE(TrapVideoSink, trap_video_sink, GST_TYPE_BASE_SINK)
+
+void trap_video_sink_class_init(TrapVideoSinkClass* klass) {
+    static GstStaticPadTemplate sink =
+        GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS("video/x-raw"));
+    gst_element_class_add_static_pad_template(GST_ELEMENT_CLASS(klass), &sink);
+    gst_element_class_set_static_metadata(GST_ELEMENT_CLASS(klass), "Trap video sink", "Sink/Video",
+                                          "Counts how often playbin picks a system video sink", "Sonarch");
+}
+
+void trap_video_sink_init(TrapVideoSink*) {
+    ++trapSinksMade;
+}
+
+TEST(MediaPlayer, VideoNeverGoesToASinkPlaybinPicksItself) {
+    static const bool registered = gst_element_register(nullptr, "sonarchtrapvideosink",
+                                                        GST_RANK_PRIMARY + 1000, trap_video_sink_get_type());
+    ASSERT_TRUE(registered);
+
+    // The trap works: a playbin without a video sink of its own makes one.
+    trapSinksMade = 0;
+    GstElement* bare = gst_element_factory_make("playbin", nullptr);
+    const QByteArray uri = QUrl::fromLocalFile(videoClip()).toEncoded();
+    g_object_set(bare, "uri", uri.constData(), "audio-sink", gst_element_factory_make("fakesink", nullptr),
+                 nullptr);
+    gst_element_set_state(bare, GST_STATE_PAUSED);
+    gst_element_get_state(bare, nullptr, nullptr, 5 * GST_SECOND);
+    gst_element_set_state(bare, GST_STATE_NULL);
+    gst_object_unref(bare);
+    ASSERT_GT(trapSinksMade.load(), 0);
+
+    trapSinksMade = 0;
+    MediaPlayer player;
+    EventLog log(player);
+    player.setFileName(videoClip());
+    player.Play();
+    ASSERT_TRUE(log.waitFor(QStringLiteral("end")));
+    player.setFileName(audioClip(0.3));
+    player.Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.events.count(QStringLiteral("end")) == 2; }, 5000));
+    EXPECT_EQ(trapSinksMade.load(), 0);
+}
 
 TEST(MediaPlayer, VolumeIsHeldWithinItsRange) {
     MediaPlayer player;
