@@ -27,6 +27,8 @@ namespace {
 constexpr int kPrerollFrames = 10;
 // Frames handed to the source per request from the streaming thread.
 constexpr int kFramesPerPush = 16;
+// Milliseconds between position checks until the first PositionChanged of a play.
+constexpr int kFirstPollMs = 5;
 } // namespace
 
 // The open file and the frames still to be pushed. Shared with the appsrc callbacks on the
@@ -225,7 +227,9 @@ void Mp3Play::setNotifyInterval(int frames) {
     // Poll at twice the event rate so no interval is missed, within sensible timer limits.
     const double frameMs =
         source_ ? 1000.0 * source_->index.samplesPerFrame() / source_->index.sampleRate() : 26.0;
-    pollTimer_.setInterval(std::clamp(int(frameMs * notifyInterval_ / 2), 5, 100));
+    pollIntervalMs_ = std::clamp(int(frameMs * notifyInterval_ / 2), 5, 100);
+    if (pollTimer_.interval() != kFirstPollMs)
+        pollTimer_.setInterval(pollIntervalMs_);
 }
 
 bool Mp3Play::WriteTag() {
@@ -278,7 +282,9 @@ void Mp3Play::start(int firstFrame, int lastFrame) {
     state_ = State::Playing;
     resetNotify(firstFrame);
     setNotifyInterval(notifyInterval_);
-    pollTimer_.start();
+    // The first position is looked for at once, so the display follows Play without waiting a
+    // whole polling interval (up to 100 ms at 32 frames an event); then the usual pace.
+    pollTimer_.start(kFirstPollMs);
     gst_element_set_state(pipeline_, GST_STATE_PLAYING);
 }
 
@@ -419,6 +425,7 @@ void Mp3Play::pollPosition() {
     if (frame < nextNotify_)
         return;
     nextNotify_ = int((frame / notifyInterval_ + 1) * notifyInterval_);
+    pollTimer_.setInterval(pollIntervalMs_);
     Q_EMIT PositionChanged(int(frame));
 }
 

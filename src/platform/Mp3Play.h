@@ -129,6 +129,7 @@ private:
     GstElement* pitch_ = nullptr;
     QPointer<PipelineBus> bus_;
     QTimer pollTimer_;
+    int pollIntervalMs_ = 100; // between position checks once playing
 
     State state_ = State::Idle;
     int position_ = 0;  // frame to start from when not playing
