@@ -379,7 +379,8 @@ void Mp3Play::finish(bool completed, const QString& error) {
     }
     state_ = State::Idle;
     position_ = 0;
-    const bool reportPosition = lastFrame >= nextNotify_;
+    // A completed play always reports its last frame, even between two intervals.
+    const bool reportPosition = lastFrame > lastReported_;
     nextNotify_ = 0;
     if (reportPosition)
         Q_EMIT PositionChanged(int(lastFrame));
@@ -425,12 +426,14 @@ void Mp3Play::pollPosition() {
     if (frame < nextNotify_)
         return;
     nextNotify_ = int((frame / notifyInterval_ + 1) * notifyInterval_);
+    lastReported_ = int(frame);
     pollTimer_.setInterval(pollIntervalMs_);
     Q_EMIT PositionChanged(int(frame));
 }
 
 void Mp3Play::resetNotify(int frame) {
     nextNotify_ = frame;
+    lastReported_ = frame - 1;
 }
 
 void Mp3Play::applyVolume() {

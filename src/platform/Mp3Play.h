@@ -135,6 +135,7 @@ private:
     int position_ = 0;  // frame to start from when not playing
     int lastFrame_ = 0; // end of the range being played
     int nextNotify_ = 0;
+    int lastReported_ = -1; // frame of the last PositionChanged of this play
     int notifyInterval_ = 32;
     int volumeLevel_ = 100;
     int speed_ = 100;
