@@ -1,5 +1,9 @@
-// Times the player components on generated media: indexing and opening a five-minute MP3,
-// decoding it to WAV, and opening a local clip in the media player.
+// Times the player components on generated media, pinned to one processor:
+// - Mp3Play: opening an MP3 and its first PositionChanged after Play (median of 20; target < 150 ms),
+// - the frame index of a ten-minute VBR MP3 (median of 20; target < 50 ms),
+// - decoding that MP3 to WAV (target at least 50 times real time),
+// - MediaPlayer: opening a local clip.
+// Run by hand: build/bench/players_bench
 #include "platform/MediaPlayer.h"
 #include "platform/Mp3FrameIndex.h"
 #include "platform/Mp3Play.h"
@@ -10,52 +14,145 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
 using namespace sonarch;
 using namespace sonarch::test;
 
 namespace {
-template <typename F> double millisecondsOf(F&& work, int repeats = 1) {
+
+constexpr int kRuns = 20;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+template <typename F> double millisecondsOf(F&& work) {
     QElapsedTimer clock;
     clock.start();
-    for (int i = 0; i < repeats; ++i)
-        work();
-    return clock.nsecsElapsed() / 1e6 / repeats;
+    work();
+    return clock.nsecsElapsed() / 1e6;
 }
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// Ten minutes that a VBR encoder treats unevenly, ten seconds a part: quiet passages, tones of
+// changing pitch and loudness, and noise, which takes the largest frames.
+Pcm tenMinutes() {
+    Pcm pcm = silence(0.0);
+    quint32 seed = 1;
+    for (int part = 0; part < 60; ++part) {
+        if (part % 3 == 0) {
+            pcm.append(silence(10.0));
+        } else if (part % 3 == 1) {
+            pcm.append(tone(10.0, 220.0 * (1 + part % 7), 0.2 + 0.1 * (part % 6)));
+        } else {
+            Pcm noise = silence(10.0);
+            for (qint16& sample : noise.samples) {
+                seed = seed * 1664525u + 1013904223u;
+                sample = qint16(int(seed >> 16) / 4 - 8192);
+            }
+            pcm.append(noise);
+        }
+    }
+    return pcm;
+}
+
+void report(const char* what, double value, const char* unit, const char* target) {
+    std::printf("%-44s %10.2f %-4s %s\n", what, value, unit, target);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // One processor, as the targets are set for one core.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(0, &one);
+    sched_setaffinity(0, sizeof one, &one);
+
     prepareProcessEnvironment();
     QApplication app(argc, argv);
     initialiseAfterApplication();
 
     const QString folder = freshFolder(QStringLiteral("bench"));
-    const QString mp3 = folder + QStringLiteral("/five-minutes.mp3");
-    if (!encodeMp3(tone(300.0, 440, 0.5), mp3, {128, true, false}))
+    const QString mp3 = folder + QStringLiteral("/ten-minutes.mp3");
+    std::printf("encoding a ten-minute VBR MP3 ...\n");
+    if (!encodeMp3(tenMinutes(), mp3, {128, true, false})) {
+        std::fprintf(stderr, "cannot encode the MP3\n");
         return 1;
+    }
     const auto index = Mp3FrameIndex::scanFile(mp3);
-    std::printf("five-minute VBR MP3: %d frames\n", index ? index->frameCount() : -1);
-    std::printf("frame index scan:        %8.2f ms\n",
-                millisecondsOf([&] { Mp3FrameIndex::scanFile(mp3); }, 20));
+    if (!index)
+        return 1;
+    std::printf("ten-minute VBR MP3: %d frames, %.0f s, %d bit/s average, %lld bytes\n\n",
+                index->frameCount(), index->durationSeconds(), index->bitRate(), QFileInfo(mp3).size());
 
-    Mp3Play player;
-    std::printf("Mp3Play OpenFile:        %8.2f ms\n", millisecondsOf([&] { player.OpenFile(mp3, {}); }, 20));
+    std::vector<double> scans;
+    for (int i = 0; i < kRuns; ++i)
+        scans.push_back(millisecondsOf([&] { Mp3FrameIndex::scanFile(mp3); }));
+    report("frame index, ten-minute VBR MP3 (median)", median(scans), "ms", "target < 50 ms");
 
-    const QString wav = folder + QStringLiteral("/five-minutes.wav");
-    player.OpenFile(mp3, wav);
-    QSignalSpy ended(&player, &Mp3Play::PlayEnded);
-    const double decodeMs = millisecondsOf([&] {
+    std::vector<double> opens, firstPositions;
+    for (int i = 0; i < kRuns; ++i) {
+        Mp3Play player;
+        QSignalSpy positions(&player, &Mp3Play::PositionChanged);
+        QElapsedTimer clock;
+        clock.start();
+        if (player.OpenFile(mp3, {}) != Mp3Play::Opened)
+            return 1;
+        opens.push_back(clock.nsecsElapsed() / 1e6);
         player.Play();
-        ended.wait(120000);
+        if (!positions.wait(5000))
+            return 1;
+        firstPositions.push_back(clock.nsecsElapsed() / 1e6);
+        player.Stop();
+    }
+    report("Mp3Play OpenFile (median)", median(opens), "ms", "");
+    report("OpenFile + Play to first PositionChanged", median(firstPositions), "ms", "target < 150 ms");
+
+    const QString wav = folder + QStringLiteral("/ten-minutes.wav");
+    Mp3Play decoder;
+    if (decoder.OpenFile(mp3, wav) != Mp3Play::Opened)
+        return 1;
+    QSignalSpy ended(&decoder, &Mp3Play::PlayEnded);
+    const double cpuBefore = processCpuSeconds();
+    const double decodeMs = millisecondsOf([&] {
+        decoder.Play();
+        ended.wait(300000);
     });
-    std::printf("decode to WAV:           %8.0f ms (%.0fx real time)\n", decodeMs, 300000.0 / decodeMs);
+    const double cpuSeconds = processCpuSeconds() - cpuBefore;
+    const qint64 expectedWavBytes =
+        44 + qint64(index->frameCount()) * index->samplesPerFrame() * index->channels() * 2;
+    if (QFileInfo(wav).size() != expectedWavBytes) {
+        std::fprintf(stderr, "the WAV holds %lld bytes, not %lld\n", QFileInfo(wav).size(), expectedWavBytes);
+        return 1;
+    }
+    const double audioSeconds = index->durationSeconds();
+    report("decode to WAV, wall time", decodeMs, "ms", "");
+    report("decode to WAV, speed (wall, one core)", audioSeconds * 1000.0 / decodeMs, "x", "target >= 50x");
+    report("decode to WAV, speed (processor time)", audioSeconds / cpuSeconds, "x", "");
 
     const QString clip = folder + QStringLiteral("/clip.wmv");
     ClipOptions options;
     options.seconds = 30;
-    makeClip(clip, options);
+    if (!makeClip(clip, options))
+        return 1;
+    std::vector<double> clipOpens;
     MediaPlayer media;
-    std::printf("MediaPlayer local open:  %8.2f ms\n", millisecondsOf([&] { media.setFileName(clip); }, 10));
+    for (int i = 0; i < 10; ++i)
+        clipOpens.push_back(millisecondsOf([&] { media.setFileName(clip); }));
+    report("MediaPlayer local WMV open (median)", median(clipOpens), "ms", "");
     return 0;
 }

@@ -19,8 +19,12 @@
 namespace sonarch {
 
 namespace {
-// A local file that has not opened within this time goes on opening in the background.
-constexpr GstClockTime kLocalOpenTimeout = 5 * GST_SECOND;
+// A local file opens within this time (a tenth of it is plenty for large video); each attempt
+// blocks the caller for at most this long.
+constexpr GstClockTime kLocalOpenTimeout = 3 * GST_SECOND;
+constexpr int kLocalOpenAttempts = 2;
+// How long a failed opening waits for the error that says why.
+constexpr GstClockTime kFailureErrorWait = 2 * GST_SECOND;
 const QString kUnknownError = QStringLiteral("An unknown error has occurred.");
 
 bool isNotFound(GError* error) {
@@ -178,23 +182,54 @@ void MediaPlayer::openEntry(int entryIndex, int ref, bool playWhenReady) {
     errorDescription_.clear();
     setReadyState(Loading);
     setOpenState(currentIsLocal() ? Opening : Locating);
-    if (!buildPipeline(currentUri_)) {
-        errorCode_ = kErrorFailed;
-        errorDescription_ = tr("The media player cannot be set up.");
-        Q_EMIT MediaError();
-        return;
+    GstStateChangeReturn result = GST_STATE_CHANGE_FAILURE;
+    for (int attempt = 1;; ++attempt) {
+        if (!buildPipeline(currentUri_)) {
+            fail(false, tr("The media player cannot be set up."));
+            return;
+        }
+        result = gst_element_set_state(pipeline_, GST_STATE_PAUSED);
+        if (result == GST_STATE_CHANGE_NO_PREROLL)
+            live_ = true;
+        if (!currentIsLocal() || result != GST_STATE_CHANGE_ASYNC)
+            break;
+        result = gst_element_get_state(pipeline_, nullptr, nullptr, kLocalOpenTimeout);
+        if (result != GST_STATE_CHANGE_ASYNC)
+            break;
+        // A local file that has not opened by now is stuck: a demuxer can start pushing before
+        // decodebin has linked its pad (aiffparse does), and decodebin then drops the error, so
+        // the opening would never end. Another try almost always wins that race; a second
+        // stall is reported as a failure rather than left hanging.
+        teardown();
+        if (attempt == kLocalOpenAttempts) {
+            fail(false, tr("The file did not open."));
+            return;
+        }
     }
-
-    const GstStateChangeReturn result = gst_element_set_state(pipeline_, GST_STATE_PAUSED);
-    if (result == GST_STATE_CHANGE_NO_PREROLL)
-        live_ = true;
-    if (currentIsLocal() && result == GST_STATE_CHANGE_ASYNC)
-        gst_element_get_state(pipeline_, nullptr, nullptr, kLocalOpenTimeout);
+    // The state change can fail before the element at fault has posted its error (decodebin
+    // refusing a text file posts it from its streaming thread a moment later): wait for that
+    // error, whose kind and text say why, before the bus watcher takes over the bus.
+    GstMessage* failure = nullptr;
+    if (result == GST_STATE_CHANGE_FAILURE) {
+        GstBus* bus = gst_element_get_bus(pipeline_);
+        failure = gst_bus_timed_pop_filtered(bus, kFailureErrorWait, GST_MESSAGE_ERROR);
+        gst_object_unref(bus);
+    }
     // Messages posted so far are handled now, in order (an open failure raises MediaError inside
     // this call); later ones come through the bus watcher.
     bus_ = new PipelineBus(pipeline_, this);
     connect(bus_, &PipelineBus::busMessage, this, &MediaPlayer::onBusMessage);
+    if (failure) {
+        onError(failure);
+        gst_message_unref(failure);
+        return;
+    }
+    GstElement* opened = pipeline_;
     drainPendingMessages();
+    if (result == GST_STATE_CHANGE_FAILURE && pipeline_ == opened) {
+        fail(false, kUnknownError); // failed without saying why
+        return;
+    }
     if (live_ && pipeline_)
         becomeReady();
 }
@@ -301,10 +336,17 @@ void MediaPlayer::onBusMessage(GstMessage* message) {
 void MediaPlayer::onError(GstMessage* message) {
     GError* error = nullptr;
     gst_message_parse_error(message, &error, nullptr);
-    const bool notFound = isNotFound(error);
+    // souphttpsrc reports a server it cannot reach (refused, no route) only as a stream failure of
+    // the source: before a network stream has opened, that is an address not found.
+    const bool unreachable = !currentIsLocal() && readyState_ != Complete && error &&
+                             error->domain == GST_STREAM_ERROR && GST_IS_BASE_SRC(GST_MESSAGE_SRC(message));
+    const bool notFound = isNotFound(error) || unreachable;
     const QString text = gErrorText(error);
     g_clear_error(&error);
+    fail(notFound, text);
+}
 
+void MediaPlayer::fail(bool notFound, const QString& description) {
     // An entry's other references are alternatives: try them before giving up.
     const StreamLinkPlaylist::Entry* current = entry();
     if (current && refIndex_ + 1 < current->refs.size()) {
@@ -313,7 +355,7 @@ void MediaPlayer::onError(GstMessage* message) {
     }
     teardown();
     errorCode_ = notFound ? kErrorNotFound : kErrorFailed;
-    errorDescription_ = text.isEmpty() ? kUnknownError : text;
+    errorDescription_ = description.isEmpty() ? kUnknownError : description;
     playWhenReady_ = false;
     buffering_ = false;
     setReadyState(Uninitialized);
@@ -338,6 +380,10 @@ void MediaPlayer::onEndOfStream() {
 }
 
 void MediaPlayer::onBuffering(int percent) {
+    // A stopped network stream has disconnected; reports still queued from before the stop would
+    // otherwise hold the next Play back waiting for a buffer that no longer fills.
+    if (!pipeline_ || GST_STATE_TARGET(pipeline_) <= GST_STATE_READY)
+        return;
     bufferingProgress_ = percent;
     if (openState_ < Opening)
         setOpenState(Opening);
@@ -401,6 +447,8 @@ void MediaPlayer::Play() {
         playWhenReady_ = true;
         return;
     }
+    if (GST_STATE_TARGET(pipeline_) <= GST_STATE_READY)
+        buffering_ = false; // a stopped stream connects again and buffers afresh
     if (!buffering_)
         gst_element_set_state(pipeline_, GST_STATE_PLAYING);
     setPlayState(Playing);

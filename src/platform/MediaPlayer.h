@@ -135,6 +135,8 @@ private:
     void drainPendingMessages();
     void onBusMessage(GstMessage* message);
     void onError(GstMessage* message);
+    // Tries the entry's next alternative; without one closes the clip and raises MediaError.
+    void fail(bool notFound, const QString& description);
     void onEndOfStream();
     void onBuffering(int percent);
     void becomeReady();

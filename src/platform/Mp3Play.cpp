@@ -27,12 +27,16 @@ namespace {
 constexpr int kPrerollFrames = 10;
 // Frames handed to the source per request from the streaming thread.
 constexpr int kFramesPerPush = 16;
+// Milliseconds between position checks until the first PositionChanged of a play.
+constexpr int kFirstPollMs = 5;
 } // namespace
 
 // The open file and the frames still to be pushed. Shared with the appsrc callbacks on the
 // streaming thread; the pipeline is always stopped before this goes away.
 struct Mp3Play::FrameSource {
-    QFile file;
+    // The whole file, read at opening. Not a memory map: a file cut short or replaced while it
+    // plays (another program rewriting it, a removed disk) would kill the process with SIGBUS.
+    QByteArray bytes;
     const uchar* data = nullptr;
     Mp3FrameIndex index;
 
@@ -104,15 +108,16 @@ int Mp3Play::OpenFile(const QString& path, const QString& wavPath) {
     tag_ = Id3v1Tag::readFromFile(path).value_or(Id3v1Tag{});
 
     auto source = std::make_shared<FrameSource>();
-    source->file.setFileName(path);
-    if (!source->file.open(QIODevice::ReadOnly) || source->file.size() == 0)
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return FileNotReadable;
-    source->data = source->file.map(0, source->file.size());
-    if (!source->data)
+    source->bytes = file.readAll();
+    if (source->bytes.isEmpty() || file.error() != QFileDevice::NoError)
         return FileNotReadable;
-    auto index = Mp3FrameIndex::scan(QByteArrayView(source->data, source->file.size()));
+    source->data = reinterpret_cast<const uchar*>(source->bytes.constData());
+    auto index = Mp3FrameIndex::scan(source->bytes);
     if (!index) {
-        bitRate_ = frequency_ = -1;
+        bitRate_ = frequency_ = channels_ = -1;
         return NotMpegAudio;
     }
     source->index = std::move(*index);
@@ -222,7 +227,9 @@ void Mp3Play::setNotifyInterval(int frames) {
     // Poll at twice the event rate so no interval is missed, within sensible timer limits.
     const double frameMs =
         source_ ? 1000.0 * source_->index.samplesPerFrame() / source_->index.sampleRate() : 26.0;
-    pollTimer_.setInterval(std::clamp(int(frameMs * notifyInterval_ / 2), 5, 100));
+    pollIntervalMs_ = std::clamp(int(frameMs * notifyInterval_ / 2), 5, 100);
+    if (pollTimer_.interval() != kFirstPollMs)
+        pollTimer_.setInterval(pollIntervalMs_);
 }
 
 bool Mp3Play::WriteTag() {
@@ -275,7 +282,9 @@ void Mp3Play::start(int firstFrame, int lastFrame) {
     state_ = State::Playing;
     resetNotify(firstFrame);
     setNotifyInterval(notifyInterval_);
-    pollTimer_.start();
+    // The first position is looked for at once, so the display follows Play without waiting a
+    // whole polling interval (up to 100 ms at 32 frames an event); then the usual pace.
+    pollTimer_.start(kFirstPollMs);
     gst_element_set_state(pipeline_, GST_STATE_PLAYING);
 }
 
@@ -370,7 +379,8 @@ void Mp3Play::finish(bool completed, const QString& error) {
     }
     state_ = State::Idle;
     position_ = 0;
-    const bool reportPosition = lastFrame >= nextNotify_;
+    // A completed play always reports its last frame, even between two intervals.
+    const bool reportPosition = lastFrame > lastReported_;
     nextNotify_ = 0;
     if (reportPosition)
         Q_EMIT PositionChanged(int(lastFrame));
@@ -416,11 +426,14 @@ void Mp3Play::pollPosition() {
     if (frame < nextNotify_)
         return;
     nextNotify_ = int((frame / notifyInterval_ + 1) * notifyInterval_);
+    lastReported_ = int(frame);
+    pollTimer_.setInterval(pollIntervalMs_);
     Q_EMIT PositionChanged(int(frame));
 }
 
 void Mp3Play::resetNotify(int frame) {
     nextNotify_ = frame;
+    lastReported_ = frame - 1;
 }
 
 void Mp3Play::applyVolume() {

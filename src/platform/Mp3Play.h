@@ -31,7 +31,7 @@ public:
     enum OpenResult : int {
         Opened = 0,
         FileNotReadable = 1,   // missing or unreadable; FileBitRate and Frequency read 0
-        NotMpegAudio = 2,      // no MPEG audio frames; FileBitRate and Frequency read -1
+        NotMpegAudio = 2,      // no MPEG audio frames; FileBitRate, Frequency and ChannelMode read -1
         OutputNotWritable = 3, // decoding: the WAV's folder is missing or read-only
         DiskFull = 712,        // decoding: not enough free space for the decoded WAV
     };
@@ -72,7 +72,7 @@ public:
 
     int FileBitRate() const { return bitRate_; }            // bits per second; -1 = no MPEG header found
     int Frequency() const { return frequency_; }            // Hz; -1 = no MPEG header found
-    int ChannelMode() const { return channels_; }           // 2 stereo, 1 mono, 0 nothing read
+    int ChannelMode() const { return channels_; }           // 2 stereo, 1 mono; -1 no MPEG header, 0 no file
     double Duration() const { return duration_; }           // seconds
     int FrameCount() const { return frameCount_; }          // audio frames of the file
     bool isActive() const { return state_ != State::Idle; } // playing, paused or decoding
@@ -129,11 +129,13 @@ private:
     GstElement* pitch_ = nullptr;
     QPointer<PipelineBus> bus_;
     QTimer pollTimer_;
+    int pollIntervalMs_ = 100; // between position checks once playing
 
     State state_ = State::Idle;
     int position_ = 0;  // frame to start from when not playing
     int lastFrame_ = 0; // end of the range being played
     int nextNotify_ = 0;
+    int lastReported_ = -1; // frame of the last PositionChanged of this play
     int notifyInterval_ = 32;
     int volumeLevel_ = 100;
     int speed_ = 100;

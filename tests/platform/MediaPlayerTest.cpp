@@ -9,7 +9,11 @@
 #include <QTest>
 #include <QWidget>
 
+#include <gst/base/gstbasesink.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
 
 using namespace sonarch;
 using namespace sonarch::test;
@@ -208,6 +212,135 @@ TEST(MediaPlayer, VideoShowsInItsViewPlacedByTwips) {
     player.setFileName(QString());
     EXPECT_TRUE(player.videoFrame().isNull());
     EXPECT_EQ(view.grab().toImage().pixelColor(100, 75), QColor(Qt::black));
+}
+
+// Every type the media player is given opens, reports ready and plays to its end.
+struct FormatCase {
+    const char* name;
+    const char* suffix;
+    bool video;
+    std::function<bool(const QString&)> make;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+bool midiSynthesizerPresent() {
+    for (const char* name : {"fluiddec", "wildmididec"})
+        if (GstElementFactory* factory = gst_element_factory_find(name)) {
+            gst_object_unref(factory);
+            return true;
+        }
+    return false;
+}
+
+auto ffmpegClip(bool video, QStringList codecArguments) {
+    return [video, codecArguments](const QString& path) {
+        return encodeWithFfmpeg(path, 0.5, video, codecArguments);
+    };
+}
+
+class MediaPlayerFormat : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(MediaPlayerFormat, OpensReportsReadyAndPlaysToTheEnd) {
+    const FormatCase& c = GetParam();
+    if (QLatin1String(c.suffix) == QLatin1String("mid") && !midiSynthesizerPresent())
+        GTEST_SKIP() << "no MIDI synthesizer (fluiddec with a General MIDI soundfont, or wildmidi)";
+    const QString path = freshFolder(QStringLiteral("format")) + QStringLiteral("/clip.") + c.suffix;
+    ASSERT_TRUE(c.make(path));
+
+    MediaPlayer player;
+    EventLog log(player);
+    player.setFileName(path);
+    ASSERT_TRUE(log.waitFor(QStringLiteral("ready 4"))) << log.events.join(u',').toStdString();
+    EXPECT_NEAR(player.Duration(), 0.5, 0.15);
+    EXPECT_EQ(player.ImageSourceHeight() > 0, c.video);
+    player.Play();
+    ASSERT_TRUE(log.waitFor(QStringLiteral("end"))) << log.events.join(u',').toStdString();
+    EXPECT_FALSE(log.events.contains(QStringLiteral("error")));
+    EXPECT_EQ(player.PlayState(), MediaPlayer::Stopped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, MediaPlayerFormat,
+    ::testing::Values(
+        FormatCase{"WAV", "wav", false, [](const QString& p) { return writeWav(p, tone(0.5)); }},
+        FormatCase{"MP3", "mp3", false, [](const QString& p) { return encodeMp3(tone(0.5), p); }},
+        FormatCase{"WMA", "wma", false,
+                   [](const QString& p) {
+                       return makeClip(p, ClipOptions{0.5, false, 160, 120, {}, {}, {}});
+                   }},
+        FormatCase{"WMV", "wmv", true,
+                   [](const QString& p) {
+                       return makeClip(p, ClipOptions{0.5, true, 160, 120, {}, {}, {}});
+                   }},
+        FormatCase{"AVI", "avi", true,
+                   ffmpegClip(true, {"-c:v", "mpeg4", "-c:a", "libmp3lame", "-f", "avi"})},
+        FormatCase{"MPEG", "mpg", true,
+                   ffmpegClip(true, {"-c:v", "mpeg1video", "-c:a", "mp2", "-f", "mpeg"})},
+        FormatCase{"MOV", "mov", true, ffmpegClip(true, {"-c:v", "mpeg4", "-c:a", "aac", "-f", "mov"})},
+        FormatCase{"AIFF", "aif", false, ffmpegClip(false, {"-c:a", "pcm_s16be", "-f", "aiff"})},
+        FormatCase{"AU", "au", false, ffmpegClip(false, {"-c:a", "pcm_s16be", "-f", "au"})},
+        FormatCase{"MIDI", "mid", false,
+                   [](const QString& p) {
+                       QFile file(p);
+                       return file.open(QIODevice::WriteOnly) && file.write(midiNote(0.5)) > 0;
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A video sink that ranks above every system sink and counts how often it is made: a playbin
+// left to choose its own video output would pick it. Some system sinks (dfbvideosink) crash
+// without a display, so the media player must never let playbin choose.
+std::atomic<int> trapSinksMade{0};
+
+struct TrapVideoSink {
+    GstBaseSink parent;
+};
+struct TrapVideoSinkClass {
+    GstBaseSinkClass parentClass;
+};
+G_DEFINE_TYPE(TrapVideoSink, trap_video_sink, GST_TYPE_BASE_SINK)
+
+void trap_video_sink_class_init(TrapVideoSinkClass* klass) {
+    static GstStaticPadTemplate sink =
+        GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS("video/x-raw"));
+    gst_element_class_add_static_pad_template(GST_ELEMENT_CLASS(klass), &sink);
+    gst_element_class_set_static_metadata(GST_ELEMENT_CLASS(klass), "Trap video sink", "Sink/Video",
+                                          "Counts how often playbin picks a system video sink", "Sonarch");
+}
+
+void trap_video_sink_init(TrapVideoSink*) {
+    ++trapSinksMade;
+}
+
+TEST(MediaPlayer, VideoNeverGoesToASinkPlaybinPicksItself) {
+    static const bool registered = gst_element_register(nullptr, "sonarchtrapvideosink",
+                                                        GST_RANK_PRIMARY + 1000, trap_video_sink_get_type());
+    ASSERT_TRUE(registered);
+
+    // The trap works: a playbin without a video sink of its own makes one.
+    trapSinksMade = 0;
+    GstElement* bare = gst_element_factory_make("playbin", nullptr);
+    const QByteArray uri = QUrl::fromLocalFile(videoClip()).toEncoded();
+    g_object_set(bare, "uri", uri.constData(), "audio-sink", gst_element_factory_make("fakesink", nullptr),
+                 nullptr);
+    gst_element_set_state(bare, GST_STATE_PAUSED);
+    gst_element_get_state(bare, nullptr, nullptr, 5 * GST_SECOND);
+    gst_element_set_state(bare, GST_STATE_NULL);
+    gst_object_unref(bare);
+    ASSERT_GT(trapSinksMade.load(), 0);
+
+    trapSinksMade = 0;
+    MediaPlayer player;
+    EventLog log(player);
+    player.setFileName(videoClip());
+    player.Play();
+    ASSERT_TRUE(log.waitFor(QStringLiteral("end")));
+    player.setFileName(audioClip(0.3));
+    player.Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.events.count(QStringLiteral("end")) == 2; }, 5000));
+    EXPECT_EQ(trapSinksMade.load(), 0);
 }
 
 TEST(MediaPlayer, VolumeIsHeldWithinItsRange) {

@@ -1,6 +1,7 @@
 #include "platform/Mp3Play.h"
 
 #include "support/MediaFixtures.h"
+#include "support/Mp3Fixture.h"
 #include "support/TestEnvironment.h"
 
 #include <QElapsedTimer>
@@ -68,7 +69,7 @@ TEST(Mp3Play, OpenFileReportsResultAndHeaderFacts) {
         int result, bitRate, frequency, channels;
     } cases[] = {
         {"missing file", folder + QStringLiteral("/missing.mp3"), {}, Mp3Play::FileNotReadable, 0, 0, 0},
-        {"not MPEG audio", wav, {}, Mp3Play::NotMpegAudio, -1, -1, 0},
+        {"not MPEG audio", wav, {}, Mp3Play::NotMpegAudio, -1, -1, -1},
         {"stereo MP3", shortMp3(), {}, Mp3Play::Opened, 128000, 44100, 2},
         {"mono MPEG-2", mono, {}, Mp3Play::Opened, 64000, 22050, 1},
         {"decode into a missing folder", shortMp3(), folder + QStringLiteral("/no/such/x.wav"),
@@ -169,6 +170,10 @@ struct PlaybackCase {
     double expectedSeconds;
 };
 
+void PrintTo(const PlaybackCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class Mp3PlaySpeed : public ::testing::TestWithParam<PlaybackCase> {};
 
 TEST_P(Mp3PlaySpeed, PlaysInRealTimeScaledBySpeedWithFramePositions) {
@@ -234,6 +239,48 @@ TEST(Mp3Play, PlayFramesEndsAfterTheLastFrameOfTheRange) {
     ASSERT_FALSE(positions.isEmpty());
     EXPECT_GE(positions.first().at(0).toInt(), 100);
     EXPECT_LE(positions.last().at(0).toInt(), 119);
+}
+
+// Damaged files play what they hold and end; none crashes or hangs the player.
+TEST(Mp3Play, DamagedFilesDecodeWhatTheyHoldAndEnd) {
+    const QByteArray whole = readFile(silenceThenToneMp3());
+    const QString folder = freshFolder();
+    QByteArray scribbled = whole;
+    for (qsizetype i = whole.size() / 2; i < whole.size() / 2 + 3000; ++i)
+        scribbled[i] = char(i * 7919 % 251); // headers and audio overwritten alike
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"cut in the middle of a frame", whole.left(whole.size() / 2 + 100)},
+        {"junk in the middle", scribbled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(folder + QStringLiteral("/damaged.mp3"), c.bytes);
+        Mp3Play player;
+        const QString wav = wavTarget();
+        ASSERT_EQ(player.OpenFile(path, wav), Mp3Play::Opened);
+        EXPECT_GT(player.FrameCount(), 0);
+        QSignalSpy ended(&player, &Mp3Play::PlayEnded);
+        player.Play();
+        ASSERT_TRUE(ended.wait(10000));
+        const auto pcm = readWav(wav);
+        ASSERT_TRUE(pcm);
+        EXPECT_EQ(pcm->frames(), qint64(player.FrameCount()) * kSamplesPerFrame);
+    }
+}
+
+TEST(Mp3Play, FileCutShortWhileOpenStillPlaysToItsEnd) {
+    const QString path = freshFolder() + QStringLiteral("/shrinking.mp3");
+    ASSERT_TRUE(QFile::copy(shortMp3(), path));
+    Mp3Play player;
+    ASSERT_EQ(player.OpenFile(path, {}), Mp3Play::Opened);
+    QFile file(path);
+    ASSERT_TRUE(file.resize(100)); // another program rewrites the song, or its disk goes away
+    QSignalSpy ended(&player, &Mp3Play::PlayEnded);
+    player.PlayFrames(20, 30);
+    EXPECT_TRUE(ended.wait(3000));
 }
 
 TEST(Mp3Play, WriteTagSetsTheFieldsGivenAndKeepsTheRest) {

@@ -152,18 +152,31 @@ bool encodeMp3(const Pcm& pcm, const QString& mp3Path, const Mp3Options& options
     });
 }
 
+namespace {
+bool runFfmpeg(const QStringList& arguments) {
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} +
+                     arguments);
+    return ffmpeg.waitForFinished(30000) && ffmpeg.exitStatus() == QProcess::NormalExit &&
+           ffmpeg.exitCode() == 0;
+}
+
+QStringList ffmpegSources(double seconds, bool video, int width = 160, int height = 120) {
+    const QString length = QString::number(seconds);
+    QStringList arguments;
+    if (video)
+        arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+                  << QStringLiteral("color=red:s=%1x%2:r=25:d=%3").arg(width).arg(height).arg(length);
+    arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+              << QStringLiteral("sine=frequency=440:sample_rate=44100:d=%1").arg(length);
+    return arguments;
+}
+} // namespace
+
 bool makeClip(const QString& path, const ClipOptions& options) {
     // ffmpeg rather than GStreamer's asfmux, whose WMV2 video does not play back.
-    const QString seconds = QString::number(options.seconds);
-    QStringList arguments{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")};
-    if (options.video)
-        arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-                  << QStringLiteral("color=red:s=%1x%2:r=25:d=%3")
-                         .arg(options.width)
-                         .arg(options.height)
-                         .arg(seconds);
-    arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-              << QStringLiteral("sine=frequency=440:sample_rate=44100:d=%1").arg(seconds);
+    QStringList arguments = ffmpegSources(options.seconds, options.video, options.width, options.height);
     if (options.video)
         arguments << QStringLiteral("-c:v") << QStringLiteral("wmv2");
     arguments << QStringLiteral("-c:a") << QStringLiteral("wmav2");
@@ -173,10 +186,40 @@ bool makeClip(const QString& path, const ClipOptions& options) {
             arguments << QStringLiteral("-metadata")
                       << QStringLiteral("%1=%2").arg(QLatin1String(key), value);
     arguments << QStringLiteral("-f") << QStringLiteral("asf") << path;
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
-    return ffmpeg.waitForFinished(30000) && ffmpeg.exitStatus() == QProcess::NormalExit &&
-           ffmpeg.exitCode() == 0;
+    return runFfmpeg(arguments);
+}
+
+bool encodeWithFfmpeg(const QString& path, double seconds, bool video, const QStringList& codecArguments) {
+    return runFfmpeg(ffmpegSources(seconds, video) + codecArguments + QStringList{path});
+}
+
+QByteArray midiNote(double seconds) {
+    // 96 ticks per quarter note at the default 120 beats a minute: 192 ticks a second.
+    const auto ticks = quint32(std::lround(seconds * 192));
+    QByteArray delta; // variable-length quantity, most significant group first
+    for (quint32 rest = ticks, flag = 0;; flag = 0x80) {
+        delta.prepend(char((rest & 0x7F) | flag));
+        rest >>= 7;
+        if (!rest)
+            break;
+    }
+    QByteArray track = QByteArray::fromHex("00C000"     // piano
+                                           "00903C64"); // note on, middle C
+    track += delta + QByteArray::fromHex("803C40"       // note off
+                                         "00FF2F00");   // end of track
+    // Header chunk: six bytes of format 0, one track, 96 ticks per quarter note.
+    QByteArray file = QByteArray::fromHex("4D546864"
+                                          "00000006"
+                                          "0000"
+                                          "0001"
+                                          "0060");
+    file += QByteArray::fromHex("4D54726B"); // track chunk
+    const auto size = quint32(track.size());
+    file += char(size >> 24);
+    file += char(size >> 16);
+    file += char(size >> 8);
+    file += char(size);
+    return file + track;
 }
 
 } // namespace sonarch::test

@@ -1,9 +1,11 @@
 #pragma once
 
 // Sound and video files made at test time: PCM built in memory, WAV written and read back here,
-// MP3 encoded through GStreamer, WMA and WMV through ffmpeg.
+// MP3 encoded through GStreamer, WMA, WMV and other containers through ffmpeg, MIDI from bytes.
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <gst/gst.h>
 
@@ -52,6 +54,14 @@ struct ClipOptions {
 // Writes an ASF clip (WMV or WMA: a red picture, a 440 Hz tone) with the given tags; false on any
 // failure.
 bool makeClip(const QString& path, const ClipOptions& options);
+
+// Writes `path` with ffmpeg from a 160x120 red picture (when `video`) and a 440 Hz tone of
+// `seconds`, encoded and muxed as `codecArguments` say (e.g. "-c:a", "pcm_s16be", "-f", "au");
+// false on any failure.
+bool encodeWithFfmpeg(const QString& path, double seconds, bool video, const QStringList& codecArguments);
+
+// A standard MIDI file (format 0) of one note, middle C, lasting `seconds` at the default tempo.
+QByteArray midiNote(double seconds);
 
 // Runs a gst-launch style pipeline to its end; `setup` may set properties on named elements.
 bool runPipeline(const char* description, const std::function<void(GstBin*)>& setup = {});
