@@ -6,6 +6,8 @@
 #include "encoding/EncoderProfiles.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
+#include "jukebox/ToneControl.h"
+#include "jukebox/VuMeter.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
@@ -20,8 +22,11 @@ namespace sonarch {
 
 Sonarch::Sonarch(QObject* parent)
     : QObject(parent), jukebox_(std::make_unique<Jukebox>(state_)), details_(std::make_unique<FileDetails>()),
-      player_(std::make_unique<PlayerControl>(state_, *jukebox_, dws_, *details_)) {
+      player_(std::make_unique<PlayerControl>(state_, *jukebox_, dws_, *details_)),
+      tone_(std::make_unique<ToneControl>(state_, *player_, dws_, mixer_)),
+      vu_(std::make_unique<VuMeter>(state_, *player_, *jukebox_, mixer_)) {
     wirePlayer();
+    wireTone();
     jukebox_->hooks().SetCaption = [this](const QString& caption) { setCaption(caption); };
     hooks_.InitOutput = [this](int device) { return dws_.InitOutput(device, 2048, 4); };
     jukebox_->hooks().SortByColumn = [this](int column) { SortByColumn(column); };
@@ -63,6 +68,13 @@ void Sonarch::wirePlayer() {
     hooks_.StopMediaPlayer = [&player] { player.MP().Stop(); };
     hooks_.StopMp3Player = [&player] { player.MP3().Stop(); };
     hooks_.CloseMp3Player = [&player] { player.MP3().CloseFile(); };
+}
+
+void Sonarch::wireTone() {
+    // GetSong loads the entry QueueIndex, which is the entry it was given.
+    player_->hooks().LoadTB = [this](int) { tone_->LoadTB(); };
+    player_->hooks().VuPeakToFullScale = [this] { vu_->VuPeakToFullScale(); };
+    tone_->SaveMixer = [this] { SaveMixer(); };
 }
 
 void Sonarch::setCaption(const QString& caption) {
@@ -125,11 +137,13 @@ void Sonarch::Load() {
     mixer_.SetControlValue(ids.TrebleControlIds[0], ids.TrebleControlIds[1], 0, state_.mixer.TrebleLevel);
     state_.player.DefaultTreble = state_.mixer.TrebleLevel;
     state_.player.DefaultBass = state_.mixer.BassLevel;
+    tone_->PlaceKnobs();
 
     callHook(hooks_.LoadSkin);
     callHook(hooks_.LoadSkinMini);
     if (state_.config.PhotoWidth == 0)
         state_.config.PhotoWidth = 3465;
+    vu_->showPanelFromConfig();
     Q_EMIT startStatus(QStringLiteral("Initialising Mixer   "));
 }
 
@@ -154,20 +168,7 @@ void Sonarch::Activate() {
 }
 
 void Sonarch::onControlFound(const QString& kind, const QString& name, int id0, int id1, int maximum) {
-    MixerControls& ids = state_.mixerControls;
-    if (name == QLatin1String("Treble")) {
-        ids.TrebleControlIds[0] = id0;
-        ids.TrebleControlIds[1] = id1;
-    } else if (name == QLatin1String("Bass")) {
-        ids.BassControlIds[0] = id0;
-        ids.BassControlIds[1] = id1;
-    } else if (kind.contains(QLatin1String(BWMixer::kVuKind))) {
-        ids.VuControl[0] = id0;
-        ids.VuControl[1] = id1;
-        // A full scale raised by the meter before survives restarts.
-        ids.VuControl[2] = state_.config.VuPeakMax > 0 ? state_.config.VuPeakMax : maximum;
-        ids.VuFound = true;
-    }
+    VuMeter::ControlFound(state_.mixerControls, kind, name, id0, id1, maximum);
 }
 
 void Sonarch::SortByColumn(int column) {

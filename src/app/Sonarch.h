@@ -16,6 +16,8 @@ namespace sonarch {
 class FileDetails;
 class Jukebox;
 class PlayerControl;
+class ToneControl;
+class VuMeter;
 
 // The application object: owns the program-wide state and the services, and runs the start,
 // the deferred start and the orderly shut-down. Windows get it at construction and call its
@@ -37,6 +39,10 @@ public:
     PlayerControl& player() { return *player_; }
     // The file-details panel's state.
     FileDetails& details() { return *details_; }
+    // Volume, treble, bass and speed with their per-song files.
+    ToneControl& tone() { return *tone_; }
+    // The VU meter and its timer.
+    VuMeter& vu() { return *vu_; }
 
     // The main window's load, in order: profiles, two-voice output, genres, program folder,
     // database, CDDBCache, configuration, levels and mixer file, defaults, skins. Status texts
@@ -88,6 +94,7 @@ public Q_SLOTS:
 
 private:
     void wirePlayer();
+    void wireTone();
     void onTimer2();
     void runDeferredStart();
     void waitForPlaybackEnd();
@@ -103,6 +110,8 @@ private:
     std::unique_ptr<Jukebox> jukebox_;
     std::unique_ptr<FileDetails> details_;
     std::unique_ptr<PlayerControl> player_;
+    std::unique_ptr<ToneControl> tone_;
+    std::unique_ptr<VuMeter> vu_;
     bool shutDownDone_ = false;
 };
 

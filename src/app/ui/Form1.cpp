@@ -6,6 +6,7 @@
 #include "jukebox/PlayerControl.h"
 #include "jukebox/ui/JukeboxUi.h"
 #include "jukebox/ui/PlayerUi.h"
+#include "jukebox/ui/ToneUi.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -29,6 +30,7 @@ Form1::Form1(Sonarch& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     setCentralWidget(surface);
     new JukeboxUi(app_.jukebox(), *this, surface);
     new PlayerUi(app_.player(), app_.details(), app_.state(), *this, surface);
+    new ToneUi(app_.tone(), app_.vu(), *this, surface);
 }
 
 QAction* Form1::menuItem(const QString& name) const {

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -128,9 +129,21 @@ PlayBar::PlayBar(PlayerControl& player, const ProgramState& state, QWidget* pare
     Ball_->setScaledContents(true);
     imgMS_ = named(this, "imgMS", 2430, 135, 720, 240);
     imgMS_->setScaledContents(true);
-    lblSpeed_ = named(this, "lblSpeed", 3180, 90, 480, 345);
+    lblSpeed_ = named(this, "lblSpeed", 3180, 90, 300, 345);
     lblSpeed_->setAlignment(Qt::AlignCenter);
     lblSpeed_->setToolTip(QStringLiteral(" Click to save speed for current song "));
+    // The speed buttons are wired by the tone and speed panel; the play bar only places them.
+    const auto speedButton = [this](const char* name, Qt::ArrowType arrow, int top, const char* tip) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(QLatin1String(name));
+        button->setArrowType(arrow);
+        button->setAutoRaise(true);
+        button->setToolTip(QLatin1String(tip));
+        button->setGeometry(twipsToPixels(3480), twipsToPixels(top), twipsToPixels(225), twipsToPixels(165));
+        return button;
+    };
+    cmdSpeedUp_ = speedButton("cmdSpeedUp", Qt::UpArrow, 90, " Increase Speed ");
+    cmdSpeedDown_ = speedButton("cmdSpeedDown", Qt::DownArrow, 270, " Decrease Speed ");
 
     imgSliderSong_ = named(this, "imgSliderSong", int(PlayerControl::kKnobStart), kKnobTop + 105, 2940, 90);
     imgSliderSong_->setAutoFillBackground(true);
@@ -178,6 +191,8 @@ void PlayBar::showState() {
         imgMS_->setPixmap(ImageListB(player_.stereoPicture()));
     imgMS_->setProperty("picture", player_.stereoPicture());
     lblSpeed_->setText(QString::number(200 - state_.player.PlaySpeed));
+    cmdSpeedUp_->setVisible(player_.speedButtonsShown());
+    cmdSpeedDown_->setVisible(player_.speedButtonsShown());
     imgButtonSong_->move(twipsToPixels(player_.knobLeft()), imgButtonSong_->y());
     imgButtonSong_->setEnabled(player_.knobEnabled());
     lblTime_->setText(player_.timeText());

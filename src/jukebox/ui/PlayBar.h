@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QPixmap>
 
+class QToolButton;
+
 namespace sonarch {
 
 class PlayerControl;
@@ -38,6 +40,8 @@ private:
     QLabel* Ball_;
     QLabel* imgMS_;
     QLabel* lblSpeed_;
+    QToolButton* cmdSpeedUp_;
+    QToolButton* cmdSpeedDown_;
     QLabel* imgSliderSong_;
     QLabel* imgButtonSong_;
     QLabel* lblTime_;
