@@ -4,6 +4,7 @@
 #include "platform/BWMixer.h"
 #include "platform/CaseInsensitivePath.h"
 #include "platform/Dws2x.h"
+#include "platform/Prompter.h"
 #include "platform/TextLineFile.h"
 
 #include <algorithm>
@@ -19,6 +20,19 @@ constexpr double kTravel = 810; // 100 level units
 
 const QString kTbExtension = QStringLiteral(".TB");
 const QString kSpdExtension = QStringLiteral(".SPD");
+
+// The save images are the user's explicit request: a file that could not be written says so.
+void save(TextLineWriter& file, const QString& path) {
+    if (!file.save(path))
+        Prompter::current().message(QStringLiteral("The song's settings could not be saved to ") + path +
+                                        QStringLiteral("\n") + file.error(),
+                                    QStringLiteral("Save"), MsgButtons::Ok, MsgIcon::Critical);
+}
+
+// A level from a song's file, held to the knob's travel (a hand-edited file can hold anything).
+int levelFrom(qint64 value) {
+    return int(std::clamp<qint64>(value, 0, 100));
+}
 } // namespace
 
 double ToneControl::topAtLevel100(Knob knob) {
@@ -182,9 +196,9 @@ void ToneControl::LoadTB() {
     m.BassLevel = p.DefaultBass;
     TextLineReader file(path);
     if (const auto treble = file.number())
-        m.TrebleLevel = int(*treble);
+        m.TrebleLevel = levelFrom(*treble);
     if (const auto bass = file.number())
-        m.BassLevel = int(*bass);
+        m.BassLevel = levelFrom(*bass);
 
     const bool miniVisible = player_.hooks().MiniVisible && player_.hooks().MiniVisible();
     if (miniVisible) {
@@ -212,7 +226,7 @@ void ToneControl::SaveTB() {
     file.number(state_.mixer.TrebleLevel);
     file.number(state_.mixer.BassLevel);
     file.number(songSpeed_);
-    file.save(path);
+    save(file, path);
 }
 
 void ToneControl::LoadSpeed() {
@@ -222,7 +236,7 @@ void ToneControl::LoadSpeed() {
     songSpeed_ = 0;
     TextLineReader file(path);
     if (const auto speed = file.number())
-        songSpeed_ = int(*speed);
+        songSpeed_ = int(std::clamp<qint64>(*speed, -32768, 32767)); // a 16-bit number
     setPlaySpeed(songSpeed_ > 0 ? songSpeed_ : 100);
     if (state_.config.DualVoiceOutput == 0)
         player_.MP3().SetSpeed(state_.player.PlaySpeed);
@@ -235,7 +249,7 @@ void ToneControl::SaveSpeed() {
         return;
     TextLineWriter file;
     file.number(songSpeed_);
-    file.save(path);
+    save(file, path);
 }
 
 void ToneControl::SaveTBDefaults() {

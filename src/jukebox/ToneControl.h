@@ -76,11 +76,11 @@ public:
     // Applies the song's own treble and bass (or the defaults) to the knobs and the mixer, then
     // LoadSpeed.
     void LoadTB();
-    // Writes the .TB file: TrebleLevel, BassLevel, SongSpeed. A failed write is skipped.
+    // Writes the .TB file: TrebleLevel, BassLevel, SongSpeed. A failed write tells the user.
     void SaveTB();
     // Applies the song's own speed, or 100.
     void LoadSpeed();
-    // Writes the .SPD file from SongSpeed. A failed write is skipped.
+    // Writes the .SPD file from SongSpeed. A failed write tells the user.
     void SaveSpeed();
 
     // "Set as defaults": SaveMixer.

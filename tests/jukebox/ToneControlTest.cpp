@@ -118,6 +118,7 @@ TEST_F(ToneControlTest, LoadTBAppliesEachSongsOwnLevelsAndSpeedOrTheDefaults) {
         {"ZeroSpeed", nullptr, {}, "ZeroSpeed.SPD", " 0 \r\n", 50, 40, 100, "100"},
         {"NegativeSpeed", nullptr, {}, "NegativeSpeed.SPD", "-5 \r\n", 50, 40, 100, "100"},
         {"EmptyFiles", "EmptyFiles.TB", "", "EmptyFiles.SPD", "", 50, 40, 100, "100"},
+        {"OutOfRange", "OutOfRange.TB", " 150 \r\n-20 \r\n", nullptr, {}, 100, 0, 100, "100"},
     };
     for (const Case& c : cases) {
         queue().Append(songs + QLatin1Char('/'), QLatin1String(c.title));
@@ -199,6 +200,18 @@ TEST_F(ToneControlTest, WithoutAnEntryOrWithAForeignTitleNoFileIsReadOrWritten) 
     tone().SaveSpeedForSong();
     EXPECT_FALSE(QFile::exists(songs + QStringLiteral("/escape.TB")));
     EXPECT_FALSE(QFile::exists(songs + QStringLiteral("/escape.SPD")));
+}
+
+TEST_F(ToneControlTest, ASaveThatCannotBeWrittenTellsTheUser) {
+    queue().Append(songs + QStringLiteral("/gone/"), QStringLiteral("Song"));
+    tone().SaveTB();
+    tone().SaveSpeedForSong();
+    ASSERT_EQ(prompter.boxes.size(), 2);
+    EXPECT_TRUE(
+        prompter.boxes.at(0).text.startsWith(QStringLiteral("The song's settings could not be saved to ") +
+                                             songs + QStringLiteral("/gone/Song.TB\n")));
+    EXPECT_TRUE(prompter.boxes.at(1).text.contains(QStringLiteral("/gone/Song.SPD\n")));
+    EXPECT_EQ(prompter.last().title, QStringLiteral("Save"));
 }
 
 TEST_F(ToneControlTest, SpeedIsHeldToAUsableRange) {

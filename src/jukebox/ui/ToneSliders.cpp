@@ -57,9 +57,9 @@ ToneSliders::ToneSliders(ToneControl& tone, QWidget* panelTitles) : QLabel(panel
     setObjectName(QStringLiteral("PicMixer"));
     setGeometry(0, 0, twipsToPixels(kStripWidth), twipsToPixels(kStripHeight));
     const QPixmap knobImage = knobPicture();
-    const auto makeKnob = [&](const char* name, Knob which, const char* tip) {
+    const auto makeKnob = [&](const char* name, Knob which) {
         QLabel* label = image(this, name, kKnobLeft, int(ToneControl::topForLevel(which, 50)), kKnobWidth,
-                              kKnobHeight, QLatin1String(tip));
+                              kKnobHeight, QString());
         label->setPixmap(knobImage);
         label->setCursor(Qt::SizeVerCursor);
         // Every move over the volume knob matters, pressed or not (the volume to return to).
@@ -67,9 +67,9 @@ ToneSliders::ToneSliders(ToneControl& tone, QWidget* panelTitles) : QLabel(panel
         label->installEventFilter(this);
         return label;
     };
-    SliderVolume_ = makeKnob("SliderVolume", Knob::Volume, " Volume ");
-    SliderTreble_ = makeKnob("SliderTreble", Knob::Treble, " Treble ");
-    SliderBass_ = makeKnob("SliderBass", Knob::Bass, " Bass ");
+    SliderVolume_ = makeKnob("SliderVolume", Knob::Volume);
+    SliderTreble_ = makeKnob("SliderTreble", Knob::Treble);
+    SliderBass_ = makeKnob("SliderBass", Knob::Bass);
     cmdSaveTBDefaults_ = image(this, "cmdSaveTBDefaults", 60, kSaveTop, kSaveWidth, kSaveHeight,
                                ToneControl::kSaveDefaultsTip);
     cmdSaveTBDefaults_->setPixmap(savePicture(QColor(90, 150, 220)));
