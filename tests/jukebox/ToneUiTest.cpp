@@ -101,6 +101,21 @@ TEST_F(ToneUiTest, SpeedButtonsShowTheSpeedAndTheSaveImagesWriteTheFiles) {
                   (songs + QStringLiteral("/\r\nSong\r\n")).toUtf8());
 }
 
+TEST_F(ToneUiTest, FadeStopLowersTheVolumeKnobAndTheSongsEndPutsItBack) {
+    QLabel* volume = find("SliderVolume");
+    const int start = volume->y();
+    int lowest = start;
+    QObject::connect(&app.tone(), &ToneControl::knobsChanged, &app,
+                     [&] { lowest = std::max(lowest, volume->y()); });
+    QTest::mouseClick(find("BtnPlay"), Qt::LeftButton);
+    ASSERT_TRUE(state().player.IsPlaying);
+    QTest::mouseClick(find("BtnFade"), Qt::LeftButton);
+    ASSERT_TRUE(waitPlaying(false, 4000));
+    EXPECT_GT(lowest, start);
+    EXPECT_EQ(volume->y(), start);
+    EXPECT_EQ(state().mixer.VolumeLevel, 35);
+}
+
 TEST_F(ToneUiTest, VuMeterMenuSwapsTheSongTrackForTheLitMeter) {
     QAction* menu = window.menuItem(QStringLiteral("mnuVU"));
     ASSERT_TRUE(menu->isEnabled());
