@@ -1,12 +1,18 @@
 #include "app/Sonarch.h"
 
+#include "app/AlarmClock.h"
 #include "app/ConfigFile.h"
+#include "app/DisplayModes.h"
+#include "app/HelpMenus.h"
+#include "app/KeyShortcuts.h"
 #include "app/MixerFile.h"
+#include "app/VideoPlacement.h"
 #include "app/state/PlayFileTypes.h"
 #include "encoding/EncoderProfiles.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
 #include "platform/Clock.h"
+#include "platform/DefaultFiles.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 #include "songinfo/FileDetails.h"
@@ -22,6 +28,7 @@ Sonarch::Sonarch(QObject* parent)
     : QObject(parent), jukebox_(std::make_unique<Jukebox>(state_)), details_(std::make_unique<FileDetails>()),
       player_(std::make_unique<PlayerControl>(state_, *jukebox_, dws_, *details_)) {
     wirePlayer();
+    wireFrame();
     jukebox_->hooks().SetCaption = [this](const QString& caption) { setCaption(caption); };
     hooks_.InitOutput = [this](int device) { return dws_.InitOutput(device, 2048, 4); };
     jukebox_->hooks().SortByColumn = [this](int column) { SortByColumn(column); };
@@ -65,6 +72,20 @@ void Sonarch::wirePlayer() {
     hooks_.CloseMp3Player = [&player] { player.MP3().CloseFile(); };
 }
 
+void Sonarch::wireFrame() {
+    displayModes_ = std::make_unique<DisplayModes>(*this);
+    video_ = std::make_unique<VideoPlacement>(*this);
+    keys_ = std::make_unique<KeyShortcuts>(state_, *player_, dws_);
+    alarm_ = std::make_unique<AlarmClock>(state_, jukebox_->queue());
+    help_ = std::make_unique<HelpMenus>(state_);
+    alarm_->hooks().StartQueueItem = [this] { callHook(hooks_.StartQueueItem); };
+    alarm_->hooks().SetCaption = [this](const QString& caption) { setCaption(caption); };
+    player_->hooks().GetVideoSize = [this] { video_->GetVideoSize(); };
+    player_->hooks().SelectVideoPosn = [this] { video_->SelectVideoPosn(); };
+    jukebox_->hooks().SelectVideoPosn = [this] { video_->SelectVideoPosn(); };
+    connect(details_.get(), &FileDetails::fileDetailsShown, video_.get(), &VideoPlacement::SelectVideoPosn);
+}
+
 void Sonarch::setCaption(const QString& caption) {
     if (state_.Caption == caption)
         return;
@@ -106,6 +127,7 @@ void Sonarch::Load() {
     if (!QFile::exists(database))
         callHook(hooks_.MakeDatabase, database);
     QDir().mkpath(state_.ProgramFolder + QStringLiteral("/CDDBCache"));
+    DefaultFiles::copyMissing(state_.ProgramFolder);
 
     LoadConfig();
     if (state_.config.DualVoiceOutput != 0) {
@@ -238,6 +260,7 @@ void Sonarch::CheckForSong() {
 void Sonarch::LoadConfig() {
     const QString before = state_.Caption;
     ConfigFile::LoadConfig(state_, Clock::now().toString(QStringLiteral("HH:mm:ss")));
+    alarm_->setEnabled(state_.config.AlarmOn == 1);
     if (state_.Caption != before)
         Q_EMIT captionChanged(state_.Caption);
 }
