@@ -9,6 +9,10 @@ namespace sonarch {
 
 VideoPlacement::VideoPlacement(Sonarch& app, QObject* parent) : QObject(parent), app_(app) {
     windowSize = [] { return QSize(9600, 7200); };
+    imageSourceSize = [&app] {
+        const MediaPlayer& mp = app.player().MP();
+        return QSize(mp.ImageSourceWidth(), mp.ImageSourceHeight());
+    };
 }
 
 void VideoPlacement::setPanelRect(const QRect& rect) {
@@ -20,11 +24,11 @@ void VideoPlacement::setPanelRect(const QRect& rect) {
 
 void VideoPlacement::GetVideoSize() {
     PlayerState& p = app_.state().player;
-    const MediaPlayer& mp = app_.player().MP();
+    const QSize source = imageSourceSize ? imageSourceSize() : QSize();
     switch (app_.state().config.VideoSize) {
     case AutoSize:
-        p.VideoHeight = mp.ImageSourceHeight() * 15;
-        p.VideoWidth = mp.ImageSourceWidth() * 15;
+        p.VideoHeight = source.height() * 15;
+        p.VideoWidth = source.width() * 15;
         break;
     case Large:
         p.VideoHeight = 6570;
@@ -35,7 +39,7 @@ void VideoPlacement::GetVideoSize() {
         p.VideoWidth = panelRect_.width();
         break;
     }
-    if (mp.ImageSourceHeight() <= 0)
+    if (source.height() <= 0)
         p.VideoHeight = p.VideoWidth = 0;
 }
 

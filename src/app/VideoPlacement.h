@@ -30,6 +30,8 @@ public:
 
     // The window's outer size in twips; set by the window (default 9600 x 7200).
     std::function<QSize()> windowSize;
+    // The clip's picture size in pixels (height 0 without video). Default: the media player's.
+    std::function<QSize()> imageSourceSize;
 
     // VideoWidth and VideoHeight by the "Video Window" choice: the clip's own size (Auto), the
     // large size (Large), or the panel's present size; 0 x 0 for a clip without video.

@@ -52,6 +52,24 @@ QPixmap sizePicture(int index) {
     return pixmap;
 }
 
+// The application-wide filter that gives the main window its keys first. Kept apart from the
+// frame's own filter on its controls, which would otherwise see their mouse events twice.
+class KeyPreview : public QObject {
+public:
+    KeyPreview(std::function<bool(QObject*, QKeyEvent*)> handle, QObject* parent)
+        : QObject(parent), handle_(std::move(handle)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            return handle_(watched, static_cast<QKeyEvent*>(event));
+        return false;
+    }
+
+private:
+    std::function<bool(QObject*, QKeyEvent*)> handle_;
+};
+
 } // namespace
 
 MainFrameUi::MainFrameUi(Sonarch& app, QMainWindow& window, QWidget* surface)
@@ -181,7 +199,8 @@ void MainFrameUi::wireVideo() {
 }
 
 void MainFrameUi::wireKeys() {
-    qApp->installEventFilter(this);
+    qApp->installEventFilter(
+        new KeyPreview([this](QObject* watched, QKeyEvent* key) { return keyEvent(watched, key); }, this));
     connect(&app_.keys(), &KeyShortcuts::volumeKnobShown, this, [this](int level) {
         if (QWidget* knob = control("SliderVolume"))
             knob->move(knob->x(), twipsToPixels(KeyShortcuts::volumeKnobTop(level)));
@@ -219,11 +238,18 @@ bool MainFrameUi::keyEvent(QObject* watched, QKeyEvent* key) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != &window_)
         return false;
-    // The same event is offered to each parent in turn while it is not accepted.
-    if (lastKey_ == key && lastKeyTime_ == key->timestamp())
-        return false;
+    // The same event is offered to each parent in turn while it is not accepted: act on its
+    // first receiver only.
+    const bool propagated = lastKey_ == key && lastKeyType_ == key->type() && lastKeyCode_ == key->key() &&
+                            lastKeyTime_ == key->timestamp() && lastReceiver_ && lastReceiver_ != widget &&
+                            widget->isAncestorOf(lastReceiver_);
     lastKey_ = key;
+    lastKeyType_ = key->type();
+    lastKeyCode_ = key->key();
     lastKeyTime_ = key->timestamp();
+    lastReceiver_ = widget;
+    if (propagated)
+        return false;
     KeyShortcuts& keys = app_.keys();
     if (key->type() == QEvent::KeyPress || key->isAutoRepeat())
         return keys.consumes(key->key());
@@ -232,9 +258,6 @@ bool MainFrameUi::keyEvent(QObject* watched, QKeyEvent* key) {
 
 bool MainFrameUi::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        return keyEvent(watched, static_cast<QKeyEvent*>(event));
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (watched == imgSize_ && mouse->button() == Qt::LeftButton) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 
@@ -54,7 +55,10 @@ private:
     QPointer<FrmGeneral> about_;
     int heightTwips_ = 7200;
     const QKeyEvent* lastKey_ = nullptr; // a key event travels up the parents: handle it once
+    QEvent::Type lastKeyType_ = QEvent::None;
+    int lastKeyCode_ = 0;
     quint64 lastKeyTime_ = 0;
+    QPointer<QWidget> lastReceiver_;
 };
 
 } // namespace sonarch
