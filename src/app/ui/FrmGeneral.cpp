@@ -70,6 +70,7 @@ FrmGeneral::FrmGeneral(QWidget* parent) : QWidget(parent, Qt::SplashScreen) {
     aboutLayout->addWidget(picture);
     aboutPart_->hide();
     auto* layout = new QVBoxLayout(panelSplash_);
+    layout->setContentsMargins(9, 6, 9, 6);
     layout->addStretch();
     layout->addWidget(title);
     layout->addWidget(lblstart_);
