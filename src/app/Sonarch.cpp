@@ -302,6 +302,9 @@ void Sonarch::QueryUnload() {
         return;
     shutDownDone_ = true;
     timer2_.stop();
+    // The alarm must not start the queue while the shut-down waits for playback to end; its
+    // switch (AlarmOn) is saved as it stands.
+    alarm_->timer().stop();
     callHook(hooks_.StopMediaPlayer);
     const MixerControls& ids = state_.mixerControls;
     mixer_.SetControlValue(ids.BassControlIds[0], ids.BassControlIds[1], 0, 50);

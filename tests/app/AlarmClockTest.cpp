@@ -102,3 +102,18 @@ TEST(AlarmClock, TimerRunsEveryFiveSecondsWhileTheAlarmIsOnAndConfigFollows) {
     a.app.LoadConfig();
     EXPECT_TRUE(a.app.alarm().isEnabled());
 }
+
+TEST(AlarmClock, ShutDownStopsTheAlarmButKeepsItsSwitchInTheConfiguration) {
+    Alarm a;
+    a.app.hooks().InitOutput = [](int) { return true; };
+    a.app.Load();
+    a.app.state().config.AlarmTime = "07:30";
+    a.app.alarm().setEnabled(true);
+    a.app.QueryUnload();
+    EXPECT_FALSE(a.app.alarm().timer().isActive());
+    EXPECT_EQ(a.app.state().config.AlarmOn, 1);
+    Sonarch next;
+    next.state().ProgramFolder = a.app.state().ProgramFolder;
+    next.LoadConfig();
+    EXPECT_TRUE(next.alarm().isEnabled());
+}

@@ -178,6 +178,16 @@ TEST(DisplayModes, PhotoSizeMenusResizeThePhotoAndSaveAtOnce) {
     Window w;
     QLabel* photo = w.label("Photo");
     ASSERT_NE(photo, nullptr);
+    QTest::mouseClick(photo, Qt::LeftButton);
+    QMenu* sizes = w.window->findChild<QMenu*>("mnuPhotosize");
+    ASSERT_NE(sizes, nullptr);
+    EXPECT_TRUE(sizes->isVisible());
+    QStringList captions;
+    for (QAction* item : sizes->actions())
+        captions << item->text();
+    EXPECT_EQ(captions, (QStringList{"128*128", "230*128"}));
+    sizes->close();
+
     w.window->menuItem("mnuPhotoSquare")->trigger();
     EXPECT_EQ(photo->width(), 128);
     EXPECT_NEAR(photo->x(), 51.5, 0.5);
