@@ -1,6 +1,5 @@
 #include "platform/BrowserLauncher.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -74,9 +73,10 @@ BrowserLauncher::Result BrowserLauncher::open(const QString& address, std::funct
         command = Command{xdgOpen, {url}};
     }
 
-    // The process reports when it ends; it lives until then (a browser run in the foreground
-    // may take a long time) and then deletes itself.
-    auto* process = new QProcess(QCoreApplication::instance());
+    // The process reports when it ends and then deletes itself. It has no parent on purpose: a
+    // browser run in the foreground may outlive the program, and a QProcess destroyed at exit
+    // would kill it.
+    auto* process = new QProcess;
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
     auto fail = std::make_shared<std::function<void()>>(std::move(onFailure));
