@@ -109,6 +109,11 @@ QString ConfigFile::alarmCaption(const QString& playFileType, const QString& ala
            QStringLiteral(": Now ") + timeOfDay.left(5);
 }
 
+QString ConfigFile::alarmSuffix(const QString& alarmTime, const QString& timeOfDay) {
+    return QStringLiteral("           Alarm Time : ") + alarmTime + QStringLiteral(": Now ") +
+           timeOfDay.left(5);
+}
+
 QString ConfigFile::driveOf(const QString& path) {
     QString root = QStorageInfo(path).rootPath();
     if (root.isEmpty())

@@ -25,6 +25,9 @@ public:
     // The caption while the alarm is on.
     static QString alarmCaption(const QString& playFileType, const QString& alarmTime,
                                 const QString& timeOfDay);
+    // What the caption carries while the alarm is on: eleven blanks, "Alarm Time : ", the alarm
+    // time, ": Now " and the first five characters of the time of day.
+    static QString alarmSuffix(const QString& alarmTime, const QString& timeOfDay);
     // The type name as the caption shows it: at most six characters.
     static QString captionTypeName(const QString& playFileType);
 

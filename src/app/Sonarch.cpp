@@ -1,7 +1,12 @@
 #include "app/Sonarch.h"
 
+#include "app/AlarmClock.h"
 #include "app/ConfigFile.h"
+#include "app/DisplayModes.h"
+#include "app/HelpMenus.h"
+#include "app/KeyShortcuts.h"
 #include "app/MixerFile.h"
+#include "app/VideoPlacement.h"
 #include "app/state/PlayFileTypes.h"
 #include "encoding/EncoderProfiles.h"
 #include "jukebox/Jukebox.h"
@@ -9,6 +14,7 @@
 #include "jukebox/ToneControl.h"
 #include "jukebox/VuMeter.h"
 #include "platform/Clock.h"
+#include "platform/DefaultFiles.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 #include "songinfo/FileDetails.h"
@@ -27,6 +33,7 @@ Sonarch::Sonarch(QObject* parent)
       vu_(std::make_unique<VuMeter>(state_, *player_, *jukebox_, mixer_)) {
     wirePlayer();
     wireTone();
+    wireFrame();
     jukebox_->hooks().SetCaption = [this](const QString& caption) { setCaption(caption); };
     hooks_.InitOutput = [this](int device) { return dws_.InitOutput(device, 2048, 4); };
     jukebox_->hooks().SortByColumn = [this](int column) { SortByColumn(column); };
@@ -77,6 +84,20 @@ void Sonarch::wireTone() {
     tone_->SaveMixer = [this] { SaveMixer(); };
 }
 
+void Sonarch::wireFrame() {
+    displayModes_ = std::make_unique<DisplayModes>(*this);
+    video_ = std::make_unique<VideoPlacement>(*this);
+    keys_ = std::make_unique<KeyShortcuts>(state_, *player_, dws_);
+    alarm_ = std::make_unique<AlarmClock>(state_, jukebox_->queue());
+    help_ = std::make_unique<HelpMenus>(state_);
+    alarm_->hooks().StartQueueItem = [this] { callHook(hooks_.StartQueueItem); };
+    alarm_->hooks().SetCaption = [this](const QString& caption) { setCaption(caption); };
+    player_->hooks().GetVideoSize = [this] { video_->GetVideoSize(); };
+    player_->hooks().SelectVideoPosn = [this] { video_->SelectVideoPosn(); };
+    jukebox_->hooks().SelectVideoPosn = [this] { video_->SelectVideoPosn(); };
+    connect(details_.get(), &FileDetails::fileDetailsShown, video_.get(), &VideoPlacement::SelectVideoPosn);
+}
+
 void Sonarch::setCaption(const QString& caption) {
     if (state_.Caption == caption)
         return;
@@ -118,6 +139,7 @@ void Sonarch::Load() {
     if (!QFile::exists(database))
         callHook(hooks_.MakeDatabase, database);
     QDir().mkpath(state_.ProgramFolder + QStringLiteral("/CDDBCache"));
+    DefaultFiles::copyMissing(state_.ProgramFolder);
 
     LoadConfig();
     if (state_.config.DualVoiceOutput != 0) {
@@ -239,6 +261,7 @@ void Sonarch::CheckForSong() {
 void Sonarch::LoadConfig() {
     const QString before = state_.Caption;
     ConfigFile::LoadConfig(state_, Clock::now().toString(QStringLiteral("HH:mm:ss")));
+    alarm_->setEnabled(state_.config.AlarmOn == 1);
     if (state_.Caption != before)
         Q_EMIT captionChanged(state_.Caption);
 }
@@ -280,6 +303,9 @@ void Sonarch::QueryUnload() {
         return;
     shutDownDone_ = true;
     timer2_.stop();
+    // The alarm must not start the queue while the shut-down waits for playback to end; its
+    // switch (AlarmOn) is saved as it stands.
+    alarm_->timer().stop();
     callHook(hooks_.StopMediaPlayer);
     const MixerControls& ids = state_.mixerControls;
     mixer_.SetControlValue(ids.BassControlIds[0], ids.BassControlIds[1], 0, 50);

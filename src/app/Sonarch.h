@@ -13,11 +13,16 @@
 
 namespace sonarch {
 
+class AlarmClock;
+class DisplayModes;
 class FileDetails;
+class HelpMenus;
 class Jukebox;
+class KeyShortcuts;
 class PlayerControl;
 class ToneControl;
 class VuMeter;
+class VideoPlacement;
 
 // The application object: owns the program-wide state and the services, and runs the start,
 // the deferred start and the orderly shut-down. Windows get it at construction and call its
@@ -43,6 +48,12 @@ public:
     ToneControl& tone() { return *tone_; }
     // The VU meter and its timer.
     VuMeter& vu() { return *vu_; }
+    // The main window's frame: display modes, video panel, keys, alarm clock, help.
+    DisplayModes& displayModes() { return *displayModes_; }
+    VideoPlacement& video() { return *video_; }
+    KeyShortcuts& keys() { return *keys_; }
+    AlarmClock& alarm() { return *alarm_; }
+    HelpMenus& help() { return *help_; }
 
     // The main window's load, in order: profiles, two-voice output, genres, program folder,
     // database, CDDBCache, configuration, levels and mixer file, defaults, skins. Status texts
@@ -95,6 +106,7 @@ public Q_SLOTS:
 private:
     void wirePlayer();
     void wireTone();
+    void wireFrame();
     void onTimer2();
     void runDeferredStart();
     void waitForPlaybackEnd();
@@ -112,6 +124,11 @@ private:
     std::unique_ptr<PlayerControl> player_;
     std::unique_ptr<ToneControl> tone_;
     std::unique_ptr<VuMeter> vu_;
+    std::unique_ptr<DisplayModes> displayModes_;
+    std::unique_ptr<VideoPlacement> video_;
+    std::unique_ptr<KeyShortcuts> keys_;
+    std::unique_ptr<AlarmClock> alarm_;
+    std::unique_ptr<HelpMenus> help_;
     bool shutDownDone_ = false;
 };
 

@@ -371,4 +371,10 @@ QStringList FolderBrowser::allTitles() const {
     return titles;
 }
 
+void FolderBrowser::setPhotoWidth(int twips) {
+    photoWidth_ = twips;
+    photoLeft_ = (kWidePhotoWidth - photoWidth_) / 2.0;
+    Q_EMIT photoChanged();
+}
+
 } // namespace sonarch

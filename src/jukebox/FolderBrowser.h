@@ -112,6 +112,8 @@ public:
     double photoLeft() const { return photoLeft_; } // twips, inside the photo panel
     int photoHeight() const { return 1920; }        // twips
     bool sideImagesVisible() const { return photoWidth_ == 1920; }
+    // The photo size chosen from its popup: the photo takes that width, centred in the panel.
+    void setPhotoWidth(int twips);
     // Shows the last picture found of names (each tried as GIF, BMP, then JPG) in folder, on the
     // photo panel and the mini player; the default picture when there is none.
     void showPicture(const QString& folder, const QStringList& names);

@@ -247,8 +247,12 @@ bool PlayerControl::GetSong(int index) {
         p.SongTotalUnits = p.SongSeconds;
         set(timeText_, p.SongDurationText);
         details_.setSongDuration(p.SongDurationText);
-        p.VideoHeight = mp_.ImageSourceHeight() * 15;
-        p.VideoWidth = mp_.ImageSourceHeight() > 0 ? mp_.ImageSourceWidth() * 15 : 0;
+        if (hooks_.GetVideoSize) {
+            hooks_.GetVideoSize();
+        } else {
+            p.VideoHeight = mp_.ImageSourceHeight() * 15;
+            p.VideoWidth = mp_.ImageSourceHeight() > 0 ? mp_.ImageSourceWidth() * 15 : 0;
+        }
         details_.setBitrate(QLatin1Char(' ') + QString::number(mp_.Bandwidth() / 1000) +
                             QStringLiteral("000"));
         SetWMVolume();
@@ -782,7 +786,9 @@ void PlayerControl::onReadyStateChange(int readyState) {
     state_.PlayWhenReady = false;
     PlayerState& p = state_.player;
     // The clip's own picture size, or the large window's when that is chosen.
-    if (mp_.ImageSourceHeight() <= 0) {
+    if (hooks_.GetVideoSize) {
+        hooks_.GetVideoSize();
+    } else if (mp_.ImageSourceHeight() <= 0) {
         p.VideoWidth = p.VideoHeight = 0;
     } else if (state_.config.VideoSize == 3) {
         p.VideoWidth = 9570;

@@ -73,6 +73,9 @@ struct PlayerHooks {
     std::function<void()> RadioPlayButtonReady; // its Play button looks ready again
 
     // --- Video panel ---
+    // Sets VideoWidth and VideoHeight for the opened clip by the "Video Window" choice.
+    // Default: the clip's own picture size (the large size when "Large" is chosen).
+    std::function<void()> GetVideoSize;
     // Sizes and places the video panel and the player in it. Default: the player fills the
     // panel over the title boxes.
     std::function<void()> SelectVideoPosn;

@@ -138,6 +138,7 @@ struct ProgramState {
     bool StopRequested = false;
     bool PlayWhenReady = false;
     bool SearchRunning = false;
+    bool MuteOn = false; // the sound-mute key has lowered the volume
 
     bool InfoEditorOpen = false;    // the information pages' editor is open
     bool CddbTitlesPresent = false; // TitleList holds disc-lookup track rows, shown whole

@@ -1,7 +1,9 @@
 #include "app/ui/Form1.h"
 
+#include "app/DisplayModes.h"
 #include "app/Sonarch.h"
 #include "app/state/Twips.h"
+#include "app/ui/MainFrameUi.h"
 #include "app/ui/MainMenus.h"
 #include "jukebox/PlayerControl.h"
 #include "jukebox/ui/JukeboxUi.h"
@@ -31,6 +33,7 @@ Form1::Form1(Sonarch& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     new JukeboxUi(app_.jukebox(), *this, surface);
     new PlayerUi(app_.player(), app_.details(), app_.state(), *this, surface);
     new ToneUi(app_.tone(), app_.vu(), *this, surface);
+    new MainFrameUi(app_, *this, surface);
 }
 
 QAction* Form1::menuItem(const QString& name) const {
@@ -46,8 +49,11 @@ void Form1::buildMenus() {
 }
 
 void Form1::FullScreen() {
-    for (const char* name : {"mnuFile", "mnuView", "mnuSetup", "mnuHelp", "mnuConvert"})
-        menuItem(QString::fromLatin1(name))->setVisible(true);
+    app_.displayModes().FullScreen();
+}
+
+void Form1::StickOnly() {
+    app_.displayModes().StickOnly();
 }
 
 void Form1::applyConfigToMenus() {

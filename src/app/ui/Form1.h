@@ -19,8 +19,10 @@ public:
     // shows the window (or the mini player in its place) and marks the deferred start pending.
     void Form1Init();
 
-    // The full window: menus shown. (The play-bar-only mode hides them.)
+    // The full window: menus shown, 7200 twips high (8200 with the information panel open).
     void FullScreen();
+    // Play bar only: menus hidden, 780 twips high.
+    void StickOnly();
 
     // Looks up a menu item by its system name (e.g. "mnuQuit").
     QAction* menuItem(const QString& name) const;

@@ -1,8 +1,11 @@
 #include "app/ui/FrmGeneral.h"
 
 #include "app/state/Twips.h"
+#include "platform/BrowserLauncher.h"
+#include "platform/Prompter.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -30,15 +33,52 @@ FrmGeneral::FrmGeneral(QWidget* parent) : QWidget(parent, Qt::SplashScreen) {
     lblstart_->setAlignment(Qt::AlignCenter);
     scmdOk_ = new QPushButton(QStringLiteral("OK"), panelSplash_);
     scmdOk_->setObjectName(QStringLiteral("SScmdOK"));
-    connect(scmdOk_, &QPushButton::clicked, this, &QWidget::hide);
+    connect(scmdOk_, &QPushButton::clicked, this, [this] {
+        hide();
+        aboutPart_->hide();
+        setWindowModality(Qt::NonModal);
+        setWindowTitle(QStringLiteral("Sonarch"));
+        resize(width(), twipsToPixels(kSplashHeight));
+    });
+
+    // The lower part of the panel, seen only in the About box.
+    aboutPart_ = new QWidget(panelSplash_);
+    aboutPart_->setObjectName(QStringLiteral("PanelAbout"));
+    auto* version = new QLabel(QStringLiteral("Sonarch version 5.01"), aboutPart_);
+    version->setObjectName(QStringLiteral("lblVersion"));
+    version->setAlignment(Qt::AlignCenter);
+    auto* notice = new QLabel(QStringLiteral("This product incorporates GStreamer multimedia technologies "
+                                             "(gstreamer.freedesktop.org)."),
+                              aboutPart_);
+    notice->setObjectName(QStringLiteral("lblNotice"));
+    notice->setWordWrap(true);
+    notice->setAlignment(Qt::AlignCenter);
+    QPixmap mark(twipsToPixels(1800), twipsToPixels(900));
+    mark.fill(QColor(30, 60, 110));
+    {
+        QPainter painter(&mark);
+        painter.setPen(QColor(220, 230, 255));
+        painter.drawText(mark.rect(), Qt::AlignCenter, QStringLiteral("GStreamer"));
+    }
+    auto* picture = new QLabel(aboutPart_);
+    picture->setObjectName(QStringLiteral("Image2"));
+    picture->setPixmap(mark);
+    picture->setAlignment(Qt::AlignCenter);
+    auto* aboutLayout = new QVBoxLayout(aboutPart_);
+    aboutLayout->addWidget(version);
+    aboutLayout->addWidget(notice);
+    aboutLayout->addWidget(picture);
+    aboutPart_->hide();
     auto* layout = new QVBoxLayout(panelSplash_);
+    layout->setContentsMargins(9, 6, 9, 6);
     layout->addStretch();
     layout->addWidget(title);
     layout->addWidget(lblstart_);
     layout->addStretch();
     layout->addWidget(scmdOk_, 0, Qt::AlignRight);
+    layout->addWidget(aboutPart_);
     panels_->addWidget(panelSplash_);
-    resize(twipsToPixels(5400), twipsToPixels(2700));
+    resize(twipsToPixels(5400), twipsToPixels(kSplashHeight));
 }
 
 void FrmGeneral::showSplash(const QString& status) {
@@ -57,6 +97,37 @@ void FrmGeneral::setStatus(const QString& status) {
 
 QString FrmGeneral::status() const {
     return lblstart_->text();
+}
+
+void FrmGeneral::showAbout() {
+    setWindowTitle(QStringLiteral("About Sonarch"));
+    panels_->setCurrentWidget(panelSplash_);
+    panelSplash_->show();
+    aboutPart_->show();
+    scmdOk_->show();
+    // Modal without holding the caller: the main window takes no input until it is closed.
+    setWindowModality(Qt::ApplicationModal);
+    resize(width(), twipsToPixels(kAboutHeight));
+    show();
+    raise();
+}
+
+void FrmGeneral::WebConnect(const QString& address) {
+    auto notOpened = [] {
+        Prompter::current().message(QStringLiteral("Web Page not Opened"), QStringLiteral("URL Failed"),
+                                    MsgButtons::Ok, MsgIcon::Warning);
+    };
+    switch (BrowserLauncher::open(address, notOpened)) {
+    case BrowserLauncher::Result::Started:
+        break;
+    case BrowserLauncher::Result::NotFound:
+        Prompter::current().message(QStringLiteral("Could not find associated Browser"),
+                                    QStringLiteral("Browser Not Found"), MsgButtons::Ok, MsgIcon::Warning);
+        break;
+    case BrowserLauncher::Result::BadAddress:
+        notOpened();
+        break;
+    }
 }
 
 } // namespace sonarch

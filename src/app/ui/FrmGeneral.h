@@ -21,11 +21,25 @@ public:
     void setStatus(const QString& status);
     QString status() const;
 
+    // The About box: the splash panel at its full height (5550 twips), with the version line,
+    // the notice and the second picture, shown modally; its close image hides it and the
+    // window returns to 3225 twips.
+    void showAbout();
+
+    // Opens a web address in the user's browser. Tells the user when no browser can be found
+    // ("Browser Not Found") or the page could not be opened ("URL Failed"), the latter also
+    // when the browser started reports a failure later.
+    static void WebConnect(const QString& address);
+
+    static constexpr int kSplashHeight = 3225; // twips
+    static constexpr int kAboutHeight = 5550;
+
 private:
     QStackedWidget* panels_ = nullptr;
     QWidget* panelSplash_ = nullptr;
     QLabel* lblstart_ = nullptr;
     QPushButton* scmdOk_ = nullptr;
+    QWidget* aboutPart_ = nullptr;
 };
 
 } // namespace sonarch
