@@ -4,6 +4,7 @@
 #include "app/MixerFile.h"
 #include "app/state/PlayFileTypes.h"
 #include "encoding/EncoderProfiles.h"
+#include "jukebox/DjMix.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
 #include "platform/Clock.h"
@@ -20,7 +21,8 @@ namespace sonarch {
 
 Sonarch::Sonarch(QObject* parent)
     : QObject(parent), jukebox_(std::make_unique<Jukebox>(state_)), details_(std::make_unique<FileDetails>()),
-      player_(std::make_unique<PlayerControl>(state_, *jukebox_, dws_, *details_)) {
+      player_(std::make_unique<PlayerControl>(state_, *jukebox_, dws_, *details_)),
+      djMix_(std::make_unique<DjMix>(state_, *jukebox_, *player_, dws_)) {
     wirePlayer();
     jukebox_->hooks().SetCaption = [this](const QString& caption) { setCaption(caption); };
     hooks_.InitOutput = [this](int device) { return dws_.InitOutput(device, 2048, 4); };

@@ -13,6 +13,7 @@
 
 namespace sonarch {
 
+class DjMix;
 class FileDetails;
 class Jukebox;
 class PlayerControl;
@@ -37,6 +38,8 @@ public:
     PlayerControl& player() { return *player_; }
     // The file-details panel's state.
     FileDetails& details() { return *details_; }
+    // The output engine choice and the DJ-mix crossfade.
+    DjMix& djMix() { return *djMix_; }
 
     // The main window's load, in order: profiles, two-voice output, genres, program folder,
     // database, CDDBCache, configuration, levels and mixer file, defaults, skins. Status texts
@@ -103,6 +106,7 @@ private:
     std::unique_ptr<Jukebox> jukebox_;
     std::unique_ptr<FileDetails> details_;
     std::unique_ptr<PlayerControl> player_;
+    std::unique_ptr<DjMix> djMix_;
     bool shutDownDone_ = false;
 };
 

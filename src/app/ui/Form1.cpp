@@ -4,6 +4,7 @@
 #include "app/state/Twips.h"
 #include "app/ui/MainMenus.h"
 #include "jukebox/PlayerControl.h"
+#include "jukebox/ui/DjMixUi.h"
 #include "jukebox/ui/JukeboxUi.h"
 #include "jukebox/ui/PlayerUi.h"
 
@@ -29,6 +30,7 @@ Form1::Form1(Sonarch& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     setCentralWidget(surface);
     new JukeboxUi(app_.jukebox(), *this, surface);
     new PlayerUi(app_.player(), app_.details(), app_.state(), *this, surface);
+    new DjMixUi(app_.djMix(), *this);
 }
 
 QAction* Form1::menuItem(const QString& name) const {
