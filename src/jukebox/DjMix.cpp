@@ -191,6 +191,11 @@ void DjMix::tmrFadeOut_Timer() {
         return;
     if (!tmrFadeOut_.isActive())
         return;
+    if (mix.NextVoice <= 0 && !state_.player.IsPlaying) {
+        // The outgoing song reached its end first and its end handling started nothing.
+        endMixWithoutNextSong();
+        return;
+    }
     const qint64 position = std::max<qint64>(dws_.GetPosition(mix.CurrentVoice), 0);
     const double played = double(position - mix.MixStartPosition) / 1000.0;
     if (played >= state_.config.FadeOutTime - state_.config.OverlapTime && mix.NextVoice == 0) {
