@@ -142,9 +142,15 @@ frmDJMix::Spin frmDJMix::addSpin(const char* boxName, const char* barName, const
     s.box->setMaximumWidth(40);
     s.bar = new QScrollBar(Qt::Vertical, row);
     s.bar->setObjectName(QString::fromLatin1(barName));
-    // The top is the upper limit, so the up arrow counts up.
+    // A spin button: the top is the upper limit and the up arrow counts up. Qt's arrows step
+    // towards the minimum at the top, so every step is mirrored before it takes effect.
     s.bar->setInvertedAppearance(true);
-    s.bar->setInvertedControls(true);
+    QScrollBar* bar = s.bar;
+    connect(bar, &QAbstractSlider::actionTriggered, bar, [bar](int action) {
+        if (action == QAbstractSlider::SliderMove || action == QAbstractSlider::SliderNoAction)
+            return;
+        bar->setSliderPosition(bar->value() - (bar->sliderPosition() - bar->value()));
+    });
     s.bar->setRange(minimum, maximum);
     s.bar->setFixedHeight(s.box->sizeHint().height());
     layout->addWidget(s.box);
