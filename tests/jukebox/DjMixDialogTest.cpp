@@ -225,6 +225,32 @@ TEST_F(DjMixDialogTest, SetDefaultsThenCancelOrOk) {
     }
 }
 
+// The start-mix key works wherever the focus is in the main window, by the chosen key.
+TEST_F(DjMixDialogTest, StartMixKeyOfTheMainWindowRequestsTheCrossfade) {
+    Form1 window(app);
+    window.show();
+    useDualVoice();
+    mp3(QStringLiteral("Next"), 1.0);
+    playSong();
+    enqueue({QStringLiteral("Next")});
+    QWidget* focus = window.findChild<QWidget*>(QStringLiteral("lstSongs"));
+    ASSERT_NE(focus, nullptr);
+    struct Case {
+        int startMixKey;
+        Qt::Key key;
+        bool requested;
+    } cases[] = {
+        {0, Qt::Key_F8, false}, {0, Qt::Key_Return, true}, {1, Qt::Key_Return, false}, {1, Qt::Key_F8, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        state().config.StartMixKey = c.startMixKey;
+        state().djMix.StartMixRequest = false;
+        QTest::keyRelease(focus, c.key);
+        EXPECT_EQ(state().djMix.StartMixRequest, c.requested);
+    }
+    player().StopAll();
+}
+
 // A DWD or SA play type on the standard output switches to the two-voice output, stopping the
 // song first, without showing the dialog.
 TEST_F(DjMixDialogTest, DualVoiceOnlyTypesForceTheSwitchWithoutTheDialog) {
