@@ -4,6 +4,7 @@
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
 #include "platform/Dws2x.h"
+#include "platform/Prompter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +40,17 @@ DjMix::DjMix(ProgramState& state, Jukebox& jukebox, PlayerControl& player, Dws2x
     connect(&tmrFadeIn_, &QTimer::timeout, this, &DjMix::tmrFadeIn_Timer);
 
     PlayerHooks& h = player_.hooks();
-    h.ChangeAudioTypeToDualVoice = [this] { ChangeAudioType(true); };
+    h.ChangeAudioTypeToDualVoice = [this] {
+        ChangeAudioType(true);
+        // A song of a type only the two voices play is about to start: without the output it
+        // would start on no engine at all, so the standard output takes it, and the user knows.
+        if (state_.player.DirectSoundReady == 0) {
+            state_.config.DualVoiceOutput = 0;
+            state_.player.ActiveOutputEngine = 0;
+            Prompter::current().message(PlayerControl::kOutputFailText, PlayerControl::kOutputFailTitle,
+                                        MsgButtons::Ok, MsgIcon::Warning);
+        }
+    };
     h.StartFadeOut = [this] { StartFadeOut(); };
     h.StartFadeIn = [this] { StartFadeIn(); };
     h.StopFadeTimers = [this] { StopFadeTimers(); };
@@ -137,7 +148,7 @@ bool DjMix::StartMixKeyReleased(int key) {
     return true;
 }
 
-void DjMix::InfoViewerStartMix() {
+void DjMix::StartMixNow() {
     const DjMixSettings& mix = state_.djMix;
     if (state_.player.IsPlaying && (mix.CurrentVoice <= 0 || mix.NextVoice <= 0))
         state_.djMix.StartMixRequest = true;

@@ -62,8 +62,9 @@ public:
     // The main window's start-mix key (Enter or F8 by StartMixKey, key codes of Qt::Key) on its
     // release. True when the key was the start-mix key of a playing song (it is consumed).
     bool StartMixKeyReleased(int key);
-    // The information viewer's Enter: a request while at most one voice is open.
-    void InfoViewerStartMix();
+    // The information viewer's Enter and the mini player's start-mix key: a request while a
+    // song plays and at most one voice is open.
+    void StartMixNow();
 
     // The ramps, as the player asks for them.
     void StartFadeOut();

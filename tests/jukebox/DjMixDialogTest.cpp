@@ -266,5 +266,19 @@ TEST_F(DjMixDialogTest, DualVoiceOnlyTypesForceTheSwitchWithoutTheDialog) {
     EXPECT_TRUE(app.dws().isOutputOpen());
 }
 
+// When the two-voice output cannot be opened for such a type, the standard output plays it and
+// the user is told.
+TEST_F(DjMixDialogTest, DualVoiceOnlyTypeFallsBackWhenTheOutputCannotOpen) {
+    useStandardOutput();
+    state().player.DirectSoundDevice = 9; // no such device
+    state().config.PlayFileType = QStringLiteral("*.DWD");
+    EXPECT_TRUE(player().UseMediaPlayer());
+    EXPECT_EQ(state().config.DualVoiceOutput, 0);
+    EXPECT_EQ(state().player.ActiveOutputEngine, 0);
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(prompter.last().text, PlayerControl::kOutputFailText);
+    EXPECT_EQ(prompter.last().title, PlayerControl::kOutputFailTitle);
+}
+
 } // namespace
 } // namespace sonarch::test
