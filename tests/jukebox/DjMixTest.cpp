@@ -42,7 +42,7 @@ protected:
         sampler.setInterval(10);
     }
 
-    void songs(const QList<std::pair<const char*, double>>& list) {
+    void makeSongs(const QList<std::pair<const char*, double>>& list) {
         QStringList titles;
         for (const auto& [title, seconds] : list) {
             mp3(QLatin1String(title), seconds);
@@ -119,7 +119,7 @@ TEST_F(DjMixTest, OutgoingVoiceRampsDownWhileTheNextSongRampsUpAtTheConfiguredTi
         {"overlap equal to the fade-out starts the next song at the first tick", 1, 1, 1},
         {"no overlap holds the silent voice until the fade-out time has passed", 1, 0, 2},
     };
-    songs({{"A", 4.0}, {"B", 6.0}, {"C", 1.0}});
+    makeSongs({{"A", 4.0}, {"B", 6.0}, {"C", 1.0}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         samples.clear();
@@ -207,7 +207,7 @@ TEST_F(DjMixTest, LastEntryCrossfadesByLoopMode) {
     state().config.FadeOutTime = 1;
     state().config.OverlapTime = 1;
     state().config.FadeOutPosition = 2;
-    songs({{"A", 3.0}, {"B", 3.0}});
+    makeSongs({{"A", 3.0}, {"B", 3.0}});
     struct Case {
         int loopMode;
         int indexAfter; // -1: no crossfade
@@ -239,7 +239,7 @@ TEST_F(DjMixTest, StartMixKeyStartsTheCrossfadeAndStopEndsIt) {
     state().config.FadeOutPosition = 1;
     state().config.FadeOutTime = 3;
     state().config.OverlapTime = 2;
-    songs({{"A", 8.0}, {"B", 8.0}});
+    makeSongs({{"A", 8.0}, {"B", 8.0}});
     queue().select(0);
 
     EXPECT_FALSE(app.djMix().StartMixKeyReleased(Qt::Key_Return)); // not playing: not the key's
@@ -287,7 +287,7 @@ TEST_F(DjMixTest, StopAfterSongEndsTheCrossfadeWithoutStartingTheNextSong) {
     state().config.FadeOutPosition = 3;
     state().config.FadeOutTime = 1;
     state().config.OverlapTime = 0;
-    songs({{"A", 4.0}, {"B", 3.0}, {"C", 3.0}});
+    makeSongs({{"A", 4.0}, {"B", 3.0}, {"C", 3.0}});
     queue().toggleStopAfterSong();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,6 +309,51 @@ TEST_F(DjMixTest, StopAfterSongEndsTheCrossfadeWithoutStartingTheNextSong) {
         ASSERT_NE(first([](const Sample& s) { return s.mixState == 1; }), nullptr);
         sampler.stop();
     }
+}
+
+// A click on a queue entry during a song asks for the crossfade into that entry.
+TEST_F(DjMixTest, QueueClickCrossfadesIntoTheClickedEntry) {
+    state().config.FadeOutTime = 1;
+    state().config.OverlapTime = 1;
+    state().config.FadeOutPosition = 2;
+    makeSongs({{"A", 6.0}, {"B", 2.0}, {"C", 3.0}});
+    queue().select(0);
+    play();
+    QTest::qWait(200);
+    queue().select(2);
+    EXPECT_TRUE(state().player.IsPlaying); // nothing stops
+    EXPECT_EQ(state().QueueIndex, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state().djMix.NextVoice > 0; }, 3000));
+    EXPECT_EQ(state().QueueIndex, 2);
+    EXPECT_LT(app.dws().GetPosition(state().djMix.CurrentVoice), 3000); // well before A's own mix point
+    player().StopAll();
+}
+
+// A next song the second voice cannot open stops playback and says so.
+TEST_F(DjMixTest, NextSongThatCannotOpenStopsTheCrossfadeWithAMessage) {
+    state().config.FadeOutTime = 1;
+    state().config.OverlapTime = 1;
+    makeSongs({{"A", 4.0}});
+    const QString broken = PlayerFixture::songs + QStringLiteral("/B.mp3");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    enqueue({QStringLiteral("B")});
+    queue().select(0);
+    play();
+    ASSERT_TRUE(waitPlaying(false, 6000));
+    ASSERT_NE(first([](const Sample& s) { return s.mixState == 1; }), nullptr);
+    ASSERT_FALSE(prompter.boxes.isEmpty());
+    EXPECT_EQ(prompter.last().text, QStringLiteral("Open failed on ") + broken);
+    EXPECT_EQ(prompter.last().title, QStringLiteral("Play"));
+    EXPECT_EQ(prompter.last().icon, MsgIcon::Critical);
+    EXPECT_EQ(state().djMix.MixState, 0);
+    EXPECT_EQ(state().djMix.CurrentVoice, 0);
+    EXPECT_EQ(state().djMix.NextVoice, 0);
+    EXPECT_FALSE(app.djMix().fadeOutRunning());
+    EXPECT_FALSE(app.djMix().fadeInRunning());
+    EXPECT_EQ(player().mixText(), QString());
 }
 
 // A volume of 0: the old voice is silent from the first tick, and the fade-in ends at once.
