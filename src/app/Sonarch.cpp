@@ -9,6 +9,7 @@
 #include "app/VideoPlacement.h"
 #include "app/state/PlayFileTypes.h"
 #include "encoding/EncoderProfiles.h"
+#include "jukebox/DjMix.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
 #include "jukebox/ToneControl.h"
@@ -30,7 +31,8 @@ Sonarch::Sonarch(QObject* parent)
     : QObject(parent), jukebox_(std::make_unique<Jukebox>(state_)), details_(std::make_unique<FileDetails>()),
       player_(std::make_unique<PlayerControl>(state_, *jukebox_, dws_, *details_)),
       tone_(std::make_unique<ToneControl>(state_, *player_, dws_, mixer_)),
-      vu_(std::make_unique<VuMeter>(state_, *player_, *jukebox_, mixer_)) {
+      vu_(std::make_unique<VuMeter>(state_, *player_, *jukebox_, mixer_)),
+      djMix_(std::make_unique<DjMix>(state_, *jukebox_, *player_, dws_)) {
     wirePlayer();
     wireTone();
     wireFrame();

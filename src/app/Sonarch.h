@@ -15,6 +15,7 @@ namespace sonarch {
 
 class AlarmClock;
 class DisplayModes;
+class DjMix;
 class FileDetails;
 class HelpMenus;
 class Jukebox;
@@ -54,6 +55,8 @@ public:
     KeyShortcuts& keys() { return *keys_; }
     AlarmClock& alarm() { return *alarm_; }
     HelpMenus& help() { return *help_; }
+    // The output engine choice and the DJ-mix crossfade.
+    DjMix& djMix() { return *djMix_; }
 
     // The main window's load, in order: profiles, two-voice output, genres, program folder,
     // database, CDDBCache, configuration, levels and mixer file, defaults, skins. Status texts
@@ -129,6 +132,7 @@ private:
     std::unique_ptr<KeyShortcuts> keys_;
     std::unique_ptr<AlarmClock> alarm_;
     std::unique_ptr<HelpMenus> help_;
+    std::unique_ptr<DjMix> djMix_;
     bool shutDownDone_ = false;
 };
 

@@ -160,6 +160,7 @@ public:
     bool shuffleVisible() const { return shuffleVisible_; }
     bool vuTimerOn() const { return vuTimerOn_; }
     QString mixText() const { return mixText_; }
+    void setMixText(const QString& text) { set(mixText_, text); }
     QString trackProgress() const { return trackProgress_; }
     double decodeBarWidth() const { return decodeBarWidth_; } // twips
     bool punchRangeUsed() const { return punchRangeUsed_; }

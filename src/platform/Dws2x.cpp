@@ -244,6 +244,15 @@ bool Dws2x::SetRate(int handle, int rate) {
     return true;
 }
 
+int Dws2x::GetVolume(int handle) const {
+    const Voice* v = voice(handle);
+    if (!v)
+        return -1;
+    gdouble volume = 0;
+    g_object_get(v->pipeline, "volume", &volume, nullptr);
+    return int(std::lround(volume * 100));
+}
+
 qint64 Dws2x::GetPosition(int handle) const {
     const Voice* v = voice(handle);
     return v ? queryPosition(*v) : -1;

@@ -63,6 +63,9 @@ public:
     bool SetVolume(int handle, int left, int right);
     bool SetRate(int handle, int rate);
 
+    // The level the voice's pipeline plays at, 0..100 with the master volume applied; -1 for an
+    // unknown handle.
+    int GetVolume(int handle) const;
     // Milliseconds of the song played so far on the voice; -1 for an unknown handle.
     qint64 GetPosition(int handle) const;
     // Length of a file in ms as the voices measure it; 0 when the file cannot be decoded.

@@ -56,6 +56,11 @@ struct DjMixSettings {
     bool StartMixRequest = false;
     int CurrentVoice = 0;
     int NextVoice = 0;
+    qint64 MixStartPosition = 0; // ms of CurrentVoice when the crossfade started
+    double FadeOutStep = 0;      // volume units per ramp tick; 0 means at once
+    double FadeInStep = 0;
+    int FadeOutLevel = 0;
+    int FadeInLevel = 0;
 };
 
 // The encoder modes of the main window: at most one at a time.

@@ -6,6 +6,7 @@
 #include "app/ui/MainFrameUi.h"
 #include "app/ui/MainMenus.h"
 #include "jukebox/PlayerControl.h"
+#include "jukebox/ui/DjMixUi.h"
 #include "jukebox/ui/JukeboxUi.h"
 #include "jukebox/ui/PlayerUi.h"
 #include "jukebox/ui/ToneUi.h"
@@ -34,6 +35,7 @@ Form1::Form1(Sonarch& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     new PlayerUi(app_.player(), app_.details(), app_.state(), *this, surface);
     new ToneUi(app_.tone(), app_.vu(), *this, surface);
     new MainFrameUi(app_, *this, surface);
+    new DjMixUi(app_.djMix(), *this);
 }
 
 QAction* Form1::menuItem(const QString& name) const {
