@@ -2,6 +2,7 @@
 
 #include "app/ConfigFile.h"
 #include "app/MixerFile.h"
+#include "app/SetupDialogModel.h"
 #include "app/state/PlayFileTypes.h"
 #include "encoding/EncoderProfiles.h"
 #include "jukebox/Jukebox.h"
@@ -20,8 +21,14 @@ namespace sonarch {
 
 Sonarch::Sonarch(QObject* parent)
     : QObject(parent), jukebox_(std::make_unique<Jukebox>(state_)), details_(std::make_unique<FileDetails>()),
-      player_(std::make_unique<PlayerControl>(state_, *jukebox_, dws_, *details_)) {
+      player_(std::make_unique<PlayerControl>(state_, *jukebox_, dws_, *details_)),
+      setup_(std::make_unique<SetupDialogModel>(state_)) {
     wirePlayer();
+    setup_->hooks().SetCaption = [this](const QString& caption) { setCaption(caption); };
+    setup_->hooks().SelectedQueueText = [this] {
+        const int row = jukebox_->queue().selectedRow();
+        return row >= 0 && row < jukebox_->queue().count() ? jukebox_->queue().entry(row).title : QString();
+    };
     jukebox_->hooks().SetCaption = [this](const QString& caption) { setCaption(caption); };
     hooks_.InitOutput = [this](int device) { return dws_.InitOutput(device, 2048, 4); };
     jukebox_->hooks().SortByColumn = [this](int column) { SortByColumn(column); };

@@ -16,6 +16,7 @@ namespace sonarch {
 class FileDetails;
 class Jukebox;
 class PlayerControl;
+class SetupDialogModel;
 
 // The application object: owns the program-wide state and the services, and runs the start,
 // the deferred start and the orderly shut-down. Windows get it at construction and call its
@@ -37,6 +38,8 @@ public:
     PlayerControl& player() { return *player_; }
     // The file-details panel's state.
     FileDetails& details() { return *details_; }
+    // The Setup dialog's logic: options, CD reader settings, file associations.
+    SetupDialogModel& setup() { return *setup_; }
 
     // The main window's load, in order: profiles, two-voice output, genres, program folder,
     // database, CDDBCache, configuration, levels and mixer file, defaults, skins. Status texts
@@ -103,6 +106,7 @@ private:
     std::unique_ptr<Jukebox> jukebox_;
     std::unique_ptr<FileDetails> details_;
     std::unique_ptr<PlayerControl> player_;
+    std::unique_ptr<SetupDialogModel> setup_;
     bool shutDownDone_ = false;
 };
 

@@ -32,6 +32,7 @@ protected:
 
 private:
     void buildMenus();
+    void wireSetup();
     void applyConfigToMenus();
 
     Sonarch& app_;
