@@ -1,7 +1,7 @@
 #include "app/ui/Form1.h"
 
-#include "app/Sonarch.h"
 #include "app/SetupDialogModel.h"
+#include "app/Sonarch.h"
 #include "app/state/Twips.h"
 #include "app/ui/MainMenus.h"
 #include "app/ui/frmSetup.h"
@@ -53,7 +53,9 @@ void Form1::wireSetup() {
         for (const QString& encoder : SetupDialogModel::kEncoderMenus)
             menuItem(encoder)->setChecked(encoder == name);
     };
-    hooks.SetTimerOnMenu = [this](bool checked) { menuItem(QStringLiteral("mnuTimerOn"))->setChecked(checked); };
+    hooks.SetTimerOnMenu = [this](bool checked) {
+        menuItem(QStringLiteral("mnuTimerOn"))->setChecked(checked);
+    };
     // Created at its first use and only hidden afterwards, so it keeps its controls' state.
     connect(menuItem(QStringLiteral("mnuMainSetup")), &QAction::triggered, this, [this] {
         auto* dialog = findChild<frmSetup*>(QStringLiteral("frmSetup"));
