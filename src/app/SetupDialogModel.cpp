@@ -390,9 +390,9 @@ void SetupDialogModel::DetectSpeed(int row) {
     callHook(reader_.OpenDevice);
     controls_.SpeedComboRows = {QStringLiteral("Detecting...")};
     controls_.SpeedCombo = 0;
+    // Detection may take seconds: the dialog draws "Detecting..." at once. No events run
+    // meanwhile, so nothing else can reach the reader while it detects.
     Q_EMIT controlsChanged();
-    // Detection may take seconds: let the list show "Detecting..." before it starts.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     callHook(reader_.DetectSpeeds);
     QStringList rows;
     const int count = reader_.SpeedCount ? reader_.SpeedCount() : 0;

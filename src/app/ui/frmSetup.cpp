@@ -335,6 +335,10 @@ void frmSetup::showControls() {
 
     selectRow(DevCombo_, c.DevComboRows, c.DevCombo);
     selectRow(SpeedCombo_, c.SpeedComboRows, c.SpeedCombo);
+    // Painted now rather than by the event loop: the reader may be detecting speeds right after
+    // this, and "Detecting..." must show meanwhile.
+    if (SpeedCombo_->isVisible())
+        SpeedCombo_->repaint();
     selectRow(comboDeviceType_, SetupDialogModel::deviceTypeRows(), c.comboDeviceType);
     selectOption(Option1_, c.Option1);
     {
