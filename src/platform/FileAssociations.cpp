@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -308,16 +309,27 @@ FileAssociations::Result FileAssociations::SetAsDefault(int makeDefault) {
         if (!writeWhole(desktopEntryPath(), entry.toUtf8(), &error))
             return failure(error);
     }
+    // Several extensions share a type; its value is the first usable one saved for them. A saved
+    // value is text from a file anyone may edit: one that could not stand on its own line counts
+    // as none, and a type without one goes back to the desktop's own choice.
+    QList<QByteArray> types;
+    QHash<QByteArray, QString> restored;
     for (int n = 0; n < kSlotCount; ++n) {
         const QByteArray type = slots[n].mimeType;
         if (type.isEmpty())
             continue;
+        if (!types.contains(type))
+            types.append(type);
+        if (!restored.contains(type) && !previous[n].isEmpty() && !hasControlCharacters(previous[n]))
+            restored.insert(type, previous[n]);
+    }
+    for (const QByteArray& type : types) {
         if (setting)
             list.setValue(type, ownDefaultValue().toUtf8());
-        else if (previous[n].isEmpty())
+        else if (restored.contains(type))
+            list.setValue(type, restored.value(type).toUtf8());
+        else
             list.remove(type);
-        else if (!hasControlCharacters(previous[n]))
-            list.setValue(type, previous[n].toUtf8());
     }
     const QByteArray updated = list.bytes();
     if (updated != *content && !writeWhole(mimeappsPath(), updated, &error))

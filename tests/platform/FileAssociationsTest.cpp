@@ -170,6 +170,15 @@ TEST_F(FileAssociationsTest, ALostBackupNeverMakesTheProgramItsOwnPreviousDefaul
     EXPECT_EQ(readAll(FileAssociations::mimeappsPath()), "[Default Applications]\n");
 }
 
+TEST_F(FileAssociationsTest, ASavedValueThatCannotStandOnALineIsNotWrittenBack) {
+    ASSERT_TRUE(associations().SetAsDefault(1).ok);
+    writeAll(backup(), backupWith({{1, "vlc.desktop;\r[Default Applications]"}, {2, "totem.desktop;"}}));
+
+    ASSERT_TRUE(associations().SetAsDefault(0).ok);
+    EXPECT_EQ(readAll(FileAssociations::mimeappsPath()),
+              "[Default Applications]\nvideo/mpeg=totem.desktop;\n");
+}
+
 TEST_F(FileAssociationsTest, CrLfListKeepsItsLineEnds) {
     writeAll(FileAssociations::mimeappsPath(), "[Default Applications]\r\naudio/mpeg=vlc.desktop;");
     ASSERT_TRUE(associations().SetAsDefault(1).ok);
