@@ -43,11 +43,12 @@ public:
     // makeDefault 1: backs up the current defaults, writes the desktop entry and makes it the
     // default of every associated type. 0: restores the backed-up defaults (a type shared by
     // several extensions takes the first usable value saved for them; a type that had none, or
-    // whose saved value holds control characters, loses its default line); the entry stays. The backup is created by the first call of all
-    // (a first call with 0 changes no association) and refreshed by every later one: a type
-    // another program took over since becomes the new previous default; our own value is never
-    // backed up. Nothing is changed when the backup cannot be read, or cannot be written before
-    // making the program the default, or mimeapps.list cannot be read; the result then says why.
+    // whose saved value holds control characters, loses its default line); the entry stays.
+    // The backup is created by the first call of all (a first call with 0 changes no
+    // association) and refreshed by every later one: a type another program took over since
+    // becomes the new previous default; our own value is never backed up. Nothing is changed
+    // when the backup cannot be read, or cannot be written before making the program the
+    // default, or mimeapps.list cannot be read; the result then says why.
     Result SetAsDefault(int makeDefault);
 
     // The default of slot's type (0-based) in mimeapps.list; nullopt when it has none.
