@@ -6,6 +6,7 @@
 #include "app/HelpMenus.h"
 #include "app/KeyShortcuts.h"
 #include "app/MixerFile.h"
+#include "app/SetupDialogModel.h"
 #include "app/VideoPlacement.h"
 #include "app/state/PlayFileTypes.h"
 #include "encoding/EncoderProfiles.h"
@@ -32,10 +33,16 @@ Sonarch::Sonarch(QObject* parent)
       player_(std::make_unique<PlayerControl>(state_, *jukebox_, dws_, *details_)),
       tone_(std::make_unique<ToneControl>(state_, *player_, dws_, mixer_)),
       vu_(std::make_unique<VuMeter>(state_, *player_, *jukebox_, mixer_)),
-      djMix_(std::make_unique<DjMix>(state_, *jukebox_, *player_, dws_)) {
+      djMix_(std::make_unique<DjMix>(state_, *jukebox_, *player_, dws_)),
+      setup_(std::make_unique<SetupDialogModel>(state_)) {
     wirePlayer();
     wireTone();
     wireFrame();
+    setup_->hooks().SetCaption = [this](const QString& caption) { setCaption(caption); };
+    setup_->hooks().SelectedQueueText = [this] {
+        const int row = jukebox_->queue().selectedRow();
+        return row >= 0 && row < jukebox_->queue().count() ? jukebox_->queue().entry(row).title : QString();
+    };
     jukebox_->hooks().SetCaption = [this](const QString& caption) { setCaption(caption); };
     hooks_.InitOutput = [this](int device) { return dws_.InitOutput(device, 2048, 4); };
     jukebox_->hooks().SortByColumn = [this](int column) { SortByColumn(column); };
@@ -98,6 +105,11 @@ void Sonarch::wireFrame() {
     player_->hooks().SelectVideoPosn = [this] { video_->SelectVideoPosn(); };
     jukebox_->hooks().SelectVideoPosn = [this] { video_->SelectVideoPosn(); };
     connect(details_.get(), &FileDetails::fileDetailsShown, video_.get(), &VideoPlacement::SelectVideoPosn);
+    setup_->hooks().GetVideoSize = [this] { video_->GetVideoSize(); };
+    setup_->hooks().SelectVideoPosn = [this] { video_->SelectVideoPosn(); };
+    // The alarm check box of Setup switches the alarm timer.
+    connect(setup_.get(), &SetupDialogModel::alarmChanged, this,
+            [this] { alarm_->setEnabled(state_.config.AlarmOn == 1); });
 }
 
 void Sonarch::setCaption(const QString& caption) {

@@ -24,6 +24,7 @@ class PlayerControl;
 class ToneControl;
 class VuMeter;
 class VideoPlacement;
+class SetupDialogModel;
 
 // The application object: owns the program-wide state and the services, and runs the start,
 // the deferred start and the orderly shut-down. Windows get it at construction and call its
@@ -57,6 +58,8 @@ public:
     HelpMenus& help() { return *help_; }
     // The output engine choice and the DJ-mix crossfade.
     DjMix& djMix() { return *djMix_; }
+    // The Setup dialog's logic: options, CD reader settings, file associations.
+    SetupDialogModel& setup() { return *setup_; }
 
     // The main window's load, in order: profiles, two-voice output, genres, program folder,
     // database, CDDBCache, configuration, levels and mixer file, defaults, skins. Status texts
@@ -133,6 +136,7 @@ private:
     std::unique_ptr<AlarmClock> alarm_;
     std::unique_ptr<HelpMenus> help_;
     std::unique_ptr<DjMix> djMix_;
+    std::unique_ptr<SetupDialogModel> setup_;
     bool shutDownDone_ = false;
 };
 

@@ -1,10 +1,12 @@
 #include "app/ui/Form1.h"
 
 #include "app/DisplayModes.h"
+#include "app/SetupDialogModel.h"
 #include "app/Sonarch.h"
 #include "app/state/Twips.h"
 #include "app/ui/MainFrameUi.h"
 #include "app/ui/MainMenus.h"
+#include "app/ui/frmSetup.h"
 #include "jukebox/PlayerControl.h"
 #include "jukebox/ui/DjMixUi.h"
 #include "jukebox/ui/JukeboxUi.h"
@@ -48,6 +50,26 @@ void Form1::buildMenus() {
     connect(menuItem(QStringLiteral("mnuMaximize")), &QAction::triggered, this, &Form1::FullScreen);
     // The play bar's popup Quit ends the process at once: nothing is stopped or saved.
     connect(menuItem(QStringLiteral("SQuit")), &QAction::triggered, this, [] { std::_Exit(0); });
+    wireSetup();
+}
+
+void Form1::wireSetup() {
+    SetupHooks& hooks = app_.setup().hooks();
+    hooks.EncoderMenuChecked = [this](const QString& name) { return menuItem(name)->isChecked(); };
+    hooks.CheckEncoderMenu = [this](const QString& name) {
+        for (const QString& encoder : SetupDialogModel::kEncoderMenus)
+            menuItem(encoder)->setChecked(encoder == name);
+    };
+    hooks.SetTimerOnMenu = [this](bool checked) {
+        menuItem(QStringLiteral("mnuTimerOn"))->setChecked(checked);
+    };
+    // Created at its first use and only hidden afterwards, so it keeps its controls' state.
+    connect(menuItem(QStringLiteral("mnuMainSetup")), &QAction::triggered, this, [this] {
+        auto* dialog = findChild<frmSetup*>(QStringLiteral("frmSetup"));
+        if (!dialog)
+            dialog = new frmSetup(app_.setup(), this);
+        dialog->exec();
+    });
 }
 
 void Form1::FullScreen() {

@@ -34,6 +34,7 @@ protected:
 
 private:
     void buildMenus();
+    void wireSetup();
     void applyConfigToMenus();
 
     Sonarch& app_;
