@@ -1,4 +1,5 @@
 #include "app/VideoPlacement.h"
+#include "app/state/Twips.h"
 
 #include "app/Sonarch.h"
 #include "jukebox/PlayerControl.h"
@@ -27,8 +28,8 @@ void VideoPlacement::GetVideoSize() {
     const QSize source = imageSourceSize ? imageSourceSize() : QSize();
     switch (app_.state().config.VideoSize) {
     case AutoSize:
-        p.VideoHeight = source.height() * 15;
-        p.VideoWidth = source.width() * 15;
+        p.VideoHeight = pixelsToTwips(source.height());
+        p.VideoWidth = pixelsToTwips(source.width());
         break;
     case Large:
         p.VideoHeight = 6570;

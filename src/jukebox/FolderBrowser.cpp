@@ -1,4 +1,5 @@
 #include "jukebox/FolderBrowser.h"
+#include "app/state/Twips.h"
 
 #include "app/state/PlayFileTypes.h"
 #include "jukebox/SongQueue.h"
@@ -122,7 +123,7 @@ void FolderBrowser::showPicture(const QString& folder, const QStringList& names)
     if (hooks_.SetMiniPhoto)
         hooks_.SetMiniPhoto(chosen);
 
-    const int ownWidth = size.width() * 15;
+    const int ownWidth = pixelsToTwips(size.width());
     const int configured = state_.config.PhotoWidth > 0 ? state_.config.PhotoWidth : kWidePhotoWidth;
     photoPicture_ = chosen;
     photoWidth_ = (ownWidth == kWidePhotoWidth || ownWidth == kSquarePhotoWidth) ? ownWidth : configured;

@@ -1,4 +1,5 @@
 #include "jukebox/PlayerControl.h"
+#include "app/state/Twips.h"
 
 #include "app/state/PlayFileTypes.h"
 #include "app/state/VolumeCurve.h"
@@ -250,8 +251,8 @@ bool PlayerControl::GetSong(int index) {
         if (hooks_.GetVideoSize) {
             hooks_.GetVideoSize();
         } else {
-            p.VideoHeight = mp_.ImageSourceHeight() * 15;
-            p.VideoWidth = mp_.ImageSourceHeight() > 0 ? mp_.ImageSourceWidth() * 15 : 0;
+            p.VideoHeight = mp_.ImageSourceHeight() * kTwipsPerPixel;
+            p.VideoWidth = mp_.ImageSourceHeight() > 0 ? mp_.ImageSourceWidth() * kTwipsPerPixel : 0;
         }
         details_.setBitrate(QLatin1Char(' ') + QString::number(mp_.Bandwidth() / 1000) +
                             QStringLiteral("000"));
@@ -752,7 +753,7 @@ void PlayerControl::onMPlayerTick() {
     if (offset == 0) {
         mediaKnobMemory_ = 0;
     } else if (offset != mediaKnobMemory_) {
-        set(knobLeft_, kKnobStart + offset * 15);
+        set(knobLeft_, kKnobStart + offset * kTwipsPerPixel);
         mediaKnobMemory_ = offset;
     }
 }
@@ -794,8 +795,8 @@ void PlayerControl::onReadyStateChange(int readyState) {
         p.VideoWidth = 9570;
         p.VideoHeight = 6570;
     } else {
-        p.VideoWidth = mp_.ImageSourceWidth() * 15;
-        p.VideoHeight = mp_.ImageSourceHeight() * 15;
+        p.VideoWidth = mp_.ImageSourceWidth() * kTwipsPerPixel;
+        p.VideoHeight = mp_.ImageSourceHeight() * kTwipsPerPixel;
     }
     if (p.VideoHeight > 0) {
         if (checked(hooks_.StationsVisible)) {
@@ -1101,7 +1102,7 @@ void PlayerControl::KnobReleased() {
     p.KnobDragging = false;
     if (!p.IsPlaying)
         return;
-    const double px = (knobLeft_ - kKnobStart) / 15.0;
+    const double px = (knobLeft_ - kKnobStart) / kTwipsPerPixel;
     if (UseMediaPlayer()) {
         mp_.setCurrentPosition(px * (p.SongTotalUnits / kKnobTravel));
         mp_.Play();

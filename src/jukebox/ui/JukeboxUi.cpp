@@ -18,10 +18,6 @@
 namespace sonarch {
 
 namespace {
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
 // Places on the main window's surface, in twips.
 const QRect kLoopShuffle = twipsRect(7800, 30, 1560, 345);
 const QRect kFolderLists = twipsRect(60, 570, 2760, 1905);

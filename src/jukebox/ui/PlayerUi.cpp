@@ -13,10 +13,6 @@
 namespace sonarch {
 
 namespace {
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
 // Places on the main window's surface, in twips.
 const QRect kPlayBar = twipsRect(0, 0, 7800, 570);
 const QRect kCorner = twipsRect(5880, 570, 3450, 1905);

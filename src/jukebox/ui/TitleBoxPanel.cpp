@@ -20,9 +20,6 @@ constexpr int kRowStep = 930;
 constexpr int kPageLeft = 8520;
 constexpr int kPageSize = 450;
 
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
 } // namespace
 
 TitleBoxPanel::TitleBoxPanel(FolderBrowser& browser, QWidget* parent) : QWidget(parent), browser_(browser) {

@@ -1,14 +1,11 @@
 #include "platform/ui/MediaPlayerView.h"
+#include "app/state/Twips.h"
 
 #include "platform/MediaPlayer.h"
 
 #include <QPainter>
 
 namespace sonarch {
-
-namespace {
-constexpr int kTwipsPerPixel = 15;
-}
 
 MediaPlayerView::MediaPlayerView(MediaPlayer* player, QWidget* parent) : QWidget(parent), player_(player) {
     setObjectName(QStringLiteral("MP"));

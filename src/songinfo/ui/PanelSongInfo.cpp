@@ -1,5 +1,7 @@
 #include "songinfo/ui/PanelSongInfo.h"
 
+#include "app/state/Twips.h"
+
 #include "songinfo/FileDetails.h"
 #include "songinfo/Genres.h"
 #include "songinfo/TagOperations.h"
@@ -16,13 +18,8 @@
 namespace sonarch {
 
 namespace {
-// Window geometry is laid out in twips, 15 to the pixel.
-constexpr int px(int twips) {
-    return twips / 15;
-}
-
 void place(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(px(left), px(top), px(width), px(height));
+    widget->setGeometry(twipsRect(left, top, width, height));
 }
 
 template <typename T> T* named(QWidget* parent, const char* objectName) {
@@ -51,7 +48,7 @@ PanelSongInfo::PanelSongInfo(FileDetails& details, TagOperations& tags, QWidget*
     QFont small = font();
     small.setPointSize(8);
     setFont(small);
-    setFixedSize(px(3450), px(1905));
+    setFixedSize(twipsToPixels(3450), twipsToPixels(1905));
 
     label7_ = label(this, "Label7", QString());
     lblSongDuration_ = label(this, "lblSongDuration", QString());
