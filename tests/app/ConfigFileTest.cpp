@@ -1,6 +1,7 @@
 #include "app/ConfigFile.h"
 
 #include "platform/TextLineFile.h"
+#include "support/FileBytes.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
@@ -17,12 +18,6 @@ ProgramState freshState() {
     ProgramState state;
     state.ProgramFolder = test::freshFolder(QStringLiteral("program"));
     return state;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
 }
 
 void writeLines(const QString& path, const QStringList& lines) {
@@ -108,8 +103,8 @@ TEST(ConfigFile, SaveConfig_FromDefaultsWritesEveryItemInOrderWithNumberBlanks) 
         " 1 ",
     };
     ASSERT_EQ(expected.size(), 62);
-    EXPECT_EQ(readAll(f + "/Config.dat"), (expected.join("\r\n") + "\r\n").toUtf8());
-    EXPECT_EQ(readAll(f + "/Current.dat"), QByteArray("\r\n").repeated(40));
+    EXPECT_EQ(test::readFile(f + "/Config.dat"), (expected.join("\r\n") + "\r\n").toUtf8());
+    EXPECT_EQ(test::readFile(f + "/Current.dat"), QByteArray("\r\n").repeated(40));
     EXPECT_TRUE(QDir(f + "/Data").exists());
 }
 

@@ -1,6 +1,7 @@
 #include "app/MixerFile.h"
 
 #include "platform/TextLineFile.h"
+#include "support/FileBytes.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -17,18 +18,6 @@ ProgramState freshState() {
     return state;
 }
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-void writeRaw(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 } // namespace
 
 TEST(MixerFile, SaveMixer_WritesLevelsPositionAndQueuePairs) {
@@ -36,7 +25,7 @@ TEST(MixerFile, SaveMixer_WritesLevelsPositionAndQueuePairs) {
     state.mixer = {80, 45, 60, 1200, -300};
     state.queue = {{"/music/a, \"b\"/", "Song, One"}, {"/music/c/", "Two"}};
     ASSERT_TRUE(MixerFile::SaveMixer(state));
-    EXPECT_EQ(readAll(MixerFile::path(state)),
+    EXPECT_EQ(test::readFile(MixerFile::path(state)),
               QByteArray(" 80 \r\n 45 \r\n 60 \r\n 1200 \r\n-300 \r\n/music/a, \"b\"/\r\nSong, One\r\n"
                          "/music/c/\r\nTwo\r\n"));
     EXPECT_EQ(state.player.DefaultTreble, 45);
@@ -52,7 +41,7 @@ TEST(MixerFile, SaveMixer_WritesLevelsPositionAndQueuePairs) {
 
 TEST(MixerFile, LoadMixer_ClampsLevelsAndDropsAHalfPair) {
     ProgramState state = freshState();
-    writeRaw(MixerFile::path(state), "-5 \r\n 150 \r\n 7 \r\n 0 \r\n 0 \r\n/a/\r\nOne\r\n/b/\r\n");
+    test::writeFile(MixerFile::path(state), "-5 \r\n 150 \r\n 7 \r\n 0 \r\n 0 \r\n/a/\r\nOne\r\n/b/\r\n");
     MixerFile::LoadMixer(state);
     EXPECT_EQ(state.mixer.VolumeLevel, 0);
     EXPECT_EQ(state.mixer.TrebleLevel, 100);

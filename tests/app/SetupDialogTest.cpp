@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/FileAssociations.h"
 
+#include "support/FileBytes.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
@@ -32,18 +33,6 @@
 using namespace sonarch;
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 class SetupDialogTest : public testing::Test {
 protected:
@@ -321,7 +310,7 @@ TEST_F(SetupDialogTest, MissingLameShowsItsOptionDisabledAndOkKeepsIt) {
 
 TEST_F(SetupDialogTest, DefaultPlayerBoxAssociatesOnOkAndGivesTheTypesBackWhenCleared) {
     const QByteArray userList = "[Default Applications]\naudio/mpeg=vlc.desktop;\n";
-    writeAll(FileAssociations::mimeappsPath(), userList);
+    test::writeFile(FileAssociations::mimeappsPath(), userList);
     app.setup().setProgramPath("/usr/bin/sonarch");
 
     openSetup([&](frmSetup& d) {
@@ -331,26 +320,28 @@ TEST_F(SetupDialogTest, DefaultPlayerBoxAssociatesOnOkAndGivesTheTypesBackWhenCl
     });
     EXPECT_EQ(app.state().config.SetAsDefaultPlayer, 1);
     EXPECT_TRUE(
-        readAll(FileAssociations::mimeappsPath())
+        test::readFile(FileAssociations::mimeappsPath())
             .startsWith(
                 "[Default Applications]\naudio/mpeg=sonarch.desktop;\nvideo/mpeg=sonarch.desktop;\n"));
-    EXPECT_TRUE(readAll(FileAssociations::desktopEntryPath()).contains("Exec=\"/usr/bin/sonarch\" %f\n"));
-    EXPECT_TRUE(readAll(app.state().ProgramFolder + "/Data/FAS.TXT").startsWith("vlc.desktop;\r\n\r\n"));
+    EXPECT_TRUE(
+        test::readFile(FileAssociations::desktopEntryPath()).contains("Exec=\"/usr/bin/sonarch\" %f\n"));
+    EXPECT_TRUE(
+        test::readFile(app.state().ProgramFolder + "/Data/FAS.TXT").startsWith("vlc.desktop;\r\n\r\n"));
 
     openSetup([&](frmSetup& d) {
         click(d, "chkDefaultPlayer");
         click(d, "cmdOK");
     });
     EXPECT_EQ(app.state().config.SetAsDefaultPlayer, 0);
-    EXPECT_EQ(readAll(FileAssociations::mimeappsPath()), userList);
+    EXPECT_EQ(test::readFile(FileAssociations::mimeappsPath()), userList);
     EXPECT_TRUE(prompter.boxes.isEmpty());
 }
 
 TEST_F(SetupDialogTest, DefaultPlayerThatCannotBeBackedUpSaysSoAndChangesNothing) {
     const QByteArray userList = "[Default Applications]\naudio/mpeg=vlc.desktop;\n";
-    writeAll(FileAssociations::mimeappsPath(), userList);
+    test::writeFile(FileAssociations::mimeappsPath(), userList);
     QDir(app.state().ProgramFolder + "/Data").removeRecursively();
-    writeAll(app.state().ProgramFolder + "/Data", "a file where the folder belongs");
+    test::writeFile(app.state().ProgramFolder + "/Data", "a file where the folder belongs");
 
     openSetup([&](frmSetup& d) {
         click(d, "chkDefaultPlayer");
@@ -360,7 +351,7 @@ TEST_F(SetupDialogTest, DefaultPlayerThatCannotBeBackedUpSaysSoAndChangesNothing
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_EQ(prompter.last().title, "Setup");
     EXPECT_TRUE(prompter.last().text.startsWith("Sonarch could not be set as the default player.\n"));
-    EXPECT_EQ(readAll(FileAssociations::mimeappsPath()), userList);
+    EXPECT_EQ(test::readFile(FileAssociations::mimeappsPath()), userList);
     EXPECT_FALSE(QFile::exists(FileAssociations::desktopEntryPath()));
 }
 

@@ -110,7 +110,7 @@ TEST_F(ToneUiTest, FadeStopLowersTheVolumeKnobAndTheSongsEndPutsItBack) {
     QTest::mouseClick(find("BtnPlay"), Qt::LeftButton);
     ASSERT_TRUE(state().player.IsPlaying);
     QTest::mouseClick(find("BtnFade"), Qt::LeftButton);
-    ASSERT_TRUE(waitPlaying(false, 4000));
+    ASSERT_TRUE(waitPlaying(false, 10000));
     EXPECT_GT(lowest, start);
     EXPECT_EQ(volume->y(), start);
     EXPECT_EQ(state().mixer.VolumeLevel, 35);

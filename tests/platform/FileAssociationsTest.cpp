@@ -1,5 +1,6 @@
 #include "platform/FileAssociations.h"
 
+#include "support/FileBytes.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -11,18 +12,6 @@
 using namespace sonarch;
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 // The backup as it must be on disk: 23 lines, CR LF, slot values by 1-based slot number.
 QByteArray backupWith(const std::map<int, QByteArray>& values) {
@@ -89,33 +78,33 @@ protected:
 };
 
 TEST_F(FileAssociationsTest, FirstRestoreOnlyBacksUpTheCurrentDefaults) {
-    writeAll(FileAssociations::mimeappsPath(), kUserList);
+    test::writeFile(FileAssociations::mimeappsPath(), kUserList);
 
     EXPECT_TRUE(associations().SetAsDefault(0).ok);
 
-    EXPECT_EQ(readAll(backup()), backupWith(kUserBackup));
-    EXPECT_EQ(readAll(FileAssociations::mimeappsPath()), kUserList);
+    EXPECT_EQ(test::readFile(backup()), backupWith(kUserBackup));
+    EXPECT_EQ(test::readFile(FileAssociations::mimeappsPath()), kUserList);
     EXPECT_FALSE(QFile::exists(FileAssociations::desktopEntryPath()));
 }
 
 TEST_F(FileAssociationsTest, SetTwiceThenRestoreGivesTheUsersDefaultsBack) {
-    writeAll(FileAssociations::mimeappsPath(), kUserList);
+    test::writeFile(FileAssociations::mimeappsPath(), kUserList);
 
     ASSERT_TRUE(associations().SetAsDefault(1).ok);
-    EXPECT_EQ(readAll(FileAssociations::mimeappsPath()), "# my choices\n"
-                                                         "[Added Associations]\n"
-                                                         "audio/mpeg=vlc.desktop;\n"
-                                                         "\n"
-                                                         "[Default Applications]\n"
-                                                         "audio/mpeg=sonarch.desktop;\n"
-                                                         "video/mpeg=sonarch.desktop;\n"
-                                                         "image/png=eog.desktop\n" +
-                                                             ownLinesForTheOtherTypes() +
-                                                             "\n"
-                                                             "[Removed Associations]\n"
-                                                             "video/mpeg=sonarch.desktop;\n");
+    EXPECT_EQ(test::readFile(FileAssociations::mimeappsPath()), "# my choices\n"
+                                                                "[Added Associations]\n"
+                                                                "audio/mpeg=vlc.desktop;\n"
+                                                                "\n"
+                                                                "[Default Applications]\n"
+                                                                "audio/mpeg=sonarch.desktop;\n"
+                                                                "video/mpeg=sonarch.desktop;\n"
+                                                                "image/png=eog.desktop\n" +
+                                                                    ownLinesForTheOtherTypes() +
+                                                                    "\n"
+                                                                    "[Removed Associations]\n"
+                                                                    "video/mpeg=sonarch.desktop;\n");
     EXPECT_EQ(
-        readAll(FileAssociations::desktopEntryPath()),
+        test::readFile(FileAssociations::desktopEntryPath()),
         "[Desktop Entry]\n"
         "Type=Application\n"
         "Name=Sonarch\n"
@@ -125,70 +114,71 @@ TEST_F(FileAssociationsTest, SetTwiceThenRestoreGivesTheUsersDefaultsBack) {
         "video/x-msvideo;audio/x-ms-asx;audio/midi;video/quicktime;audio/x-aiff;audio/x-aifc;audio/basic;\n"
         "NoDisplay=true\n"
         "Terminal=false\n");
-    EXPECT_EQ(readAll(backup()), backupWith(kUserBackup));
+    EXPECT_EQ(test::readFile(backup()), backupWith(kUserBackup));
 
     // Our own defaults are never taken for previous ones.
     ASSERT_TRUE(associations().SetAsDefault(1).ok);
-    EXPECT_EQ(readAll(backup()), backupWith(kUserBackup));
+    EXPECT_EQ(test::readFile(backup()), backupWith(kUserBackup));
 
     ASSERT_TRUE(associations().SetAsDefault(0).ok);
-    EXPECT_EQ(readAll(FileAssociations::mimeappsPath()), restoredUserList());
+    EXPECT_EQ(test::readFile(FileAssociations::mimeappsPath()), restoredUserList());
     EXPECT_TRUE(QFile::exists(FileAssociations::desktopEntryPath()));
 }
 
 TEST_F(FileAssociationsTest, AProgramThatTookATypeOverKeepsItOnRestore) {
-    writeAll(FileAssociations::mimeappsPath(), kUserList);
+    test::writeFile(FileAssociations::mimeappsPath(), kUserList);
     ASSERT_TRUE(associations().SetAsDefault(1).ok);
-    QByteArray list = readAll(FileAssociations::mimeappsPath());
+    QByteArray list = test::readFile(FileAssociations::mimeappsPath());
     list.replace("audio/mpeg=sonarch.desktop;", "audio/mpeg=audacious.desktop;");
-    writeAll(FileAssociations::mimeappsPath(), list);
+    test::writeFile(FileAssociations::mimeappsPath(), list);
 
     ASSERT_TRUE(associations().SetAsDefault(0).ok);
 
     std::map<int, QByteArray> expected = kUserBackup;
     expected[1] = expected[6] = "audacious.desktop;";
-    EXPECT_EQ(readAll(backup()), backupWith(expected));
+    EXPECT_EQ(test::readFile(backup()), backupWith(expected));
     QByteArray restored = restoredUserList();
     restored.replace("[Default Applications]\naudio/mpeg=vlc.desktop;",
                      "[Default Applications]\naudio/mpeg=audacious.desktop;");
-    EXPECT_EQ(readAll(FileAssociations::mimeappsPath()), restored);
+    EXPECT_EQ(test::readFile(FileAssociations::mimeappsPath()), restored);
 }
 
 TEST_F(FileAssociationsTest, ALostBackupNeverMakesTheProgramItsOwnPreviousDefault) {
     ASSERT_TRUE(associations().SetAsDefault(1).ok);
-    EXPECT_EQ(readAll(FileAssociations::mimeappsPath()), "[Default Applications]\n"
-                                                         "audio/mpeg=sonarch.desktop;\n"
-                                                         "video/mpeg=sonarch.desktop;\n" +
-                                                             ownLinesForTheOtherTypes());
-    EXPECT_EQ(readAll(backup()), backupWith({}));
+    EXPECT_EQ(test::readFile(FileAssociations::mimeappsPath()), "[Default Applications]\n"
+                                                                "audio/mpeg=sonarch.desktop;\n"
+                                                                "video/mpeg=sonarch.desktop;\n" +
+                                                                    ownLinesForTheOtherTypes());
+    EXPECT_EQ(test::readFile(backup()), backupWith({}));
 
     QFile::remove(backup());
     ASSERT_TRUE(associations().SetAsDefault(1).ok);
-    EXPECT_EQ(readAll(backup()), backupWith({}));
+    EXPECT_EQ(test::readFile(backup()), backupWith({}));
 
     ASSERT_TRUE(associations().SetAsDefault(0).ok);
-    EXPECT_EQ(readAll(FileAssociations::mimeappsPath()), "[Default Applications]\n");
+    EXPECT_EQ(test::readFile(FileAssociations::mimeappsPath()), "[Default Applications]\n");
 }
 
 TEST_F(FileAssociationsTest, ASavedValueThatCannotStandOnALineIsNotWrittenBack) {
     ASSERT_TRUE(associations().SetAsDefault(1).ok);
-    writeAll(backup(), backupWith({{1, "vlc.desktop;\r[Default Applications]"}, {2, "totem.desktop;"}}));
+    test::writeFile(backup(),
+                    backupWith({{1, "vlc.desktop;\r[Default Applications]"}, {2, "totem.desktop;"}}));
 
     ASSERT_TRUE(associations().SetAsDefault(0).ok);
-    EXPECT_EQ(readAll(FileAssociations::mimeappsPath()),
+    EXPECT_EQ(test::readFile(FileAssociations::mimeappsPath()),
               "[Default Applications]\nvideo/mpeg=totem.desktop;\n");
 }
 
 TEST_F(FileAssociationsTest, CrLfListKeepsItsLineEnds) {
-    writeAll(FileAssociations::mimeappsPath(), "[Default Applications]\r\naudio/mpeg=vlc.desktop;");
+    test::writeFile(FileAssociations::mimeappsPath(), "[Default Applications]\r\naudio/mpeg=vlc.desktop;");
     ASSERT_TRUE(associations().SetAsDefault(1).ok);
-    const QByteArray set = readAll(FileAssociations::mimeappsPath());
+    const QByteArray set = test::readFile(FileAssociations::mimeappsPath());
     EXPECT_TRUE(
         set.startsWith("[Default Applications]\r\naudio/mpeg=sonarch.desktop;\r\nvideo/mpeg=sonarch"));
     EXPECT_EQ(set.count("\r\n"), set.count("\n"));
 
     ASSERT_TRUE(associations().SetAsDefault(0).ok);
-    EXPECT_EQ(readAll(FileAssociations::mimeappsPath()),
+    EXPECT_EQ(test::readFile(FileAssociations::mimeappsPath()),
               "[Default Applications]\r\naudio/mpeg=vlc.desktop;\r\n");
 }
 
@@ -201,7 +191,8 @@ TEST_F(FileAssociationsTest, FailuresLeaveEveryAssociationAsItWasAndSayWhy) {
     };
     const Case cases[] = {
         {"BackupCannotBeWritten", 1,
-         [](const QString& folder) { writeAll(folder + "/Data", "not a folder"); }, "/usr/bin/sonarch"},
+         [](const QString& folder) { test::writeFile(folder + "/Data", "not a folder"); },
+         "/usr/bin/sonarch"},
         {"BackupCannotBeReadOnSet", 1, [](const QString& folder) { QDir().mkpath(folder + "/Data/FAS.TXT"); },
          "/usr/bin/sonarch"},
         {"BackupCannotBeReadOnRestore", 0,
@@ -212,7 +203,7 @@ TEST_F(FileAssociationsTest, FailuresLeaveEveryAssociationAsItWasAndSayWhy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        writeAll(FileAssociations::mimeappsPath(), kUserList);
+        test::writeFile(FileAssociations::mimeappsPath(), kUserList);
         c.arrange(programFolder);
 
         const FileAssociations::Result result =
@@ -220,7 +211,7 @@ TEST_F(FileAssociationsTest, FailuresLeaveEveryAssociationAsItWasAndSayWhy) {
 
         EXPECT_FALSE(result.ok);
         EXPECT_FALSE(result.error.isEmpty());
-        EXPECT_EQ(readAll(FileAssociations::mimeappsPath()), kUserList);
+        EXPECT_EQ(test::readFile(FileAssociations::mimeappsPath()), kUserList);
         EXPECT_FALSE(QFile::exists(FileAssociations::desktopEntryPath()));
     }
 }

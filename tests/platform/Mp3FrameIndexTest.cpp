@@ -1,5 +1,6 @@
 #include "platform/Mp3FrameIndex.h"
 
+#include "support/FileBytes.h"
 #include "support/MediaFixtures.h"
 #include "support/TestEnvironment.h"
 
@@ -11,11 +12,6 @@ using namespace sonarch;
 using namespace sonarch::test;
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QString encoded(const Pcm& pcm, const Mp3Options& options = {}) {
     static int counter = 0;
@@ -90,7 +86,7 @@ TEST(Mp3FrameIndex, FrameTimesAndTimeLookupsAgree) {
 }
 
 TEST(Mp3FrameIndex, SkipsTrailingTagsAndJunkBetweenFrames) {
-    const QByteArray clean = readAll(encoded(tone(1.0)));
+    const QByteArray clean = test::readFile(encoded(tone(1.0)));
     const auto reference = Mp3FrameIndex::scan(clean);
     ASSERT_TRUE(reference);
 
