@@ -1,5 +1,6 @@
 #include "support/ToneFixtures.h"
 
+#include "support/MediaFixtures.h"
 #include "support/TestEnvironment.h"
 
 #include "platform/GstSupport.h"
@@ -40,25 +41,11 @@ bool writeTone(const Tone& tone, const QString& path) {
         encoder + QByteArrayLiteral(" ! filesink name=out");
 
     ensureGstInitialised();
-    GError* error = nullptr;
-    GstElement* pipeline = gst_parse_launch(description.constData(), &error);
-    g_clear_error(&error);
-    if (!pipeline)
-        return false;
-    GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
-    g_object_set(out, "location", QFile::encodeName(path).constData(), nullptr);
-    gst_object_unref(out);
-
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstBus* bus = gst_element_get_bus(pipeline);
-    GstMessage* message =
-        gst_bus_timed_pop_filtered(bus, 30 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    const bool ok = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
-    if (message)
-        gst_message_unref(message);
-    gst_object_unref(bus);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
+    const bool ok = runPipeline(description.constData(), [&path](GstBin* bin) {
+        GstElement* out = gst_bin_get_by_name(bin, "out");
+        g_object_set(out, "location", QFile::encodeName(path).constData(), nullptr);
+        gst_object_unref(out);
+    });
     return ok && QFile(path).size() > 0;
 }
 
