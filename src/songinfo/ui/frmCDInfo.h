@@ -27,7 +27,8 @@ public:
     // Shows the dialog modally and returns when it has closed. The callers (Convert From File,
     // the CD rip modes, the output filing system, the device window's "Set Tag") read the
     // shared state afterwards; they cannot tell OK from Cancel.
-    static void showModal(Sonarch& app, const CdInfoDialogModel::Context& context, QWidget* parent = nullptr);
+    static void showModal(Sonarch& app, const CdInfoDialogModel::Context& context = {},
+                          QWidget* parent = nullptr);
 
 private:
     void showEnabling();
