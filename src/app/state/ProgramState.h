@@ -1,11 +1,16 @@
 #pragma once
 
+#include "app/state/CdTrackInfo.h"
+#include "app/state/CddbDisc.h"
 #include "app/state/ConfigOptions.h"
 #include "app/state/MixerSettings.h"
 #include "app/state/SongQueueData.h"
+#include "app/state/WmDisplayInfo.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace sonarch {
 
@@ -73,7 +78,9 @@ struct EncodeModeFlags {
     bool CdToWavChecked = false; // the check of the "CD to WAV" menu
     bool CdToWmaChecked = false; // the check of the "CD to WMA" menu
     QString WmOutputKind = QStringLiteral("WMA");
-    int ConvertMode = 0;
+    // The conversion last chosen in Convert From File ("WAVtoWMA", "MP3toWMA", ...); "" when that
+    // dialog was cancelled. Not cleared when the mode ends.
+    QString ConvertMode;
     bool EncodeJobActive = false;
     bool SuppressTypeSwitch = false;
 
@@ -147,6 +154,12 @@ struct ProgramState {
 
     bool InfoEditorOpen = false;    // the information pages' editor is open
     bool CddbTitlesPresent = false; // TitleList holds disc-lookup track rows, shown whole
+
+    // Tag values for the files a rip, conversion or device job produces.
+    CdTrackInfo cd;
+    WmDisplayInfo wm;
+    bool UseFileNameAsTitle = false;         // a conversion titles each output after its source
+    std::optional<CddbDisc> CurrentCddbDisc; // the disc of the last file look-up
 };
 
 } // namespace sonarch

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace sonarch {
+
+// A disc as the disc lookup found it: what the tag dialogs and the CD modes take from it.
+struct CddbDisc {
+    QString DiscId;          // the lookup service's identifier of the disc
+    QString Artist;          // disc artist
+    QString Title;           // disc title (the album)
+    QString Year;            // as the service gives it, not checked
+    QString Genre;           // the service's genre text
+    QString Notes;           // the disc's extended notes
+    QStringList TrackTitles; // track 1 first
+};
+
+} // namespace sonarch
