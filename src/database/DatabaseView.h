@@ -35,6 +35,7 @@ public:
     DatabaseHooks& hooks() { return hooks_; }
     SongDatabase& database() { return db_; }
     SongRecordModel& model() { return model_; }
+    const SongRecordModel& model() const { return model_; }
     AutoQueueCriteria& criteria() { return criteria_; }
 
     // Creates the database file at path; an existing file is replaced. False on failure.
