@@ -1,4 +1,5 @@
 #include "database/DatabaseView.h"
+#include "database/SongSearch.h"
 
 #include "support/QtPrinters.h"
 #include "support/RecordingPrompter.h"
@@ -335,6 +336,40 @@ TEST_F(DatabaseViewTest, FileMenuCommandsChooseCreateAndRefuse) {
     view.SetDefaultDatabase();
     EXPECT_EQ(state.config.DatabasePath, other);
     EXPECT_EQ(saves, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DatabaseViewTest, SearchShowsEachMatchInViewOrderThenSaysNoneFound) {
+    view.PopupColumn = 3;
+    QStringList prompts, shown;
+    int adds = 0;
+    SongSearch::Dialog dialog{[&](const QString& prompt) {
+                                  prompts.append(prompt);
+                                  return QStringLiteral("x");
+                              },
+                              [&](const QString& album, const QString& artist, const QString& title) {
+                                  shown.append(album + '|' + artist + '|' + title);
+                                  view.AddToQueue();
+                                  ++adds;
+                                  return 1;
+                              }};
+    SongSearch::Run(view, dialog);
+    EXPECT_EQ(prompts, QStringList{"Enter Artist to search for -"});
+    EXPECT_EQ(shown, (QStringList{" Z| X| ", " Q| X| "}));
+    EXPECT_EQ(queueTitles(), (QStringList{"b-song", "c-song"}));
+    EXPECT_EQ(prompter.last().text, QStringLiteral("No Artist found"));
+    EXPECT_EQ(prompter.last().title, QStringLiteral("Search"));
+
+    // Cancel in the text frame, or at a match: no message.
+    const qsizetype boxes = prompter.boxes.size();
+    SongSearch::Run(view, {[](const QString&) { return QString(); }, nullptr});
+    SongSearch::Run(view, {[](const QString&) { return QStringLiteral("x"); },
+                           [](const QString&, const QString&, const QString&) { return 0; }});
+    EXPECT_EQ(prompter.boxes.size(), boxes);
+    EXPECT_EQ(view.currentRow(), rowOf("b-song"));
 }
 
 } // namespace
