@@ -3,16 +3,23 @@
 #include "app/Sonarch.h"
 #include "app/ui/Form1.h"
 #include "database/DatabaseView.h"
+#include "jukebox/FolderBrowser.h"
+#include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
+#include "support/Mp3Fixture.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -80,4 +87,46 @@ TEST(PanelDatabase, StartCreatesTheDefaultDatabaseAndThePanelShowsSortsAndFilter
 
     QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("cmdDatabaseClose")), Qt::LeftButton);
     EXPECT_FALSE(panel->isVisible());
+}
+
+TEST(PanelDatabase, ManualAddStoresTheChosenFileWithItsLengthAndSaysAddedThenUpdated) {
+    RecordingPrompter prompter;
+    Sonarch app;
+    app.state().ProgramFolder = freshProgramFolder();
+    app.hooks().InitOutput = [](int) { return true; };
+    app.Load();
+    app.state().config.PlayFileType = QStringLiteral("*.MP3");
+    const QByteArray& mp3 = shortMp3Bytes();
+    if (mp3.isEmpty())
+        GTEST_SKIP() << "no MP3 encoder";
+    const QString folder = freshFolder(QStringLiteral("songs"));
+    writeFile(folder + QStringLiteral("/Tune.mp3"), mp3);
+    Form1 window(app);
+    window.Form1Init();
+    app.Activate();
+    app.jukebox().browser().setDirPath(folder);
+
+    auto addTwiceThenClose = [&] {
+        auto* dialog = window.findChild<QDialog*>(QStringLiteral("FrmGeneralPages"));
+        ASSERT_NE(dialog, nullptr);
+        auto* add = dialog->findChild<QPushButton*>(QStringLiteral("cmdAdd"));
+        add->click(); // nothing selected yet
+        auto* files = dialog->findChild<QListWidget*>(QStringLiteral("File1"));
+        ASSERT_EQ(files->count(), 1);
+        files->setCurrentRow(0);
+        add->click();
+        add->click();
+        dialog->findChild<QPushButton*>(QStringLiteral("CmdClose"))->click();
+    };
+    QTimer::singleShot(0, &window, addTwiceThenClose);
+    window.findChild<QToolButton*>(QStringLiteral("CmdDataAdd"))->click();
+
+    EXPECT_EQ(prompter.texts(), (QStringList{"No file selected", "File Added", "File Updated"}));
+    EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("Add/Update"));
+    EXPECT_EQ(prompter.boxes[1].title, QStringLiteral("Manual Update"));
+    const SongRecordModel& model = app.database().model();
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.text(0, 1), QStringLiteral("Tune"));
+    EXPECT_EQ(model.text(0, 0), folder);
+    EXPECT_EQ(model.text(0, 7), QStringLiteral("00:00")); // about 300 ms rounds to 0 s
 }
