@@ -2,7 +2,9 @@
 
 #include "app/Sonarch.h"
 #include "app/ui/Form1.h"
+#include "database/AutoSearchAdd.h"
 #include "database/DatabaseView.h"
+#include "database/ui/FrmGeneralPages.h"
 #include "jukebox/FolderBrowser.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
@@ -11,12 +13,15 @@
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -129,4 +134,43 @@ TEST(PanelDatabase, ManualAddStoresTheChosenFileWithItsLengthAndSaysAddedThenUpd
     EXPECT_EQ(model.text(0, 1), QStringLiteral("Tune"));
     EXPECT_EQ(model.text(0, 0), folder);
     EXPECT_EQ(model.text(0, 7), QStringLiteral("00:00")); // about 300 ms rounds to 0 s
+}
+
+TEST(PanelDatabase, AutoAddPicksAStartFolderWalksItAndReportsAndPlayTypeChangesEmptyTheCriteria) {
+    RecordingPrompter prompter;
+    Sonarch app;
+    app.state().ProgramFolder = freshProgramFolder();
+    app.hooks().InitOutput = [](int) { return true; };
+    app.Load();
+    app.state().config.PlayFileType = QStringLiteral("*.MP3");
+    const QString folder = freshFolder(QStringLiteral("walk"));
+    for (const char* name : {"a.mp3", "sub/b.MP3", "sub/c.wav"}) {
+        QDir().mkpath(QFileInfo(folder + '/' + name).path());
+        writeFile(folder + '/' + QLatin1String(name), QByteArray("not really audio"));
+    }
+    Form1 window(app);
+    window.Form1Init();
+    app.Activate();
+    app.database().criteria().Add(QStringLiteral("Artist"), QStringLiteral("X"));
+    app.jukebox().browser().GotoDir();
+    EXPECT_TRUE(app.database().criteria().isEmpty());
+
+    QTimer::singleShot(0, &window, [&] {
+        auto* dialog = window.findChild<FrmGeneralPages*>(QStringLiteral("FrmGeneralPages"));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->findChild<QCheckBox*>(QStringLiteral("chkSubs"))->isChecked());
+        dialog->setFolder(folder);
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    auto* cmdSearch = window.findChild<QToolButton*>(QStringLiteral("cmdSearch"));
+    QSignalSpy done(&app.autoSearch(), &AutoSearchAdd::finished);
+    cmdSearch->click();
+    EXPECT_EQ(app.jukebox().browser().dirPath(), folder);
+    if (done.isEmpty()) {
+        EXPECT_EQ(cmdSearch->text(), QStringLiteral("Cancel"));
+        ASSERT_TRUE(done.wait(10000));
+    }
+    EXPECT_EQ(prompter.last().text, QStringLiteral("2 new titles found"));
+    EXPECT_EQ(app.database().recordsText(), QStringLiteral("2"));
+    EXPECT_EQ(cmdSearch->text(), QStringLiteral("Auto Add"));
 }
