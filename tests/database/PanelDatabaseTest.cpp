@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -70,7 +71,17 @@ TEST(PanelDatabase, StartCreatesTheDefaultDatabaseAndThePanelShowsSortsAndFilter
     EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("alpha"));
     EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Title"));
 
-    QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("imgButon_3")), Qt::LeftButton);
+    auto button = [&](int i) { return window.findChild<QToolButton*>(QStringLiteral("imgButon_%1").arg(i)); };
+    EXPECT_TRUE(button(0)->isVisible());
+    // Scrolled to the right, the columns out on the left lose their buttons after Timer2.
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    QTest::qWait(250);
+    EXPECT_FALSE(button(0)->isVisible());
+    EXPECT_TRUE(button(13)->isVisible());
+    grid->horizontalScrollBar()->setValue(0);
+    QTest::qWait(250);
+
+    QTest::mouseClick(button(3), Qt::LeftButton);
     EXPECT_EQ(label("lblOrder"), QStringLiteral("Artist"));
 
     grid->setCurrentIndex(grid->model()->index(1, 3)); // Beta
