@@ -139,9 +139,9 @@ void PanelDatabase::buildControls() {
     };
     int bx = 0;
     const int buttonsTop = labelsTop + twipsToPixels(300);
-    for (const Button& spec : buttons) {
+    for (const Button& entry : buttons) {
         QToolButton* b =
-            toolButton(QLatin1String(spec.name), QLatin1String(spec.text), QLatin1String(spec.tip), this);
+            toolButton(QLatin1String(entry.name), QLatin1String(entry.text), QLatin1String(entry.tip), this);
         b->setGeometry(bx, buttonsTop, twipsToPixels(1100), twipsToPixels(330));
         bx += twipsToPixels(1160);
     }
