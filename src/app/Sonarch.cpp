@@ -9,6 +9,8 @@
 #include "app/SetupDialogModel.h"
 #include "app/VideoPlacement.h"
 #include "app/state/PlayFileTypes.h"
+#include "database/AutoSearchAdd.h"
+#include "database/DatabaseView.h"
 #include "encoding/EncoderProfiles.h"
 #include "jukebox/DjMix.h"
 #include "jukebox/Jukebox.h"
@@ -38,6 +40,7 @@ Sonarch::Sonarch(QObject* parent)
     wirePlayer();
     wireTone();
     wireFrame();
+    wireDatabase();
     setup_->hooks().SetCaption = [this](const QString& caption) { setCaption(caption); };
     setup_->hooks().SelectedQueueText = [this] {
         const int row = jukebox_->queue().selectedRow();
@@ -110,6 +113,31 @@ void Sonarch::wireFrame() {
     // The alarm check box of Setup switches the alarm timer.
     connect(setup_.get(), &SetupDialogModel::alarmChanged, this,
             [this] { alarm_->setEnabled(state_.config.AlarmOn == 1); });
+}
+
+void Sonarch::wireDatabase() {
+    database_ = std::make_unique<DatabaseView>(state_);
+    autoSearch_ = std::make_unique<AutoSearchAdd>(state_, *database_);
+    DatabaseView& view = *database_;
+    hooks_.MakeDatabase = [](const QString& path) { DatabaseView::MakeDatabase(path); };
+    hooks_.OpenDatabaseView = [&view] { view.OpenDatabaseView(); };
+    hooks_.SortByColumn = [&view](int column) { view.SortByColumn(column); };
+    jukebox_->hooks().ClearAutoQueueCriteria = [&view] { view.criteria().Clear(); };
+    player_->hooks().DatabasePanelVisible = [&view] { return view.panelOpen(); };
+    DatabaseHooks& d = view.hooks();
+    d.GetTag2 = [this](const QString& path, QVariantMap& record) { player_->tags().GetTag2(path, record); };
+    d.SaveID3 = [this](const QString& file, const QString& title, const QString& album, const QString& artist,
+                       const QString& year, const QString& comment, int genre) {
+        return player_->tags().SaveID3(file, title, album, artist, year, comment, genre);
+    };
+    d.AppendToQueue = [this](const QString& folder, const QString& title) {
+        return jukebox_->queue().Append(folder, title);
+    };
+    d.ReplaceQueue = [this](const QList<QueueEntry>& entries) { jukebox_->queue().replaceEntries(entries); };
+    d.SaveConfig = [this] { return SaveConfig(); };
+    d.SelectVideoPosn = [this] { video_->SelectVideoPosn(); };
+    d.CloseInfoPanels = [this] { callHook(player_->hooks().CloseInfoViewer); };
+    connect(&view, &DatabaseView::timer2Requested, this, [this] { timer2_.start(); });
 }
 
 void Sonarch::setCaption(const QString& caption) {

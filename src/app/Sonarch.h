@@ -14,6 +14,8 @@
 namespace sonarch {
 
 class AlarmClock;
+class AutoSearchAdd;
+class DatabaseView;
 class DisplayModes;
 class DjMix;
 class FileDetails;
@@ -60,6 +62,10 @@ public:
     DjMix& djMix() { return *djMix_; }
     // The Setup dialog's logic: options, CD reader settings, file associations.
     SetupDialogModel& setup() { return *setup_; }
+    // The song database: its view, filters, Auto-Queue criteria and maintenance.
+    DatabaseView& database() { return *database_; }
+    // The automatic search and add of the database panel.
+    AutoSearchAdd& autoSearch() { return *autoSearch_; }
 
     // The main window's load, in order: profiles, two-voice output, genres, program folder,
     // database, CDDBCache, configuration, levels and mixer file, defaults, skins. Status texts
@@ -113,6 +119,7 @@ private:
     void wirePlayer();
     void wireTone();
     void wireFrame();
+    void wireDatabase();
     void onTimer2();
     void runDeferredStart();
     void waitForPlaybackEnd();
@@ -137,6 +144,8 @@ private:
     std::unique_ptr<HelpMenus> help_;
     std::unique_ptr<DjMix> djMix_;
     std::unique_ptr<SetupDialogModel> setup_;
+    std::unique_ptr<DatabaseView> database_;
+    std::unique_ptr<AutoSearchAdd> autoSearch_;
     bool shutDownDone_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include "app/ui/MainFrameUi.h"
 #include "app/ui/MainMenus.h"
 #include "app/ui/frmSetup.h"
+#include "database/ui/PanelDatabase.h"
 #include "jukebox/PlayerControl.h"
 #include "jukebox/ui/DjMixUi.h"
 #include "jukebox/ui/JukeboxUi.h"
@@ -34,6 +35,7 @@ Form1::Form1(Sonarch& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     surface->setObjectName(QStringLiteral("Surface"));
     setCentralWidget(surface);
     new JukeboxUi(app_.jukebox(), *this, surface);
+    new PanelDatabase(app_, *this, surface);
     new PlayerUi(app_.player(), app_.details(), app_.state(), *this, surface);
     new ToneUi(app_.tone(), app_.vu(), *this, surface);
     new MainFrameUi(app_, *this, surface);

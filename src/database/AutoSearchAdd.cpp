@@ -1,0 +1,142 @@
+#include "database/AutoSearchAdd.h"
+
+#include "database/DatabaseView.h"
+#include "platform/Prompter.h"
+
+#include <QDir>
+
+namespace sonarch {
+
+AutoSearchAdd::AutoSearchAdd(ProgramState& state, DatabaseView& view, QObject* parent)
+    : QObject(parent), state_(state), view_(view) {
+    readFacts = [this](const QString& path, const QString& type, bool clipInfo) {
+        return probe_.read(path, type, clipInfo);
+    };
+    timer_.setInterval(0);
+    connect(&timer_, &QTimer::timeout, this, &AutoSearchAdd::step);
+}
+
+AutoSearchAdd::~AutoSearchAdd() = default;
+
+void AutoSearchAdd::DoSearch(const QString& folder, bool includeSubfolders) {
+    if (running_)
+        return;
+    known_.clear();
+    for (const QString& path : view_.KnownPaths())
+        known_.append(path.toUpper());
+    newTitleCount_ = 0;
+    includeSubfolders_ = includeSubfolders;
+    cancelRequested_ = false;
+    stack_.clear();
+    running_ = true;
+    state_.SearchRunning = true;
+    Q_EMIT runningChanged(true);
+    QString start = QDir::cleanPath(folder);
+    if (!enter(start)) {
+        finish();
+        return;
+    }
+    timer_.start();
+}
+
+void AutoSearchAdd::cancel() {
+    if (running_)
+        cancelRequested_ = true;
+}
+
+bool AutoSearchAdd::enter(const QString& folder) {
+    if (cancelRequested_)
+        return false;
+    Frame frame;
+    frame.folder = folder;
+    if (includeSubfolders_) {
+        // Linked folders are left out, so a link back up the tree cannot make the walk endless.
+        frame.subfolders = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                                                  QDir::Name | QDir::IgnoreCase);
+    }
+    stack_.append(frame);
+    Q_EMIT progress(folder, newTitleCount_);
+    return true;
+}
+
+void AutoSearchAdd::step() {
+    int budget = kFilesPerStep;
+    while (budget > 0 && !stack_.isEmpty()) {
+        Frame& top = stack_.last();
+        if (!top.subfolders.isEmpty()) {
+            const QString sub = top.subfolders.takeLast();
+            const QString path =
+                top.folder.endsWith(QLatin1Char('/')) ? top.folder + sub : top.folder + '/' + sub;
+            if (!enter(path)) {
+                finish();
+                return;
+            }
+            // Entering a folder is where the walk lets the window breathe.
+            return;
+        }
+        if (top.nextFile < 0) {
+            // Name filters compare without regard to case unless told otherwise.
+            top.files =
+                QDir(top.folder, state_.config.PlayFileType, QDir::Name | QDir::IgnoreCase, QDir::Files)
+                    .entryList();
+            top.nextFile = 0;
+        }
+        if (top.nextFile < top.files.size()) {
+            const QString name = top.files.at(top.nextFile++);
+            addFile(top, name);
+            --budget;
+            continue;
+        }
+        stack_.removeLast();
+    }
+    if (stack_.isEmpty())
+        finish();
+}
+
+void AutoSearchAdd::addFile(const Frame& frame, const QString& name) {
+    const QString prefix = frame.folder.endsWith(QLatin1Char('/')) ? frame.folder : frame.folder + '/';
+    const QString full = prefix + name;
+    if (known_.contains(full.toUpper()))
+        return;
+    const QString type = state_.config.PlayFileType.toUpper();
+    const bool tagType = type == QStringLiteral("*.MP3") || type == QStringLiteral("*.WMA");
+    const bool link = type == QStringLiteral("*.ASX");
+    const qsizetype extLength = state_.config.PlayFileType.size() - 1; // the dot and the letters
+    QVariantMap record{{QStringLiteral("Path\\File"), full},
+                       {QStringLiteral("Path"), frame.folder},
+                       {QStringLiteral("File"), name.left(name.size() - extLength)}};
+    SongFileFacts facts;
+    if (!link && readFacts)
+        facts = readFacts(full, state_.config.PlayFileType, !tagType);
+    if (tagType) {
+        if (view_.hooks().GetTag2)
+            view_.hooks().GetTag2(full, record);
+    } else if (facts.hasClipInfo) {
+        record.insert(QStringLiteral("Song Title"), facts.title);
+        record.insert(QStringLiteral("Artist"), facts.author);
+        record.insert(QStringLiteral("Comment"), facts.description);
+    }
+    record.insert(QStringLiteral("Duration"), DatabaseView::durationText(facts.seconds));
+    // A path too long for its column cannot be stored: it is not counted as added.
+    if (!view_.AddRecord(record))
+        return;
+    known_.append(full.toUpper());
+    ++newTitleCount_;
+}
+
+void AutoSearchAdd::finish() {
+    timer_.stop();
+    stack_.clear();
+    running_ = false;
+    state_.SearchRunning = false;
+    if (!view_.SortClause.isEmpty())
+        view_.RequeryUnfiltered();
+    view_.UpdateRecordCount();
+    Q_EMIT runningChanged(false);
+    Prompter::current().message(QString::number(newTitleCount_) + QStringLiteral(" new titles found"),
+                                QStringLiteral("Auto Update"), MsgButtons::Ok, MsgIcon::Information);
+    Q_EMIT view_.timer2Requested();
+    Q_EMIT finished(newTitleCount_);
+}
+
+} // namespace sonarch

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/state/ProgramState.h"
+#include "database/SongFileProbe.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+namespace sonarch {
+
+class DatabaseView;
+
+// The automatic search and add: walks a start folder (and, when asked, every folder below it,
+// depth first, subfolders from the last in name order to the first, a folder's own files after
+// its subfolders) and adds a record for every file of the play file type that the view does not
+// hold yet (letter case ignored). The walk runs in small steps on a timer, so the window stays
+// responsive; a cancel is seen when the next folder starts. SearchRunning is set meanwhile.
+class AutoSearchAdd : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool running READ running NOTIFY runningChanged)
+public:
+    AutoSearchAdd(ProgramState& state, DatabaseView& view, QObject* parent = nullptr);
+    ~AutoSearchAdd() override;
+
+    bool running() const { return running_; }
+    int NewTitleCount() const { return newTitleCount_; }
+
+    // Starts a walk from folder. Does nothing while one runs.
+    void DoSearch(const QString& folder, bool includeSubfolders);
+    // The second click: the walk stops at the start of the next folder.
+    void cancel();
+
+    // Reads a file's length and clip information; replaceable by tests.
+    std::function<SongFileFacts(const QString& path, const QString& playFileType, bool withClipInfo)>
+        readFacts;
+
+    // Files handled per step of the timer.
+    static constexpr int kFilesPerStep = 8;
+
+Q_SIGNALS:
+    void runningChanged(bool running);
+    // A folder was entered; count is the records added so far.
+    void progress(const QString& folder, int count);
+    // The walk ended (also after a cancel); the report box has been shown.
+    void finished(int count);
+
+private:
+    struct Frame {
+        QString folder;         // no trailing "/" except the root
+        QStringList subfolders; // still to walk, the next one last
+        QStringList files;      // set when the folder's own files start
+        qsizetype nextFile = -1;
+    };
+
+    void step();
+    bool enter(const QString& folder);
+    void addFile(const Frame& frame, const QString& name);
+    void finish();
+
+    ProgramState& state_;
+    DatabaseView& view_;
+    SongFileProbe probe_;
+    QTimer timer_;
+    QList<Frame> stack_;
+    QStringList known_; // upper-cased
+    bool includeSubfolders_ = false;
+    bool running_ = false;
+    bool cancelRequested_ = false;
+    int newTitleCount_ = 0;
+};
+
+} // namespace sonarch

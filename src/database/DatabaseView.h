@@ -1,0 +1,162 @@
+#pragma once
+
+#include "app/state/ProgramState.h"
+#include "database/AutoQueueCriteria.h"
+#include "database/DatabaseHooks.h"
+#include "database/SongDatabase.h"
+#include "database/SongRecordModel.h"
+
+#include <QObject>
+#include <QTimer>
+
+namespace sonarch {
+
+// The database panel's logic: the view of SongData limited to the play file type, its sort
+// order and filter, the labels and column-button marks, the criteria menu, the Auto-Queue
+// commands, record maintenance and the database commands of the File menu.
+// Every text placed in a query is bound, never written into the statement.
+class DatabaseView : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString fileTypeText READ fileTypeText NOTIFY labelsChanged)
+    Q_PROPERTY(QString recordsText READ recordsText NOTIFY labelsChanged)
+    Q_PROPERTY(QString orderText READ orderText NOTIFY labelsChanged)
+    Q_PROPERTY(QString filterText READ filterText NOTIFY labelsChanged)
+    Q_PROPERTY(bool panelOpen READ panelOpen NOTIFY panelOpenChanged)
+    Q_PROPERTY(int currentRow READ currentRow WRITE setCurrentRow NOTIFY currentRowChanged)
+public:
+    enum Mark { Plain = 0, SortMark = 1, FilterMark = 2 };
+
+    static inline const QString kOff = QStringLiteral("Off");
+    static inline const QString kAutoQueue = QStringLiteral("Auto-Queue");
+
+    DatabaseView(ProgramState& state, QObject* parent = nullptr);
+    ~DatabaseView() override;
+
+    DatabaseHooks& hooks() { return hooks_; }
+    SongDatabase& database() { return db_; }
+    SongRecordModel& model() { return model_; }
+    const SongRecordModel& model() const { return model_; }
+    AutoQueueCriteria& criteria() { return criteria_; }
+
+    // Creates the database file at path; an existing file is replaced. False on failure.
+    static bool MakeDatabase(const QString& path, QString* error = nullptr);
+
+    // The first activation: opens DatabasePath and shows the unfiltered view of the type.
+    void OpenDatabaseView();
+    // A column button: removes the filter when the button shows the filter mark, otherwise
+    // sorts by the column (0..13) and re-applies the filter with the current type.
+    void SortByColumn(int index);
+    void UpdateRecordCount();
+    void ToggleDatabasePanel();
+    void closePanel();
+
+    // The File menu.
+    void CreateNewDatabase();
+    void SetDefaultDatabase();
+
+    // The criteria menu of a column: prepares the captions, then sets PopupColumn.
+    void PrepareCriteriaMenu(int column);
+    void FilterCommand(); // mnuFilter: field filter or "Remove Filter"
+    void FilterAutoSet();
+    void AddCriteria();
+    void ExcludeCriteria();
+    void ClearCriteria();
+    // cmdAutoSet: the song queue becomes the records meeting the criteria.
+    void AutoSet();
+
+    // Record maintenance on the current record.
+    void AddToQueue();
+    void DeleteLine();
+    void DeleteFile();
+    void ClearAll();
+
+    // The Genre cell's list: the genre number and name picked for the current record.
+    void PickGenre(int genre, const QString& name);
+    // Whether a typed key may change a cell of column holding text (Backspace is "\b").
+    static bool acceptsKey(int column, const QString& cellText, QChar key);
+    // The picture for a record: the song's own before the folder's, JPG before BMP before GIF;
+    // empty when there is none.
+    static QString RecordPicture(const QString& path, const QString& file);
+
+    // Finds the first row from `from` on whose value in column is like "*text*"; -1 when none
+    // (an invalid pattern finds nothing).
+    int Find(int column, const QString& text, int from) const;
+
+    // Adds or updates the record of one file (the single-file add). Returns true when a
+    // record was updated rather than added.
+    bool AddOrUpdateFile(const QString& folder, const QString& name, int seconds);
+    // Adds a record to the file and the view (the automatic search); false when refused.
+    bool AddRecord(const QVariantMap& record);
+    // "Path\File" of every record in the view, in view order.
+    QStringList KnownPaths() const;
+
+    // The unfiltered view again, with SortClause when one is set (the automatic search's end).
+    void RequeryUnfiltered();
+
+    // Field names, e.g. "Song Title" for 2; empty out of range.
+    static QString fieldName(int column);
+    // "MP3" for "*.MP3".
+    static QString typeName(const QString& playFileType) { return playFileType.mid(2); }
+    // "mm:ss" with at least two digits of minutes.
+    static QString durationText(int seconds);
+
+    QString fileTypeText() const { return fileType_; }
+    QString recordsText() const { return QString::number(ViewRecordCount); }
+    QString orderText() const { return order_; }
+    QString filterText() const { return filter_; }
+    bool panelOpen() const { return panelOpen_; }
+    int currentRow() const { return currentRow_; }
+    void setCurrentRow(int row);
+    QList<int> marks() const { return marks_; }
+
+    // Criteria menu state.
+    QString filterCaption() const { return filterCaption_; }
+    bool filterAutoSetEnabled() const { return filterAutoSetEnabled_; }
+    bool excludeEnabled() const { return excludeEnabled_; }
+    QString addCaption() const { return addCaption_; }
+    QString excludeCaption() const { return excludeCaption_; }
+    QString searchCaption() const { return searchCaption_; }
+
+    // View state.
+    int SortColumn = 0;
+    QString SortClause;
+    bool FilterOn = false;
+    QString QueryBase;
+    int PopupColumn = 0;
+    int ViewRecordCount = 0;
+
+Q_SIGNALS:
+    void labelsChanged();
+    void marksChanged();
+    void panelOpenChanged(bool open);
+    void currentRowChanged(int row);
+    // The column buttons are due for realignment: the owner starts Timer2.
+    void timer2Requested();
+
+private:
+    void rebuildTypeFilterClause();
+    // Runs the view's query: base is a condition of its own ("" for none), the type condition
+    // is added, sorted orders by SortClause. A query that cannot run keeps the rows shown.
+    bool requery(const QString& base, bool sorted);
+    bool fetch(const QString& base, bool sorted, QList<QVariantList>& rows) const;
+    void setMarks(QList<int> marks);
+    bool writeCell(int row, int column, const QString& text);
+    void setFilterLabel(const QString& text);
+    void removeFilter();
+    void applyFilter(const QString& base, const QString& label);
+
+    ProgramState& state_;
+    DatabaseHooks hooks_;
+    SongDatabase db_;
+    SongRecordModel model_;
+    AutoQueueCriteria criteria_;
+    QList<int> marks_ = QList<int>(SongDatabase::kButtonColumns, Plain);
+    int currentRow_ = -1;
+    bool panelOpen_ = false;
+    QString fileType_, order_, filter_ = kOff;
+    QString filterCaption_, addCaption_, excludeCaption_, searchCaption_;
+    bool filterAutoSetEnabled_ = true;
+    bool excludeEnabled_ = false;
+};
+
+} // namespace sonarch

@@ -1,0 +1,249 @@
+#include "database/SongDatabase.h"
+
+#include "database/JetLike.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace sonarch {
+
+const QStringList SongDatabase::kFields = {
+    QStringLiteral("Path"),   QStringLiteral("File"),        QStringLiteral("Song Title"),
+    QStringLiteral("Artist"), QStringLiteral("Album"),       QStringLiteral("Comment"),
+    QStringLiteral("Genre"),  QStringLiteral("Duration"),    QStringLiteral("Year"),
+    QStringLiteral("Tempo"),  QStringLiteral("Lyricist"),    QStringLiteral("Composer"),
+    QStringLiteral("Key"),    QStringLiteral("Web Address"), QStringLiteral("E-Mail"),
+    QStringLiteral("Info"),   QStringLiteral("Path\\File")};
+
+const QList<int> SongDatabase::kSizes = {80, 50, 30, 30, 30, 30, 30, 8, 4, 30, 30, 30, 20, 40, 30, 0, 100};
+
+namespace {
+
+// Opens a connection of its own name on path; the caller removes it.
+QSqlDatabase openConnection(const QString& name, const QString& path) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(path);
+    db.open();
+    return db;
+}
+
+} // namespace
+
+SongDatabase::SongDatabase(const QString& connectionName) : connectionName_(connectionName) {}
+
+SongDatabase::~SongDatabase() {
+    close();
+}
+
+QString SongDatabase::sqlName(const QString& field) {
+    QString name = field;
+    name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+bool SongDatabase::fits(int column, const QString& value) {
+    if (column < 0 || column >= kSizes.size())
+        return false;
+    return kSizes[column] == 0 || value.size() <= kSizes[column];
+}
+
+bool SongDatabase::MakeDatabase(const QString& path, QString* error) {
+    const auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        return fail(QStringLiteral("Cannot delete the file ") + path);
+    const QString name = QStringLiteral("make-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool ok = true;
+    QString message;
+    {
+        QSqlDatabase db = openConnection(name, path);
+        if (!db.isOpen()) {
+            ok = false;
+            message = db.lastError().text();
+        } else {
+            // Text compares without regard to case, as the key and the sort order expect.
+            QStringList columns;
+            for (int i = 0; i < kFields.size(); ++i) {
+                QString column = sqlName(kFields[i]) + QStringLiteral(" TEXT COLLATE NOCASE");
+                if (kSizes[i] > 0)
+                    column +=
+                        QStringLiteral(" CHECK (length(%1) <= %2)").arg(sqlName(kFields[i])).arg(kSizes[i]);
+                if (i == kPathFile)
+                    column += QStringLiteral(" NOT NULL");
+                columns.append(column);
+            }
+            QStringList statements{QStringLiteral("CREATE TABLE SongData (") +
+                                   columns.join(QStringLiteral(", ")) + QLatin1Char(')')};
+            // Plain indexes on columns 0 to 14, nulls left out; the key's index is number 17.
+            for (int i = 0; i < 15; ++i)
+                statements.append(
+                    QStringLiteral("CREATE INDEX NewIndex%1 ON SongData(%2) WHERE %2 IS NOT NULL")
+                        .arg(i + 1)
+                        .arg(sqlName(kFields[i])));
+            statements.append(QStringLiteral("CREATE UNIQUE INDEX NewIndex17 ON SongData(%1)")
+                                  .arg(sqlName(kFields[kPathFile])));
+            QSqlQuery query(db);
+            for (const QString& statement : statements) {
+                if (!query.exec(statement)) {
+                    ok = false;
+                    message = query.lastError().text();
+                    break;
+                }
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!ok) {
+        QFile::remove(path);
+        return fail(message);
+    }
+    return true;
+}
+
+bool SongDatabase::open(const QString& path) {
+    close();
+    lastError_.clear();
+    if (!QFileInfo(path).isFile()) {
+        lastError_ = QStringLiteral("Could not find file '") + path + QStringLiteral("'.");
+        return false;
+    }
+    bool ok = false;
+    {
+        QSqlDatabase db = openConnection(connectionName_, path);
+        if (!db.isOpen()) {
+            lastError_ = db.lastError().text();
+        } else {
+            QSqlQuery probe(db);
+            // Reading the schema fails on a file that is not an SQLite database.
+            probe.prepare(
+                QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"));
+            probe.addBindValue(QStringLiteral("SongData"));
+            const bool read = probe.exec() && probe.next();
+            const int tables = read ? probe.value(0).toInt() : 0;
+            // A statement still open keeps the connection busy, and the Like function cannot
+            // be set up on a busy connection.
+            probe.finish();
+            if (!read)
+                lastError_ = QStringLiteral("Unrecognized database format '") + path + QStringLiteral("'.");
+            else if (tables == 0)
+                lastError_ = QStringLiteral("The database has no table 'SongData'.");
+            else if (!JetLike::install(db))
+                lastError_ = QStringLiteral("The database's pattern matching could not be set up.");
+            else
+                ok = true;
+        }
+        if (!ok)
+            db.close();
+    }
+    if (!ok) {
+        QSqlDatabase::removeDatabase(connectionName_);
+        return false;
+    }
+    path_ = path;
+    return true;
+}
+
+void SongDatabase::close() {
+    if (!QSqlDatabase::contains(connectionName_))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+    path_.clear();
+}
+
+bool SongDatabase::isOpen() const {
+    return QSqlDatabase::contains(connectionName_) && QSqlDatabase::database(connectionName_, false).isOpen();
+}
+
+QSqlDatabase SongDatabase::connection() const {
+    return QSqlDatabase::database(connectionName_, false);
+}
+
+bool SongDatabase::insertRecord(const QVariantMap& record) {
+    if (!isOpen())
+        return false;
+    QStringList names, marks;
+    QVariantList values;
+    for (auto it = record.cbegin(); it != record.cend(); ++it) {
+        const int column = static_cast<int>(kFields.indexOf(it.key()));
+        if (column < 0 || !fits(column, it.value().toString()))
+            continue;
+        names.append(sqlName(it.key()));
+        marks.append(QStringLiteral("?"));
+        values.append(it.value().toString());
+    }
+    if (!names.contains(sqlName(kFields[kPathFile])))
+        return false;
+    QSqlQuery query(connection());
+    query.prepare(QStringLiteral("INSERT INTO SongData (%1) VALUES (%2)")
+                      .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    for (const QVariant& v : values)
+        query.addBindValue(v);
+    if (!query.exec()) {
+        lastError_ = query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool SongDatabase::updateRecord(const QString& key, const QVariantMap& fields) {
+    if (!isOpen())
+        return false;
+    bool all = true;
+    // One statement per field, so a value the file refuses leaves only that column as it was.
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+        const int column = static_cast<int>(kFields.indexOf(it.key()));
+        if (column < 0 || !fits(column, it.value().toString())) {
+            all = false;
+            continue;
+        }
+        QSqlQuery query(connection());
+        query.prepare(QStringLiteral("UPDATE SongData SET %1 = ? WHERE %2 = ?")
+                          .arg(sqlName(it.key()), sqlName(kFields[kPathFile])));
+        query.addBindValue(it.value().isNull() ? QVariant() : QVariant(it.value().toString()));
+        query.addBindValue(key);
+        if (!query.exec()) {
+            lastError_ = query.lastError().text();
+            all = false;
+        }
+    }
+    return all;
+}
+
+bool SongDatabase::deleteRecord(const QString& key) {
+    if (!isOpen())
+        return false;
+    QSqlQuery query(connection());
+    query.prepare(QStringLiteral("DELETE FROM SongData WHERE %1 = ?").arg(sqlName(kFields[kPathFile])));
+    query.addBindValue(key);
+    return query.exec();
+}
+
+int SongDatabase::deleteAll(const QString& pattern) {
+    if (!isOpen())
+        return -1;
+    QSqlQuery query(connection());
+    if (pattern.isNull()) {
+        if (!query.exec(QStringLiteral("DELETE FROM SongData")))
+            return -1;
+    } else {
+        query.prepare(
+            QStringLiteral("DELETE FROM SongData WHERE %1 LIKE ?").arg(sqlName(kFields[kPathFile])));
+        query.addBindValue(pattern);
+        if (!query.exec())
+            return -1;
+    }
+    return query.numRowsAffected();
+}
+
+} // namespace sonarch

@@ -1,0 +1,388 @@
+#include "database/ui/PanelDatabase.h"
+
+#include "app/Sonarch.h"
+#include "app/state/Twips.h"
+#include "database/AutoSearchAdd.h"
+#include "database/DatabaseView.h"
+#include "database/SongSearch.h"
+#include "database/ui/FrmGeneralPages.h"
+#include "database/ui/frmFound.h"
+#include "jukebox/FolderBrowser.h"
+#include "jukebox/Jukebox.h"
+#include "platform/Prompter.h"
+#include "songinfo/Genres.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+namespace sonarch {
+
+namespace {
+
+const QRect kPlace = twipsRect(0, 2610, 9480, 3915); // over the title boxes
+constexpr int kButtonTop = 0;
+constexpr int kArrowOffset = 320; // twips right of its button
+constexpr int kGridTop = 330;
+
+// Typing stops at each column's size; Info has none.
+class SizeLimitDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        const int column = index.column();
+        if (line && column >= 0 && column < SongDatabase::kSizes.size() && SongDatabase::kSizes[column] > 0)
+            line->setMaxLength(SongDatabase::kSizes[column]);
+        return editor;
+    }
+};
+
+QToolButton* toolButton(const QString& name, const QString& text, const QString& tip, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    return b;
+}
+
+QString folderOf(const QString& path) {
+    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+} // namespace
+
+PanelDatabase::PanelDatabase(Sonarch& app, QMainWindow& window, QWidget* surface)
+    : QWidget(surface), app_(app), view_(app.database()) {
+    setObjectName(QStringLiteral("PanelDatabase"));
+    setGeometry(kPlace);
+    setAutoFillBackground(true);
+    hide();
+    buildControls();
+    wireView();
+    wireMenus(window);
+
+    auto* imgDataBase = toolButton(QStringLiteral("imgDataBase"), QStringLiteral("DB"),
+                                   QStringLiteral(" View Database "), surface);
+    imgDataBase->setGeometry(twipsRect(9000, 2280, 420, 300));
+    connect(imgDataBase, &QToolButton::clicked, &view_, &DatabaseView::ToggleDatabasePanel);
+    app_.hooks().AlignButtons = [this] { AlignButtons(); };
+}
+
+void PanelDatabase::buildControls() {
+    const int width = kPlace.width();
+    const int height = kPlace.height();
+    for (int i = 0; i < SongDatabase::kButtonColumns; ++i) {
+        auto* b = toolButton(QStringLiteral("imgButon_%1").arg(i), QString(), QString(), this);
+        b->setGeometry(0, twipsToPixels(kButtonTop), twipsToPixels(300), twipsToPixels(300));
+        auto* a = toolButton(QStringLiteral("imgDown_%1").arg(i), QString(), QString(), this);
+        a->setArrowType(Qt::DownArrow);
+        a->setGeometry(0, twipsToPixels(kButtonTop), twipsToPixels(240), twipsToPixels(300));
+        connect(b, &QToolButton::clicked, &app_, [this, i] { app_.SortByColumn(i); });
+        connect(a, &QToolButton::clicked, this, [this, i] { showCriteriaMenu(i); });
+        buttons_.append(b);
+        arrows_.append(a);
+    }
+
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setModel(&view_.model());
+    grid_->setItemDelegate(new SizeLimitDelegate(grid_));
+    grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    const int bottomRows = twipsToPixels(660);
+    grid_->setGeometry(0, twipsToPixels(kGridTop), width, height - twipsToPixels(kGridTop) - bottomRows);
+
+    const int labelsTop = grid_->geometry().bottom() + 2;
+    int x = 0;
+    auto caption = [&](const char* text, QLabel*& value, const char* name) {
+        auto* c = new QLabel(QString::fromLatin1(text), this);
+        c->setGeometry(x, labelsTop, twipsToPixels(700), twipsToPixels(255));
+        value = new QLabel(this);
+        value->setObjectName(QLatin1String(name));
+        value->setGeometry(x + twipsToPixels(700), labelsTop, twipsToPixels(1500), twipsToPixels(255));
+        x += twipsToPixels(2300);
+    };
+    caption("Type", lblFileType_, "lblFileType");
+    caption("Records", lblRecords_, "lblRecords");
+    caption("Ordered by", lblOrder_, "lblOrder");
+    caption("Filter", lblFilter_, "lblFilter");
+
+    struct Button {
+        const char* name;
+        const char* text;
+        const char* tip;
+    };
+    const Button buttons[] = {
+        {"cmdDatabaseClose", "Close", " Close database window "},
+        {"CmdDataAdd", "Add", " Manual Add/Update "},
+        {"cmdSearch", "Auto Add", " Auto search & add new titles "},
+        {"cmdAddToQueue", "Queue", " Add selected record to song queue "},
+        {"cmdAutoSet", "Auto-Queue", " Create song set using criteria "},
+        {"cmdDeleteLine", "Delete", " Delete selected record "},
+        {"CmdDeleteFile", "Delete File", " Delete file from disk "},
+        {"cmdClearAll", "Clear All", " Clear all database records "},
+    };
+    int bx = 0;
+    const int buttonsTop = labelsTop + twipsToPixels(300);
+    for (const Button& entry : buttons) {
+        QToolButton* b =
+            toolButton(QLatin1String(entry.name), QLatin1String(entry.text), QLatin1String(entry.tip), this);
+        b->setGeometry(bx, buttonsTop, twipsToPixels(1100), twipsToPixels(330));
+        bx += twipsToPixels(1160);
+    }
+    cmdSearch_ = findChild<QToolButton*>(QStringLiteral("cmdSearch"));
+    auto click = [this](const char* name, auto slot) {
+        connect(findChild<QToolButton*>(QLatin1String(name)), &QToolButton::clicked, this, slot);
+    };
+    click("cmdDatabaseClose", [this] { view_.ToggleDatabasePanel(); });
+    click("CmdDataAdd", [this] { manualAdd(); });
+    click("cmdSearch", [this] { autoSearchClicked(); });
+    click("cmdAddToQueue", [this] { view_.AddToQueue(); });
+    click("cmdAutoSet", [this] { view_.AutoSet(); });
+    click("cmdDeleteLine", [this] { view_.DeleteLine(); });
+    click("CmdDeleteFile", [this] { view_.DeleteFile(); });
+    click("cmdClearAll", [this] { view_.ClearAll(); });
+
+    listGen_ = new QListWidget(this);
+    listGen_->setObjectName(QStringLiteral("ListGen"));
+    listGen_->addItems(Genres::names());
+    listGen_->hide();
+    connect(listGen_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        view_.PickGenre(listGen_->row(item), item->text());
+        listGen_->hide();
+    });
+}
+
+void PanelDatabase::wireView() {
+    connect(&view_, &DatabaseView::panelOpenChanged, this, [this](bool open) {
+        setVisible(open);
+        if (open) {
+            raise();
+            AlignButtons();
+        }
+    });
+    connect(&view_, &DatabaseView::labelsChanged, this, &PanelDatabase::showLabels);
+    connect(&view_, &DatabaseView::marksChanged, this, &PanelDatabase::showMarks);
+    connect(&view_, &DatabaseView::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && grid_->currentIndex().row() != row)
+            grid_->setCurrentIndex(view_.model().index(row, std::max(grid_->currentIndex().column(), 0)));
+    });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { onCurrentCell(current.row()); });
+    // The column buttons follow the columns after scrolling, resizing and refilling.
+    auto realign = [this] { app_.timer2().start(); };
+    connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, realign] {
+        listGen_->hide();
+        realign();
+    });
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this, realign);
+    connect(&view_.model(), &QAbstractItemModel::modelReset, this, realign);
+    connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.column() == 6)
+            toggleGenreList();
+        else
+            listGen_->hide();
+    });
+    connect(&app_.autoSearch(), &AutoSearchAdd::runningChanged, this, [this](bool running) {
+        cmdSearch_->setText(running ? QStringLiteral("Cancel") : QStringLiteral("Auto Add"));
+        if (!running)
+            AlignButtons();
+    });
+    showLabels();
+    showMarks();
+}
+
+void PanelDatabase::wireMenus(QMainWindow& window) {
+    auto action = [&window](const char* name) { return window.findChild<QAction*>(QLatin1String(name)); };
+    if (QAction* a = action("mnuCreateDatabase"))
+        connect(a, &QAction::triggered, &view_, &DatabaseView::CreateNewDatabase);
+    if (QAction* a = action("mnuDefaultDatabase"))
+        connect(a, &QAction::triggered, &view_, &DatabaseView::SetDefaultDatabase);
+    criteriaMenu_ = window.findChild<QMenu*>(QStringLiteral("mnuCriteria"));
+    const std::pair<const char*, void (DatabaseView::*)()> commands[] = {
+        {"mnuFilter", &DatabaseView::FilterCommand},
+        {"mnuFilterAutoSet", &DatabaseView::FilterAutoSet},
+        {"mnuAdd", &DatabaseView::AddCriteria},
+        {"mnuExclude", &DatabaseView::ExcludeCriteria},
+        {"mnuClearCriteria", &DatabaseView::ClearCriteria},
+    };
+    for (const auto& [name, slot] : commands)
+        if (QAction* a = action(name))
+            connect(a, &QAction::triggered, &view_, slot);
+    if (QAction* a = action("mnuViewCriteria"))
+        connect(a, &QAction::triggered, this, &PanelDatabase::viewCriteria);
+    if (QAction* a = action("mnuSearch"))
+        connect(a, &QAction::triggered, this, &PanelDatabase::search);
+}
+
+void PanelDatabase::showCriteriaMenu(int column) {
+    view_.PrepareCriteriaMenu(column);
+    if (!criteriaMenu_)
+        return;
+    auto set = [this](const char* name, const QString& text, bool enabled) {
+        if (auto* a = window()->findChild<QAction*>(QLatin1String(name))) {
+            if (!text.isNull())
+                a->setText(text);
+            a->setEnabled(enabled);
+        }
+    };
+    set("mnuFilter", view_.filterCaption(), true);
+    set("mnuFilterAutoSet", QString(), view_.filterAutoSetEnabled());
+    set("mnuAdd", view_.addCaption(), true);
+    set("mnuExclude", view_.excludeCaption(), view_.excludeEnabled());
+    set("mnuSearch", view_.searchCaption(), true);
+    criteriaMenu_->popup(QCursor::pos());
+}
+
+void PanelDatabase::showMarks() {
+    const QList<int> marks = view_.marks();
+    for (int i = 0; i < buttons_.size(); ++i) {
+        const int mark = i < marks.size() ? marks[i] : DatabaseView::Plain;
+        buttons_[i]->setProperty("mark", mark);
+        buttons_[i]->setText(mark == DatabaseView::SortMark     ? QStringLiteral("S")
+                             : mark == DatabaseView::FilterMark ? QStringLiteral("F")
+                                                                : QString());
+        buttons_[i]->setStyleSheet(mark == DatabaseView::SortMark     ? QStringLiteral("background: #c0c0c0")
+                                   : mark == DatabaseView::FilterMark ? QStringLiteral("background: #6080ff")
+                                                                      : QString());
+    }
+}
+
+void PanelDatabase::showLabels() {
+    lblFileType_->setText(view_.fileTypeText());
+    lblRecords_->setText(view_.recordsText());
+    lblOrder_->setText(view_.orderText());
+    lblFilter_->setText(view_.filterText());
+}
+
+void PanelDatabase::AlignButtons() {
+    const int gridLeft = grid_->x();
+    const int offset = grid_->verticalHeader()->isVisible() ? grid_->verticalHeader()->width() : 0;
+    for (int i = 0; i < buttons_.size(); ++i) {
+        buttons_[i]->hide();
+        arrows_[i]->hide();
+        const int left = gridLeft + grid_->frameWidth() + offset + grid_->columnViewportPosition(i);
+        buttons_[i]->move(left, buttons_[i]->y());
+        arrows_[i]->move(left + twipsToPixels(kArrowOffset), arrows_[i]->y());
+        // A column scrolled out on the left, or on the right, has no button.
+        const bool shown = left > gridLeft && grid_->columnViewportPosition(i) >= 0 &&
+                           left + twipsToPixels(kArrowOffset) < grid_->geometry().right();
+        buttons_[i]->setVisible(shown);
+        arrows_[i]->setVisible(shown);
+    }
+}
+
+void PanelDatabase::onCurrentCell(int row) {
+    view_.setCurrentRow(row);
+    if (row < 0)
+        return;
+    const QString path = view_.model().text(row, 0);
+    app_.jukebox().browser().showPicture(folderOf(path), {QDir(path).dirName(), view_.model().text(row, 1)});
+}
+
+void PanelDatabase::toggleGenreList() {
+    if (listGen_->isVisible()) {
+        listGen_->hide();
+        return;
+    }
+    const QModelIndex index = grid_->currentIndex();
+    const int column = 6;
+    const int h = twipsToPixels(1500);
+    const int left = grid_->x() + grid_->frameWidth() + grid_->verticalHeader()->width() +
+                     grid_->columnViewportPosition(column);
+    const int rowTop = grid_->y() + grid_->frameWidth() + grid_->horizontalHeader()->height() +
+                       grid_->rowViewportPosition(index.row());
+    listGen_->setGeometry(left, std::max(rowTop - h, 0), grid_->columnWidth(column), h);
+    listGen_->show();
+    listGen_->raise();
+    listGen_->setFocus();
+}
+
+FrmGeneralPages& PanelDatabase::pages() {
+    if (!pages_) {
+        pages_ = new FrmGeneralPages(window());
+        connect(pages_, &FrmGeneralPages::criteriaRemoveRequested, this, [this](int index) {
+            view_.criteria().Remove(index);
+            pages_->setCriteria(view_.criteria().items());
+        });
+        connect(pages_, &FrmGeneralPages::addRequested, this, [this](const QString& name) {
+            Prompter& prompter = Prompter::current();
+            if (name.isEmpty()) {
+                prompter.message(QStringLiteral("No file selected"), QStringLiteral("Add/Update"),
+                                 MsgButtons::Ok, MsgIcon::Warning);
+                return;
+            }
+            const QString folder = pages_->folder();
+            const QString full = folderOf(folder) + name;
+            const SongFileFacts facts = probe_.read(full, app_.state().config.PlayFileType, false);
+            const bool updated = view_.AddOrUpdateFile(folder, name, facts.seconds);
+            prompter.message(updated ? QStringLiteral("File Updated") : QStringLiteral("File Added"),
+                             QStringLiteral("Manual Update"), MsgButtons::Ok, MsgIcon::Information);
+        });
+    }
+    return *pages_;
+}
+
+void PanelDatabase::manualAdd() {
+    FrmGeneralPages& dialog = pages();
+    dialog.setMode(FrmGeneralPages::Mode::SingleFile);
+    dialog.setPattern(app_.state().config.PlayFileType);
+    dialog.setFolder(app_.jukebox().browser().dirPath());
+    dialog.exec();
+    AlignButtons();
+}
+
+void PanelDatabase::viewCriteria() {
+    FrmGeneralPages& dialog = pages();
+    dialog.setMode(FrmGeneralPages::Mode::Criteria);
+    dialog.setCriteria(view_.criteria().items());
+    dialog.exec();
+}
+
+void PanelDatabase::autoSearchClicked() {
+    AutoSearchAdd& search = app_.autoSearch();
+    if (search.running()) {
+        search.cancel();
+        return;
+    }
+    FrmGeneralPages& dialog = pages();
+    dialog.setMode(FrmGeneralPages::Mode::SearchPicker);
+    dialog.setFolder(app_.jukebox().browser().dirPath());
+    dialog.exec();
+    if (!dialog.pickerOk())
+        return;
+    // The main window moves to the chosen folder without switching the play type.
+    ConfigOptions& config = app_.state().config;
+    const int keep = config.AutoDetectFileType;
+    config.AutoDetectFileType = 0;
+    app_.jukebox().browser().setDirPath(dialog.folder());
+    config.AutoDetectFileType = keep;
+    search.DoSearch(dialog.folder(), dialog.includeSubfolders());
+}
+
+void PanelDatabase::search() {
+    app_.timer2().stop();
+    frmFound dialog(window());
+    SongSearch::Run(view_,
+                    {[&dialog](const QString& prompt) { return dialog.askText(prompt); },
+                     [this, &dialog](const QString& album, const QString& artist, const QString& title) {
+                         return dialog.showMatch(album, artist, title, [this] { view_.AddToQueue(); });
+                     }});
+}
+
+} // namespace sonarch

@@ -1,0 +1,375 @@
+#include "database/DatabaseView.h"
+#include "database/SongSearch.h"
+
+#include "support/QtPrinters.h"
+#include "support/RecordingPrompter.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace sonarch;
+using namespace sonarch::test;
+
+namespace {
+
+struct Song {
+    QString path, file, ext, artist, album, genre;
+};
+
+// A database file with songs, and a view on it for the play type *.MP3.
+class DatabaseViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        state.ProgramFolder = freshProgramFolder();
+        state.config.DatabasePath = state.ProgramFolder + QStringLiteral("/SonarchData.mdb");
+        state.config.PlayFileType = QStringLiteral("*.MP3");
+        ASSERT_TRUE(SongDatabase::MakeDatabase(state.config.DatabasePath));
+        add({"/music/rock", "b-song", ".mp3", "X", "Z", "Rock"});
+        add({"/music/rock", "a-song", ".MP3", "Y", "W", "Rock"});
+        add({"/music/pop", "c-song", ".mp3", "X", "Q", "Pop"});
+        add({"/music/pop", "d-song", ".mp3", "O'Brien \"Jr\"", "Z", "Pop"});
+        add({"/music/pop", "e-song", ".wav", "X", "Q", "Pop"});
+        view.hooks().ReplaceQueue = [this](const QList<QueueEntry>& e) { queue = e; };
+        view.hooks().AppendToQueue = [this](const QString& folder, const QString& title) {
+            queue.append({folder, title});
+            return true;
+        };
+        view.OpenDatabaseView();
+        view.SortByColumn(1);
+    }
+
+    void add(const Song& s) {
+        SongDatabase db(QStringLiteral("fixture"));
+        ASSERT_TRUE(db.open(state.config.DatabasePath));
+        ASSERT_TRUE(db.insertRecord({{QStringLiteral("Path"), s.path},
+                                     {QStringLiteral("File"), s.file},
+                                     {QStringLiteral("Artist"), s.artist},
+                                     {QStringLiteral("Album"), s.album},
+                                     {QStringLiteral("Genre"), s.genre},
+                                     {QStringLiteral("Path\\File"), s.path + '/' + s.file + s.ext}}));
+    }
+
+    // The grid's File column, top to bottom.
+    QStringList files() const {
+        QStringList out;
+        for (int r = 0; r < view.model().rowCount(); ++r)
+            out.append(view.model().text(r, 1));
+        return out;
+    }
+    int rowOf(const QString& file) const { return static_cast<int>(files().indexOf(file)); }
+    QStringList queueTitles() const {
+        QStringList out;
+        for (const QueueEntry& e : queue)
+            out.append(e.title);
+        return out;
+    }
+
+    ProgramState state;
+    RecordingPrompter prompter;
+    DatabaseView view{state};
+    QList<QueueEntry> queue;
+};
+
+TEST_F(DatabaseViewTest, StartsSortedByFileForThePlayTypeWithItsLabels) {
+    EXPECT_EQ(files(), (QStringList{"a-song", "b-song", "c-song", "d-song"}));
+    EXPECT_EQ(view.fileTypeText(), QStringLiteral("MP3"));
+    EXPECT_EQ(view.recordsText(), QStringLiteral("4"));
+    EXPECT_EQ(view.orderText(), QStringLiteral("File"));
+    EXPECT_EQ(view.filterText(), QStringLiteral("Off"));
+    EXPECT_EQ(view.marks()[1], DatabaseView::SortMark);
+
+    state.config.PlayFileType = QStringLiteral("*.WAV");
+    view.SortByColumn(1);
+    EXPECT_EQ(files(), QStringList{"e-song"});
+    EXPECT_EQ(view.fileTypeText(), QStringLiteral("WAV"));
+
+    state.config.PlayFileType = QStringLiteral("*.OGG");
+    view.SortByColumn(1);
+    EXPECT_EQ(view.recordsText(), QStringLiteral("0"));
+}
+
+TEST_F(DatabaseViewTest, FieldFilterSurvivesSortsAndTypeChangesAndGoesWithItsButton) {
+    view.setCurrentRow(rowOf("c-song"));
+    view.PrepareCriteriaMenu(3);
+    EXPECT_EQ(view.filterCaption(), QStringLiteral("Filter using selected Artist"));
+    EXPECT_EQ(view.searchCaption(), QStringLiteral("Search for Artist"));
+    view.FilterCommand();
+    EXPECT_EQ(files(), (QStringList{"b-song", "c-song"}));
+    EXPECT_EQ(view.filterText(), QStringLiteral("Artist - X"));
+    EXPECT_EQ(view.marks()[3], DatabaseView::FilterMark);
+    EXPECT_EQ(view.marks()[1], DatabaseView::SortMark);
+
+    view.SortByColumn(4); // Album: Q before Z, filter kept
+    EXPECT_EQ(files(), (QStringList{"c-song", "b-song"}));
+    EXPECT_EQ(view.marks()[3], DatabaseView::FilterMark);
+    EXPECT_EQ(view.marks()[4], DatabaseView::SortMark);
+
+    state.config.PlayFileType = QStringLiteral("*.WAV");
+    view.SortByColumn(1);
+    EXPECT_EQ(files(), QStringList{"e-song"});
+    state.config.PlayFileType = QStringLiteral("*.MP3");
+    view.SortByColumn(1);
+
+    view.PrepareCriteriaMenu(3);
+    EXPECT_EQ(view.filterCaption(), QStringLiteral("Remove Filter"));
+    EXPECT_FALSE(view.filterAutoSetEnabled());
+    view.SortByColumn(3); // the button with the filter mark removes the filter, order kept
+    EXPECT_EQ(files(), (QStringList{"a-song", "b-song", "c-song", "d-song"}));
+    EXPECT_EQ(view.filterText(), QStringLiteral("Off"));
+    EXPECT_EQ(view.orderText(), QStringLiteral("File"));
+}
+
+TEST_F(DatabaseViewTest, AutoQueueCriteriaReadAndBeforeOrAndFeedTheQueue) {
+    view.setCurrentRow(rowOf("a-song"));
+    view.PrepareCriteriaMenu(6);
+    view.AddCriteria(); // Genre Rock
+    view.setCurrentRow(rowOf("c-song"));
+    view.PrepareCriteriaMenu(3);
+    view.AddCriteria(); // Artist X
+    view.PrepareCriteriaMenu(4);
+    EXPECT_TRUE(view.excludeEnabled());
+    view.setCurrentRow(rowOf("b-song"));
+    view.ExcludeCriteria(); // not album Z
+    EXPECT_EQ(view.criteria().items(),
+              (QStringList{"Where [Genre] Like (\"Rock\") ", "Or [Artist] Like (\"X\") ",
+                           "And Not [Album] Like (\"Z\") "}));
+
+    view.FilterAutoSet();
+    EXPECT_EQ(files(), (QStringList{"a-song", "b-song", "c-song"}));
+    EXPECT_EQ(view.filterText(), QStringLiteral("Auto-Queue"));
+
+    queue = {{QStringLiteral("/old/"), QStringLiteral("old")}};
+    view.AutoSet();
+    EXPECT_EQ(queueTitles(), (QStringList{"b-song", "a-song", "c-song"})); // the file's own order
+    EXPECT_EQ(queue[0].folder, QStringLiteral("/music/rock/"));
+    EXPECT_EQ(files().size(), 3); // the view comes back as it was
+
+    view.criteria().Remove(0);
+    EXPECT_EQ(view.criteria().items().first(), QStringLiteral("Where [Artist] Like (\"X\") "));
+    view.criteria().Remove(0);
+    EXPECT_EQ(view.criteria().items().first(), QStringLiteral("Where Not [Album] Like (\"Z\") "));
+    view.AutoSet();
+    EXPECT_EQ(queueTitles(), (QStringList{"a-song", "c-song"}));
+
+    view.criteria().Clear();
+    view.AutoSet();
+    EXPECT_EQ(prompter.last().text, QStringLiteral("Auto-Queue is empty"));
+    EXPECT_EQ(prompter.last().title, QStringLiteral("Auto-Queue"));
+}
+
+TEST_F(DatabaseViewTest, QuotesAndWildcardsInValuesAndNoMatchKeepTheQueue) {
+    view.setCurrentRow(rowOf("d-song"));
+    view.PrepareCriteriaMenu(3);
+    view.FilterCommand();
+    EXPECT_EQ(files(), QStringList{"d-song"});
+    view.AddCriteria();
+    queue = {{QStringLiteral("/old/"), QStringLiteral("old")}};
+    view.AutoSet();
+    EXPECT_EQ(queueTitles(), QStringList{"d-song"});
+
+    view.criteria().Clear();
+    view.criteria().Add(QStringLiteral("Artist"), QStringLiteral("Nobody"));
+    view.AutoSet();
+    EXPECT_EQ(queueTitles(), QStringList{"d-song"});
+
+    // An unclosed bracket cannot run: nothing is queued from what the view happens to show.
+    view.criteria().Clear();
+    view.criteria().Add(QStringLiteral("Artist"), QStringLiteral("[X"));
+    view.AutoSet();
+    EXPECT_EQ(queueTitles(), QStringList{"d-song"});
+}
+
+TEST_F(DatabaseViewTest, SearchFindsInTheViewOnlyAndTakesTextLiterally) {
+    EXPECT_EQ(view.Find(3, QStringLiteral("o'b"), 0), rowOf("d-song"));
+    EXPECT_EQ(view.Find(3, QStringLiteral("\"jr\""), 0), rowOf("d-song"));
+    const int first = view.Find(3, QStringLiteral("X"), 0);
+    EXPECT_EQ(first, rowOf("b-song"));
+    EXPECT_EQ(view.Find(3, QStringLiteral("X"), first + 1), rowOf("c-song"));
+    EXPECT_EQ(view.Find(3, QStringLiteral("X"), rowOf("c-song") + 1), -1); // e-song is a WAV
+    EXPECT_EQ(view.Find(3, QStringLiteral("[X"), 0), -1);
+}
+
+TEST_F(DatabaseViewTest, MaintenanceButtonsDeleteAndQueueRecords) {
+    view.setCurrentRow(rowOf("b-song"));
+    view.AddToQueue();
+    view.AddToQueue();
+    EXPECT_EQ(queueTitles(), (QStringList{"b-song", "b-song"}));
+
+    view.setCurrentRow(-1);
+    view.DeleteLine();
+    EXPECT_EQ(prompter.last().text, QStringLiteral("No record selected - click on a line to select"));
+    view.setCurrentRow(rowOf("a-song"));
+    prompter.answers.push_back(MsgAnswer::Yes);
+    view.DeleteLine();
+    EXPECT_EQ(prompter.last().title, QStringLiteral("Delete All"));
+    EXPECT_EQ(files(), (QStringList{"b-song", "c-song", "d-song"}));
+    EXPECT_EQ(view.recordsText(), QStringLiteral("3"));
+
+    // The file is already gone: the record still goes.
+    view.setCurrentRow(rowOf("c-song"));
+    prompter.answers.push_back(MsgAnswer::Ok);
+    view.DeleteFile();
+    EXPECT_EQ(prompter.last().text,
+              QStringLiteral("Permanently remove file /music/pop/c-song.mp3 from disk"));
+    EXPECT_EQ(files(), (QStringList{"b-song", "d-song"}));
+
+    prompter.answers.push_back(MsgAnswer::Yes);
+    view.ClearAll();
+    EXPECT_EQ(prompter.last().text,
+              QStringLiteral("Press Yes to clear only data of type MP3 - Press No to clear all data"));
+    EXPECT_EQ(view.recordsText(), QStringLiteral("0"));
+    SongDatabase db(QStringLiteral("check"));
+    ASSERT_TRUE(db.open(state.config.DatabasePath));
+    QSqlQuery q(db.connection());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT \"File\" FROM SongData")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("e-song"));
+    EXPECT_FALSE(q.next());
+}
+
+TEST_F(DatabaseViewTest, GridEditsWriteOnlyTheEditedTagFieldAndTypingStopsAtTheSize) {
+    QStringList calls;
+    view.hooks().SaveID3 = [&](const QString& f, const QString& t, const QString& al, const QString& ar,
+                               const QString& y, const QString& c, int g) {
+        calls.append(QStringList{f, t, al, ar, y, c, QString::number(g)}.join('|'));
+        return true;
+    };
+    const int row = rowOf("b-song");
+    view.setCurrentRow(row);
+    ASSERT_TRUE(view.model().setData(view.model().index(row, 2), QStringLiteral("New Title")));
+    ASSERT_TRUE(view.model().setData(view.model().index(row, 8), QString()));
+    ASSERT_TRUE(view.model().setData(view.model().index(row, 9), QStringLiteral("fast")));
+    view.PickGenre(17, QStringLiteral("Rock"));
+    EXPECT_EQ(calls,
+              (QStringList{"/music/rock/b-song.mp3|New Title|||||-1", "/music/rock/b-song.mp3||||||17"}));
+
+    DatabaseView again(state);
+    again.OpenDatabaseView();
+    const int r = static_cast<int>(again.KnownPaths().indexOf(QStringLiteral("/music/rock/b-song.mp3")));
+    EXPECT_EQ(again.model().text(r, 2), QStringLiteral("New Title"));
+    EXPECT_EQ(again.model().text(r, 9), QStringLiteral("fast"));
+
+    struct Case {
+        int column;
+        QString text;
+        QChar key;
+        bool accepted;
+    } cases[] = {{8, "1999", 'x', false}, {8, "1999", '\b', true},  {8, "199", '9', true},
+                 {0, "", 'a', false},     {6, "Rock", '\b', false}, {15, QString(5000, 'i'), 'x', true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(DatabaseView::acceptsKey(c.column, c.text, c.key), c.accepted) << c.column;
+}
+
+TEST_F(DatabaseViewTest, RecordPictureTakesTheSongsOwnBeforeTheFolders) {
+    const QString folder = freshFolder(QStringLiteral("album"));
+    const QString name = QDir(folder).dirName();
+    EXPECT_EQ(DatabaseView::RecordPicture(folder, QStringLiteral("song")), QString());
+    QFile(folder + '/' + name + QStringLiteral(".jpg")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(DatabaseView::RecordPicture(folder, QStringLiteral("song")), folder + '/' + name + ".jpg");
+    QFile(folder + QStringLiteral("/song.GIF")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(DatabaseView::RecordPicture(folder, QStringLiteral("song")),
+              folder + QStringLiteral("/song.GIF"));
+}
+
+TEST_F(DatabaseViewTest, ManualAddUpdatesARecordDifferingOnlyInCase) {
+    view.hooks().GetTag2 = [](const QString&, QVariantMap& record) {
+        record.insert(QStringLiteral("Artist"), QStringLiteral("Tagged"));
+    };
+    EXPECT_FALSE(view.AddOrUpdateFile(QStringLiteral("/new"), QStringLiteral("Fresh.mp3"), 3725));
+    EXPECT_TRUE(view.AddOrUpdateFile(QStringLiteral("/MUSIC/ROCK"), QStringLiteral("B-SONG.MP3"), 59));
+    EXPECT_EQ(view.model().rowCount(), 5);
+
+    DatabaseView again(state);
+    again.OpenDatabaseView();
+    const QStringList keys = again.KnownPaths();
+    ASSERT_TRUE(keys.contains(QStringLiteral("/MUSIC/ROCK/B-SONG.MP3")));
+    const int fresh = static_cast<int>(keys.indexOf(QStringLiteral("/new/Fresh.mp3")));
+    EXPECT_EQ(again.model().text(fresh, 1), QStringLiteral("Fresh"));
+    EXPECT_EQ(again.model().text(fresh, 7), QStringLiteral("62:05"));
+    EXPECT_EQ(again.model().text(fresh, 3), QStringLiteral("Tagged"));
+    EXPECT_EQ(DatabaseView::durationText(6000), QStringLiteral("100:00"));
+}
+
+TEST_F(DatabaseViewTest, FileMenuCommandsChooseCreateAndRefuse) {
+    int saves = 0;
+    view.hooks().SaveConfig = [&] { return ++saves, true; };
+    const QString original = state.config.DatabasePath;
+
+    prompter.fileNames.push_back(QString());
+    view.CreateNewDatabase();
+    prompter.fileNames.push_back(QString());
+    view.SetDefaultDatabase();
+    EXPECT_EQ(saves, 0);
+
+    // Creating over the file in use asks, then leaves an empty database in use.
+    prompter.fileNames.push_back(original);
+    prompter.answers.push_back(MsgAnswer::Yes);
+    view.CreateNewDatabase();
+    EXPECT_EQ(prompter.last().text, QStringLiteral("Database already exists - overwrite?"));
+    EXPECT_EQ(view.recordsText(), QStringLiteral("0"));
+    EXPECT_EQ(saves, 1);
+
+    const QString stations = freshFolder(QStringLiteral("Stations")) + QStringLiteral("/x.mdb");
+    prompter.fileNames.push_back(stations);
+    view.SetDefaultDatabase();
+    EXPECT_EQ(prompter.last().text, QStringLiteral("This database is reserved for web radio station data"));
+
+    const QString junk = freshFolder() + QStringLiteral("/junk.mdb");
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(2048, 'j'));
+    f.close();
+    prompter.fileNames.push_back(junk);
+    view.SetDefaultDatabase();
+    EXPECT_EQ(prompter.last().title, QStringLiteral("Database"));
+    EXPECT_EQ(state.config.DatabasePath, original);
+    EXPECT_EQ(saves, 1);
+
+    const QString other = freshFolder(QStringLiteral("stations")) + QStringLiteral("/Other.mdb");
+    ASSERT_TRUE(SongDatabase::MakeDatabase(other));
+    prompter.fileNames.push_back(other);
+    view.SetDefaultDatabase();
+    EXPECT_EQ(state.config.DatabasePath, other);
+    EXPECT_EQ(saves, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DatabaseViewTest, SearchShowsEachMatchInViewOrderThenSaysNoneFound) {
+    view.PopupColumn = 3;
+    QStringList prompts, shown;
+    int adds = 0;
+    SongSearch::Dialog dialog{[&](const QString& prompt) {
+                                  prompts.append(prompt);
+                                  return QStringLiteral("x");
+                              },
+                              [&](const QString& album, const QString& artist, const QString& title) {
+                                  shown.append(album + '|' + artist + '|' + title);
+                                  view.AddToQueue();
+                                  ++adds;
+                                  return 1;
+                              }};
+    SongSearch::Run(view, dialog);
+    EXPECT_EQ(prompts, QStringList{"Enter Artist to search for -"});
+    EXPECT_EQ(shown, (QStringList{" Z| X| ", " Q| X| "}));
+    EXPECT_EQ(queueTitles(), (QStringList{"b-song", "c-song"}));
+    EXPECT_EQ(prompter.last().text, QStringLiteral("No Artist found"));
+    EXPECT_EQ(prompter.last().title, QStringLiteral("Search"));
+
+    // Cancel in the text frame, or at a match: no message.
+    const qsizetype boxes = prompter.boxes.size();
+    SongSearch::Run(view, {[](const QString&) { return QString(); }, nullptr});
+    SongSearch::Run(view, {[](const QString&) { return QStringLiteral("x"); },
+                           [](const QString&, const QString&, const QString&) { return 0; }});
+    EXPECT_EQ(prompter.boxes.size(), boxes);
+    EXPECT_EQ(view.currentRow(), rowOf("b-song"));
+}
+
+} // namespace

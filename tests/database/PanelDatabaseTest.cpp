@@ -1,0 +1,187 @@
+#include "database/ui/PanelDatabase.h"
+
+#include "app/Sonarch.h"
+#include "app/ui/Form1.h"
+#include "database/AutoSearchAdd.h"
+#include "database/DatabaseView.h"
+#include "database/ui/FrmGeneralPages.h"
+#include "jukebox/FolderBrowser.h"
+#include "jukebox/Jukebox.h"
+#include "jukebox/PlayerControl.h"
+#include "support/Mp3Fixture.h"
+#include "support/RecordingPrompter.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace sonarch;
+using namespace sonarch::test;
+
+TEST(PanelDatabase, StartCreatesTheDefaultDatabaseAndThePanelShowsSortsAndFilters) {
+    RecordingPrompter prompter;
+    Sonarch app;
+    app.state().ProgramFolder = freshProgramFolder();
+    app.hooks().InitOutput = [](int) { return true; };
+    app.Load();
+    const QString file = app.state().ProgramFolder + QStringLiteral("/SonarchData.mdb");
+    ASSERT_TRUE(QFile::exists(file));
+    app.state().config.PlayFileType = QStringLiteral("*.MP3");
+    {
+        SongDatabase db(QStringLiteral("seed"));
+        ASSERT_TRUE(db.open(file));
+        for (const char* artist : {"Beta", "Alpha"})
+            ASSERT_TRUE(
+                db.insertRecord({{QStringLiteral("Path"), QStringLiteral("/m")},
+                                 {QStringLiteral("File"), QString::fromLatin1(artist).toLower()},
+                                 {QStringLiteral("Artist"), QString::fromLatin1(artist)},
+                                 {QStringLiteral("Path\\File"), QStringLiteral("/m/%1.mp3").arg(artist)}}));
+    }
+    Form1 window(app);
+    window.Form1Init();
+    app.Activate();
+
+    auto* panel = window.findChild<PanelDatabase*>(QStringLiteral("PanelDatabase"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("imgDataBase")), Qt::LeftButton);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(app.player().hooks().DatabasePanelVisible());
+
+    auto label = [&](const char* name) { return window.findChild<QLabel*>(QLatin1String(name))->text(); };
+    auto* grid = window.findChild<QTableView*>(QStringLiteral("DBGrid1"));
+    EXPECT_EQ(label("lblRecords"), QStringLiteral("2"));
+    EXPECT_EQ(label("lblFileType"), QStringLiteral("MP3"));
+    EXPECT_EQ(label("lblOrder"), QStringLiteral("File"));
+    EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("alpha"));
+    EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Title"));
+
+    auto button = [&](int i) { return window.findChild<QToolButton*>(QStringLiteral("imgButon_%1").arg(i)); };
+    EXPECT_TRUE(button(0)->isVisible());
+    // Scrolled to the right, the columns out on the left lose their buttons after Timer2.
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    QTest::qWait(250);
+    EXPECT_FALSE(button(0)->isVisible());
+    EXPECT_TRUE(button(13)->isVisible());
+    grid->horizontalScrollBar()->setValue(0);
+    QTest::qWait(250);
+
+    QTest::mouseClick(button(3), Qt::LeftButton);
+    EXPECT_EQ(label("lblOrder"), QStringLiteral("Artist"));
+
+    grid->setCurrentIndex(grid->model()->index(1, 3)); // Beta
+    QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("imgDown_3")), Qt::LeftButton);
+    window.findChild<QMenu*>(QStringLiteral("mnuCriteria"))->hide();
+    QAction* filter = window.menuItem(QStringLiteral("mnuFilter"));
+    EXPECT_EQ(filter->text(), QStringLiteral("Filter using selected Artist"));
+    EXPECT_FALSE(window.menuItem(QStringLiteral("mnuExclude"))->isEnabled());
+    filter->trigger();
+    EXPECT_EQ(label("lblFilter"), QStringLiteral("Artist - Beta"));
+    EXPECT_EQ(label("lblRecords"), QStringLiteral("1"));
+
+    // A new database from the File menu: the view is empty and the setting names it.
+    const QString fresh = freshFolder() + QStringLiteral("/New.mdb");
+    prompter.fileNames.push_back(fresh);
+    window.menuItem(QStringLiteral("mnuCreateDatabase"))->trigger();
+    EXPECT_EQ(label("lblRecords"), QStringLiteral("0"));
+    EXPECT_EQ(app.state().config.DatabasePath, fresh);
+
+    QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("cmdDatabaseClose")), Qt::LeftButton);
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST(PanelDatabase, ManualAddStoresTheChosenFileWithItsLengthAndSaysAddedThenUpdated) {
+    RecordingPrompter prompter;
+    Sonarch app;
+    app.state().ProgramFolder = freshProgramFolder();
+    app.hooks().InitOutput = [](int) { return true; };
+    app.Load();
+    app.state().config.PlayFileType = QStringLiteral("*.MP3");
+    const QByteArray& mp3 = shortMp3Bytes();
+    if (mp3.isEmpty())
+        GTEST_SKIP() << "no MP3 encoder";
+    const QString folder = freshFolder(QStringLiteral("songs"));
+    writeFile(folder + QStringLiteral("/Tune.mp3"), mp3);
+    Form1 window(app);
+    window.Form1Init();
+    app.Activate();
+    app.jukebox().browser().setDirPath(folder);
+
+    auto addTwiceThenClose = [&] {
+        auto* dialog = window.findChild<QDialog*>(QStringLiteral("FrmGeneralPages"));
+        ASSERT_NE(dialog, nullptr);
+        auto* add = dialog->findChild<QPushButton*>(QStringLiteral("cmdAdd"));
+        add->click(); // nothing selected yet
+        auto* files = dialog->findChild<QListWidget*>(QStringLiteral("File1"));
+        ASSERT_EQ(files->count(), 1);
+        files->setCurrentRow(0);
+        add->click();
+        add->click();
+        dialog->findChild<QPushButton*>(QStringLiteral("CmdClose"))->click();
+    };
+    QTimer::singleShot(0, &window, addTwiceThenClose);
+    window.findChild<QToolButton*>(QStringLiteral("CmdDataAdd"))->click();
+
+    EXPECT_EQ(prompter.texts(), (QStringList{"No file selected", "File Added", "File Updated"}));
+    EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("Add/Update"));
+    EXPECT_EQ(prompter.boxes[1].title, QStringLiteral("Manual Update"));
+    const SongRecordModel& model = app.database().model();
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.text(0, 1), QStringLiteral("Tune"));
+    EXPECT_EQ(model.text(0, 0), folder);
+    EXPECT_EQ(model.text(0, 7), QStringLiteral("00:00")); // about 300 ms rounds to 0 s
+}
+
+TEST(PanelDatabase, AutoAddPicksAStartFolderWalksItAndReportsAndPlayTypeChangesEmptyTheCriteria) {
+    RecordingPrompter prompter;
+    Sonarch app;
+    app.state().ProgramFolder = freshProgramFolder();
+    app.hooks().InitOutput = [](int) { return true; };
+    app.Load();
+    app.state().config.PlayFileType = QStringLiteral("*.MP3");
+    const QString folder = freshFolder(QStringLiteral("walk"));
+    for (const char* name : {"a.mp3", "sub/b.MP3", "sub/c.wav"}) {
+        QDir().mkpath(QFileInfo(folder + '/' + name).path());
+        writeFile(folder + '/' + QLatin1String(name), QByteArray("not really audio"));
+    }
+    Form1 window(app);
+    window.Form1Init();
+    app.Activate();
+    app.database().criteria().Add(QStringLiteral("Artist"), QStringLiteral("X"));
+    app.jukebox().browser().GotoDir();
+    EXPECT_TRUE(app.database().criteria().isEmpty());
+
+    QTimer::singleShot(0, &window, [&] {
+        auto* dialog = window.findChild<FrmGeneralPages*>(QStringLiteral("FrmGeneralPages"));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->findChild<QCheckBox*>(QStringLiteral("chkSubs"))->isChecked());
+        dialog->setFolder(folder);
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    auto* cmdSearch = window.findChild<QToolButton*>(QStringLiteral("cmdSearch"));
+    QSignalSpy done(&app.autoSearch(), &AutoSearchAdd::finished);
+    cmdSearch->click();
+    EXPECT_EQ(app.jukebox().browser().dirPath(), folder);
+    if (done.isEmpty()) {
+        EXPECT_EQ(cmdSearch->text(), QStringLiteral("Cancel"));
+        ASSERT_TRUE(done.wait(10000));
+    }
+    EXPECT_EQ(prompter.last().text, QStringLiteral("2 new titles found"));
+    EXPECT_EQ(app.database().recordsText(), QStringLiteral("2"));
+    EXPECT_EQ(cmdSearch->text(), QStringLiteral("Auto Add"));
+}
