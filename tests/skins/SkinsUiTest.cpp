@@ -151,6 +151,18 @@ TEST_F(SkinsUiTest, MiniPlayerStandsInForTheMainWindowAndPagesTheQueue) {
     EXPECT_TRUE(app.state().start.BackFromMiniPlayer);
 }
 
+TEST_F(SkinsUiTest, StartInMiniPlayerShowsTheMiniPlayerInsteadOfTheMainWindow) {
+    app.state().config.StartInMiniPlayer = 1;
+    app.hooks().LoadSkinMini();
+    window.Form1Init();
+    QWidget* frm = mini<QWidget>("");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frm->isVisible(); }, 2000));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(QFile::exists(home + QStringLiteral("/Mixer.dat")));
+    QTest::mouseClick(mini("cmdFullScreen"), Qt::LeftButton);
+    EXPECT_TRUE(window.isVisible());
+}
+
 TEST_F(SkinsUiTest, SkinMenuChangesTheFolderOnlyAfterOk) {
     const QString folder = freshFolder(QStringLiteral("pick"));
     DefaultSkins::writeMissing(folder);

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
+#include <QTimer>
 
 namespace sonarch {
 
@@ -114,6 +115,15 @@ void SkinsUi::LoadSkinMini() {
 
 void SkinsUi::ShowMiniPlayer() {
     app_.SaveMixer();
+    if (!window_.isVisible()) {
+        // At start-up the main window is shown right after this call (its first showing runs
+        // the first activation), so the mini player takes its place once that has happened.
+        QTimer::singleShot(0, this, [this] {
+            window_.hide();
+            mini_->open();
+        });
+        return;
+    }
     window_.hide();
     mini_->open();
 }
