@@ -5,6 +5,7 @@
 #include "jukebox/SongQueue.h"
 #include "jukebox/ui/PlayBar.h"
 #include "skins/DefaultSkins.h"
+#include "support/MediaFixtures.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
@@ -161,6 +162,34 @@ TEST_F(SkinsUiTest, StartInMiniPlayerShowsTheMiniPlayerInsteadOfTheMainWindow) {
     EXPECT_TRUE(QFile::exists(home + QStringLiteral("/Mixer.dat")));
     QTest::mouseClick(mini("cmdFullScreen"), Qt::LeftButton);
     EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(SkinsUiTest, MiniPlayButtonPlaysTheQueueAndTheDisplaysFollowThePlayer) {
+    const QString songs = freshFolder(QStringLiteral("songs"));
+    ASSERT_TRUE(encodeMp3(tone(3.0, 440), songs + QStringLiteral("/Song.mp3")));
+    ProgramState& s = app.state();
+    s.config.PlayFileType = QStringLiteral("*.MP3");
+    s.start.MainWindowActivated = true;
+    s.start.FolderEventsOn = true;
+    s.CurrentFolder = songs + QLatin1Char('/');
+    s.player.DirectSoundReady = app.dws().InitOutput(0, 2048, 4) ? 1 : 0;
+    app.jukebox().queue().Append(songs + QLatin1Char('/'), QStringLiteral("Song"));
+    app.jukebox().queue().select(0);
+    app.hooks().LoadSkinMini();
+    window.show();
+    app.hooks().ShowMiniPlayer();
+
+    QLabel* play = mini("ButtonPlay");
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.player.IsPlaying; }, 3000));
+    EXPECT_EQ(play->pixmap().toImage(), mini("ButtonPlayPress")->pixmap().toImage());
+    // The length 00:03 in the first four digits, the elapsed seconds in the last four.
+    EXPECT_EQ(mini("Time_3")->pixmap().toImage(), mini("Number_3")->pixmap().toImage());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return mini("Time_7")->pixmap().toImage() == mini("Number_1")->pixmap().toImage(); }, 3000));
+    QTest::mouseClick(play, Qt::LeftButton); // a second press stops
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.player.IsPlaying; }, 3000));
+    EXPECT_EQ(play->pixmap().toImage(), mini("ImageButton_1")->pixmap().toImage());
 }
 
 TEST_F(SkinsUiTest, SkinMenuChangesTheFolderOnlyAfterOk) {
