@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 
@@ -190,6 +191,26 @@ TEST_F(SkinsUiTest, MiniPlayButtonPlaysTheQueueAndTheDisplaysFollowThePlayer) {
     QTest::mouseClick(play, Qt::LeftButton); // a second press stops
     ASSERT_TRUE(QTest::qWaitFor([&] { return !s.player.IsPlaying; }, 3000));
     EXPECT_EQ(play->pixmap().toImage(), mini("ImageButton_1")->pixmap().toImage());
+}
+
+TEST_F(SkinsUiTest, HintsShowInTheTitleDisplayAndClosingEndsTheProgramInTheMiniPlayer) {
+    app.hooks().LoadSkinMini();
+    window.show();
+    app.hooks().ShowMiniPlayer();
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), mini("ButtonBack")->mapToGlobal(QPointF(2, 2)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(mini("ButtonBack"), &move);
+    EXPECT_EQ(mini("Picture1")->text(), QStringLiteral("Back"));
+    QTest::mouseClick(mini("cmdSaveDefaults"), Qt::LeftButton);
+    EXPECT_EQ(mini("Picture1")->text(), QStringLiteral("Defaults Saved..............."));
+    // The hint ends after 1250 ms.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mini("Picture1")->text().isEmpty(); }, 2500));
+
+    bool quit = false;
+    QObject::connect(&app, &Sonarch::quitRequested, &app, [&] { quit = true; });
+    mini<QWidget>("")->close();
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(app.state().config.StartInMiniPlayer, 1);
 }
 
 TEST_F(SkinsUiTest, SkinMenuChangesTheFolderOnlyAfterOk) {
