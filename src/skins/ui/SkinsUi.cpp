@@ -129,7 +129,8 @@ void SkinsUi::ShowMiniPlayer() {
 }
 
 void SkinsUi::selectSkin(bool mainSkin) {
-    const QString folder = app_.state().CurrentFolder;
+    // The picker is a dialog of its own, so the main window's drive and folder lists stay
+    // where they were and need no putting back.
     const auto picked = picker()(&window_, app_.state().ProgramFolder);
     if (!picked)
         return;
@@ -142,7 +143,6 @@ void SkinsUi::selectSkin(bool mainSkin) {
         app_.state().config.MiniSkinFolder = *picked;
         LoadSkinMini();
     }
-    Q_UNUSED(folder); // the picker leaves the main window's folder lists where they were
 }
 
 } // namespace sonarch
