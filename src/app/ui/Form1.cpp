@@ -13,6 +13,7 @@
 #include "jukebox/ui/JukeboxUi.h"
 #include "jukebox/ui/PlayerUi.h"
 #include "jukebox/ui/ToneUi.h"
+#include "skins/ui/SkinsUi.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -40,6 +41,7 @@ Form1::Form1(Sonarch& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     new ToneUi(app_.tone(), app_.vu(), *this, surface);
     new MainFrameUi(app_, *this, surface);
     new DjMixUi(app_.djMix(), *this);
+    new SkinsUi(app_, *this);
 }
 
 QAction* Form1::menuItem(const QString& name) const {

@@ -27,8 +27,31 @@ constexpr int kKnobTop = 135;
 constexpr int kKnobSize = 300;
 } // namespace
 
+namespace {
+struct SkinPictures {
+    bool set = false;
+    QList<QPixmap> images;
+    QPixmap green, red;
+};
+SkinPictures& skinPictures() {
+    static SkinPictures pictures;
+    return pictures;
+}
+void showPicture(QLabel* label, const QPixmap& picture) {
+    if (!picture.isNull())
+        label->setPixmap(picture);
+}
+} // namespace
+
+void PlayBar::setSkinPictures(const QList<QPixmap>& images, const QPixmap& green, const QPixmap& red) {
+    skinPictures() = {true, images, green, red};
+}
+
 QPixmap PlayBar::ImageListB(int index) {
     using P = PlayerControl;
+    if (skinPictures().set)
+        return index >= 1 && index <= skinPictures().images.size() ? skinPictures().images.at(index - 1)
+                                                                   : QPixmap();
     QPixmap pixmap(32, 25);
     if (index == P::Mono || index == P::Stereo) {
         pixmap = QPixmap(48, 16);
@@ -96,6 +119,8 @@ QPixmap PlayBar::ImageListB(int index) {
 }
 
 QPixmap PlayBar::ball(bool green) {
+    if (skinPictures().set && !(green ? skinPictures().green : skinPictures().red).isNull())
+        return green ? skinPictures().green : skinPictures().red;
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -175,20 +200,20 @@ PlayBar::PlayBar(PlayerControl& player, const ProgramState& state, QWidget* pare
 }
 
 void PlayBar::showState() {
-    BtnPlay_->setPixmap(ImageListB(player_.playPicture()));
+    showPicture(BtnPlay_, ImageListB(player_.playPicture()));
     BtnPlay_->setProperty("picture", player_.playPicture());
-    BtnStop_->setPixmap(ImageListB(player_.stopPicture()));
+    showPicture(BtnStop_, ImageListB(player_.stopPicture()));
     BtnStop_->setProperty("picture", player_.stopPicture());
-    BtnFade_->setPixmap(ImageListB(player_.fadePicture()));
+    showPicture(BtnFade_, ImageListB(player_.fadePicture()));
     BtnFade_->setProperty("picture", player_.fadePicture());
-    BtnPause_->setPixmap(ImageListB(player_.pausePicture()));
+    showPicture(BtnPause_, ImageListB(player_.pausePicture()));
     BtnPause_->setProperty("picture", player_.pausePicture());
     Ball_->setPixmap(ball(player_.lampGreen()));
     Ball_->setProperty("green", player_.lampGreen());
     if (player_.stereoPicture() == 0)
         imgMS_->clear();
     else
-        imgMS_->setPixmap(ImageListB(player_.stereoPicture()));
+        showPicture(imgMS_, ImageListB(player_.stereoPicture()));
     imgMS_->setProperty("picture", player_.stereoPicture());
     lblSpeed_->setText(QString::number(200 - state_.player.PlaySpeed));
     cmdSpeedUp_->setVisible(player_.speedButtonsShown());

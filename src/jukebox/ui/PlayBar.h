@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QList>
 #include <QPixmap>
 
 class QToolButton;
@@ -24,6 +25,9 @@ public:
     static QPixmap ImageListB(int index);
     // The play lamp's pictures (imgGreenBall, imgRedBall).
     static QPixmap ball(bool green);
+    // A skin's button pictures (entry n at n - 1) and lamps; once set, an index the list does
+    // not hold leaves the control's picture as it was.
+    static void setSkinPictures(const QList<QPixmap>& images, const QPixmap& green, const QPixmap& red);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,0 +1,237 @@
+#include "skins/DefaultSkins.h"
+
+#include "skins/MainSkin.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPolygonF>
+
+namespace sonarch {
+
+namespace {
+
+struct MiniRecord {
+    const char* label;
+    int x, y, w, h, visible, left, top;
+};
+
+// Sprites below row 170 of Buttons.bmp; places on a 390 x 88 pixel window.
+const MiniRecord kMiniRecords[] = {
+    {"Back", 1, 172, 20, 14, 1, 70, 54},        {"BackPress", 22, 172, 20, 14, 0, 70, 54},
+    {"Play", 43, 172, 20, 14, 1, 92, 54},       {"PlayPress", 64, 172, 20, 14, 0, 92, 54},
+    {"Pause", 85, 172, 20, 14, 1, 114, 54},     {"PausePress", 106, 172, 20, 14, 0, 114, 54},
+    {"Forward", 127, 172, 20, 14, 1, 136, 54},  {"ForwardPress", 148, 172, 20, 14, 0, 136, 54},
+    {"Up", 169, 172, 12, 8, 1, 372, 16},        {"Down", 182, 172, 12, 8, 1, 372, 66},
+    {"Volume", 195, 172, 11, 9, 1, 282, 46},    {"Treble", 207, 172, 11, 9, 1, 296, 46},
+    {"Bass", 219, 172, 11, 9, 1, 310, 46},      {"ShowList", 231, 172, 10, 10, 1, 160, 54},
+    {"HideList", 242, 172, 10, 10, 1, 172, 54}, {"ListType", 253, 172, 24, 10, 1, 232, 4},
+    {"SongQueue", 278, 172, 40, 8, 1, 260, 5},  {"SongSets", 319, 172, 40, 8, 0, 260, 5},
+    {"Digits", 1, 188, 7, 11, 1, 70, 24},       {"LedOff", 100, 188, 6, 6, 0, 0, 0},
+    {"LedRed", 107, 188, 6, 6, 0, 0, 0},        {"LedAmber", 114, 188, 6, 6, 0, 0, 0},
+    {"LedGreen", 121, 188, 6, 6, 0, 0, 0},      {"MainScreen", 128, 188, 14, 10, 1, 4, 72},
+    {"Quit", 143, 188, 10, 10, 1, 214, 4},      {"Knob", 154, 188, 10, 6, 1, 70, 40},
+    {"Track", 1, 204, 150, 2, 1, 70, 42},       {"LoadSkin", 165, 188, 14, 10, 1, 20, 72},
+    {"Loop", 180, 188, 14, 10, 1, 190, 54},     {"LoopOn", 195, 188, 14, 10, 0, 190, 54},
+    {"Title", 0, 0, 140, 0, 1, 70, 4},          {"Defaults", 210, 188, 14, 10, 1, 36, 72},
+    {"SaveTB", 225, 188, 14, 10, 1, 52, 72},    {"Photo", 0, 0, 60, 40, 1, 4, 4},
+    {"List", 0, 0, 120, 62, 0, 250, 16},        {"Window", 0, 0, 390, 88, 0, 0, 0},
+    {"Mono", 240, 188, 24, 8, 0, 176, 26},      {"Stereo", 265, 188, 24, 8, 1, 176, 26},
+};
+
+QRgb tint(int i) {
+    return QColor::fromHsv((i * 47) % 360, 90, 150).rgb();
+}
+
+void bevel(QPainter& p, const QRect& r, const QColor& face, bool pressed = false) {
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, pressed ? face.darker(130) : face.lighter(130));
+    g.setColorAt(1, pressed ? face.lighter(110) : face.darker(140));
+    p.fillRect(r, g);
+    p.setPen(face.darker(200));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+}
+
+void symbol(QPainter& p, const QRect& r, int kind, const QColor& colour) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    const QPointF c = QRectF(r).center();
+    const double s = std::min(r.width(), r.height()) * 0.3;
+    switch (kind) {
+    case 0: // play
+        p.drawPolygon(QPolygonF({c + QPointF(-s, -s), c + QPointF(s, 0), c + QPointF(-s, s)}));
+        break;
+    case 1: // stop
+        p.drawRect(QRectF(c.x() - s, c.y() - s, 2 * s, 2 * s));
+        break;
+    case 2: // fade: a falling wedge
+        p.drawPolygon(
+            QPolygonF({c + QPointF(-s * 1.5, -s), c + QPointF(s * 1.5, s), c + QPointF(-s * 1.5, s)}));
+        break;
+    case 3: // pause
+        p.drawRect(QRectF(c.x() - s, c.y() - s, s * 0.7, 2 * s));
+        p.drawRect(QRectF(c.x() + s * 0.3, c.y() - s, s * 0.7, 2 * s));
+        break;
+    case 4: // back
+        p.drawPolygon(QPolygonF({c + QPointF(s, -s), c + QPointF(-s, 0), c + QPointF(s, s)}));
+        break;
+    }
+    p.restore();
+}
+
+QImage buttonsSheet() {
+    QImage sheet(381, 210, QImage::Format_RGB32);
+    sheet.fill(QColor(20, 22, 28));
+    QPainter p(&sheet);
+    const QList<MainSkinCut>& cuts = MainSkin::cutTable();
+    int i = 0;
+    for (const MainSkinCut& cut : cuts) {
+        ++i;
+        if (cut.panelSheet)
+            continue;
+        const QRect r(cut.x, cut.y, cut.width, cut.height);
+        const int image = cut.images.isEmpty() ? 0 : cut.images.first();
+        const bool pressed = image == 2 || image == 4 || image == 6 || image == 8 || image == 10;
+        const bool lit = image == 9 || image == 10 || image == 24;
+        QColor face = QColor(tint(i));
+        if (image != 0)
+            face = QColor(70, 74, 92);
+        bevel(p, r, face, pressed);
+        if ((image >= 1 && image <= 10) || image == 24) {
+            const int kind = image == 24 ? 0 : (image - 1) / 2;
+            symbol(p, r, kind, lit ? QColor(90, 240, 90) : QColor(230, 232, 240));
+        }
+    }
+    // Lamps and LEDs as plain colours, so that their state reads at a glance.
+    p.fillRect(QRect(244, 139, 12, 7), QColor(200, 20, 20));
+    p.fillRect(QRect(261, 139, 12, 7), QColor(20, 200, 20));
+    p.fillRect(QRect(179, 130, 8, 8), QColor(250, 180, 30));
+    p.fillRect(QRect(152, 130, 8, 8), QColor(80, 40, 100));
+    p.fillRect(QRect(161, 130, 8, 8), QColor(40, 220, 60));
+    p.fillRect(QRect(170, 130, 8, 8), QColor(240, 40, 40));
+    p.fillRect(QRect(152, 158, 196, 3), QColor(60, 60, 72));
+
+    // The mini player's sprites.
+    for (const MiniRecord& r : kMiniRecords) {
+        const QString label = QLatin1String(r.label);
+        if (r.y < 170 || label == QLatin1String("Digits"))
+            continue;
+        const QRect rect(r.x, r.y, r.w, r.h);
+        const bool pressed = label.endsWith(QLatin1String("Press"));
+        bevel(p, rect, QColor(64, 70, 96), pressed);
+        if (label.startsWith(QLatin1String("Play")))
+            symbol(p, rect, 0, pressed ? QColor(90, 240, 90) : QColor(230, 232, 240));
+        else if (label.startsWith(QLatin1String("Pause")))
+            symbol(p, rect, 3, QColor(230, 232, 240));
+        else if (label.startsWith(QLatin1String("Back")))
+            symbol(p, rect, 4, QColor(230, 232, 240));
+        else if (label.startsWith(QLatin1String("Forward")))
+            symbol(p, rect, 0, QColor(230, 232, 240));
+    }
+    p.fillRect(QRect(100, 188, 6, 6), QColor(80, 40, 100));
+    p.fillRect(QRect(107, 188, 6, 6), QColor(240, 40, 40));
+    p.fillRect(QRect(114, 188, 6, 6), QColor(250, 180, 30));
+    p.fillRect(QRect(121, 188, 6, 6), QColor(40, 220, 60));
+    p.fillRect(QRect(1, 204, 150, 2), QColor(90, 90, 110));
+    // Digits 0 to 9, then two colons, in cells 8 pixels apart.
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(10);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(120, 255, 140));
+    for (int k = 0; k < 12; ++k) {
+        const QRect cell(1 + k * 8, 188, 7, 11);
+        p.fillRect(cell, Qt::black);
+        p.drawText(cell, Qt::AlignCenter, k < 10 ? QString::number(k) : QStringLiteral(":"));
+    }
+    p.setPen(QColor(200, 220, 255));
+    font.setPixelSize(7);
+    p.setFont(font);
+    p.drawText(QRect(278, 172, 40, 8), Qt::AlignCenter, QStringLiteral("QUEUE"));
+    p.drawText(QRect(319, 172, 40, 8), Qt::AlignCenter, QStringLiteral("SETS"));
+    p.drawText(QRect(240, 188, 24, 8), Qt::AlignCenter, QStringLiteral("MONO"));
+    p.drawText(QRect(265, 188, 24, 8), Qt::AlignCenter, QStringLiteral("STEREO"));
+    return sheet;
+}
+
+QImage gradientPicture(int width, int height, const QColor& top, const QColor& bottom) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 0, height);
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.fillRect(image.rect(), g);
+    return image;
+}
+
+void writeImage(const QString& path, const QImage& image) {
+    if (!QFileInfo::exists(path))
+        image.save(path, "BMP");
+}
+
+void writeText(const QString& path, const QString& text) {
+    if (QFileInfo::exists(path))
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text.toLatin1());
+}
+
+} // namespace
+
+QString DefaultSkins::coordsText() {
+    QString text = QStringLiteral("\"Sonarch mini player\"\r\n");
+    for (const MiniRecord& r : kMiniRecords)
+        text += QStringLiteral("\"%1\",%2,%3,%4,%5,%6,%7,%8\r\n")
+                    .arg(QLatin1String(r.label))
+                    .arg(r.x)
+                    .arg(r.y)
+                    .arg(r.w)
+                    .arg(r.h)
+                    .arg(r.visible)
+                    .arg(r.left)
+                    .arg(r.top);
+    return text;
+}
+
+QString DefaultSkins::vuText() {
+    QString text = QStringLiteral("\"Sonarch LEDs\"\r\n");
+    for (int i = 0; i < 19; ++i)
+        text += QStringLiteral("%1,%2\r\n").arg(70 + i * 7).arg(76);
+    text += QStringLiteral("\"Title back\",0,40,30\r\n\"Title text\",120,255,140\r\n\"Font size\",8\r\n"
+                           "\"Bold\",1\r\n\"List back\",0,0,0\r\n\"List text\",0,255,255\r\n"
+                           "\"Travel\",31\r\n\"Collapsed\",246\r\n\"Direction\",0\r\n\"Rows\",5\r\n");
+    return text;
+}
+
+void DefaultSkins::writeMissing(const QString& folder) {
+    const auto path = [&folder](const char* name) { return folder + QLatin1Char('/') + QLatin1String(name); };
+    QImage database = gradientPicture(632, 262, QColor(44, 48, 62), QColor(18, 20, 28));
+    writeImage(path("PanelDatabase.bmp"), database);
+    writeImage(path("Buttons.bmp"), buttonsSheet());
+    QImage panels = gradientPicture(635, 617, QColor(52, 56, 72), QColor(24, 26, 36));
+    {
+        QPainter p(&panels);
+        p.fillRect(QRect(1, 178, 632, 27), QColor(36, 38, 50));
+        p.fillRect(QRect(2, 602, 201, 15), QColor(16, 16, 22));
+        p.fillRect(QRect(234, 471, 230, 128), QColor(30, 34, 46));
+        p.setPen(QColor(120, 130, 160));
+        p.drawText(QRect(234, 471, 230, 128), Qt::AlignCenter, QStringLiteral("Sonarch"));
+    }
+    writeImage(path("Panels.bmp"), panels);
+    writeText(path("Colors.txt"),
+              QStringLiteral("\"Folders\",\"Back\",24,26,34\r\n\"Text\",200,210,230\r\n"
+                             "\"Queue\",\"Back\",16,18,24\r\n\"Text\",120,255,140\r\n"
+                             "\"Database\",\"Back\",20,22,30\r\n\"Text\",210,210,220\r\n"
+                             "\"Titles\",\"Text\",230,232,240\r\n\"Play bar\",\"Text\",120,255,140\r\n"));
+    QImage panel = gradientPicture(390, 88, QColor(48, 52, 70), QColor(20, 22, 30));
+    writeImage(path("Panel.bmp"), panel);
+    writeText(path("CoOrds.txt"), coordsText());
+    writeText(path("vu.txt"), vuText());
+}
+
+} // namespace sonarch

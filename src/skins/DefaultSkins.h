@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace sonarch {
+
+// The program's own main-window and mini-player skins, drawn in code and written into the
+// program folder when missing, so that the folder is a skin of both kinds from the first run.
+// Both share the one Buttons.bmp: the mini player's sprites lie below the main window's.
+class DefaultSkins {
+public:
+    // Writes each default skin file that folder lacks; existing files are left alone.
+    static void writeMissing(const QString& folder);
+    // The mini skin's CoOrds.txt and vu.txt texts.
+    static QString coordsText();
+    static QString vuText();
+};
+
+} // namespace sonarch

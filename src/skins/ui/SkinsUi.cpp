@@ -1,0 +1,148 @@
+#include "skins/ui/SkinsUi.h"
+
+#include "app/Sonarch.h"
+#include "app/ui/Form1.h"
+#include "jukebox/Jukebox.h"
+#include "jukebox/PlayerControl.h"
+#include "jukebox/ToneControl.h"
+#include "skins/DefaultSkins.h"
+#include "skins/MainSkin.h"
+#include "skins/MiniSkin.h"
+#include "skins/ui/FrmMiniPlayer.h"
+#include "skins/ui/MainSkinUi.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QTimer>
+
+namespace sonarch {
+
+namespace {
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+} // namespace
+
+std::function<std::optional<QString>(QWidget*, const QString&)>& SkinsUi::picker() {
+    static std::function<std::optional<QString>(QWidget*, const QString&)> pick =
+        [](QWidget* parent, const QString& start) -> std::optional<QString> {
+        const QString folder = QFileDialog::getExistingDirectory(
+            parent, QStringLiteral("Select Directory containing the required skin (Double Click)"), start);
+        if (folder.isEmpty())
+            return std::nullopt;
+        return folder;
+    };
+    return pick;
+}
+
+SkinsUi::SkinsUi(Sonarch& app, Form1& window)
+    : QObject(&window), app_(app), window_(window),
+      mini_(std::make_unique<FrmMiniPlayer>(app, window.findChild<QMenu*>(QStringLiteral("mnuLoop")))) {
+    SubsystemHooks& hooks = app_.hooks();
+    hooks.LoadSkin = [this] { LoadSkin(); };
+    hooks.LoadSkinMini = [this] { LoadSkinMini(); };
+    hooks.ShowMiniPlayer = [this] { ShowMiniPlayer(); };
+
+    FrmMiniPlayer* mini = mini_.get();
+    mini->pickFolder = [this] { return picker()(mini_.get(), app_.state().ProgramFolder); };
+    mini->loadSkinMini = [this] { LoadSkinMini(); };
+    connect(mini, &FrmMiniPlayer::returnedToMain, this, [this] {
+        for (const char* name : {"PanelPhoto"})
+            if (QWidget* panel = window_.findChild<QWidget*>(QLatin1String(name)))
+                panel->show();
+        for (const char* name : {"PanelSongInfo", "lstSongSets"})
+            if (QWidget* panel = window_.findChild<QWidget*>(QLatin1String(name)))
+                panel->hide();
+        app_.state().player.RestoreVolume = app_.state().mixer.VolumeLevel;
+        app_.tone().PlaceKnobs();
+        window_.show();
+        window_.update();
+    });
+
+    PlayerHooks& player = app_.player().hooks();
+    player.MiniVisible = [mini] { return mini->isVisible(); };
+    player.MiniListShowsSets = [mini] { return mini->list().showsSets; };
+    player.MiniNextSong = [mini] { mini->NextSong(); };
+    player.MiniGetSongs = [mini] { mini->GetSongs(); };
+    player.MiniSelectRow = [mini](int queueIndex) {
+        mini->selectRow(queueIndex - mini->list().pageOffset());
+    };
+    player.MiniStartMarquee = [mini] { mini->startMarquee(); };
+    player.MiniListEnabled = [mini](bool enabled) {
+        if (QWidget* list = mini->findChild<QWidget*>(QStringLiteral("lstSongSets")))
+            list->setEnabled(enabled);
+    };
+    JukeboxHooks& jukebox = app_.jukebox().hooks();
+    jukebox.CheckLoop = [mini] { mini->CheckLoop(); };
+    jukebox.SetMiniPhoto = [mini](const QString& path) {
+        if (auto* photo = mini->findChild<QLabel*>(QStringLiteral("Photo")))
+            photo->setPixmap(path.isEmpty() ? QPixmap() : QPixmap(path));
+    };
+
+    connect(window_.menuItem(QStringLiteral("mnuMiniPlayer")), &QAction::triggered, this,
+            &SkinsUi::ShowMiniPlayer);
+    connect(window_.menuItem(QStringLiteral("mnuSelectSkin")), &QAction::triggered, this,
+            [this] { selectSkin(true); });
+    connect(window_.menuItem(QStringLiteral("mnuSelectSkinPlayer")), &QAction::triggered, this,
+            [this] { selectSkin(false); });
+}
+
+SkinsUi::~SkinsUi() = default;
+
+void SkinsUi::LoadSkin() {
+    if (!defaultsWritten_ && !app_.state().ProgramFolder.isEmpty()) {
+        defaultsWritten_ = true;
+        DefaultSkins::writeMissing(app_.state().ProgramFolder);
+    }
+    const MainSkinLoad load = MainSkin::load(app_.state().config.MainSkinFolder);
+    if (!load.found)
+        return;
+    BusyCursor busy;
+    MainSkinUi::apply(window_, load);
+}
+
+void SkinsUi::LoadSkinMini() {
+    ProgramState& s = app_.state();
+    const MiniSkinLoad skin = MiniSkin::load(s.config.MiniSkinFolder, s.ProgramFolder);
+    s.config.MiniSkinFolder = skin.folder;
+    mini_->applySkin(skin);
+}
+
+void SkinsUi::ShowMiniPlayer() {
+    app_.SaveMixer();
+    if (!window_.isVisible()) {
+        // At start-up the main window is shown right after this call (its first showing runs
+        // the first activation), so the mini player takes its place once that has happened.
+        QTimer::singleShot(0, this, [this] {
+            window_.hide();
+            mini_->open();
+        });
+        return;
+    }
+    window_.hide();
+    mini_->open();
+}
+
+void SkinsUi::selectSkin(bool mainSkin) {
+    // The picker is a dialog of its own, so the main window's drive and folder lists stay
+    // where they were and need no putting back.
+    const auto picked = picker()(&window_, app_.state().ProgramFolder);
+    if (!picked)
+        return;
+    if (mainSkin) {
+        app_.state().config.MainSkinFolder = *picked;
+        LoadSkin();
+        if (QWidget* details = window_.findChild<QWidget*>(QStringLiteral("PanelSongInfo")))
+            details->update();
+    } else {
+        app_.state().config.MiniSkinFolder = *picked;
+        LoadSkinMini();
+    }
+}
+
+} // namespace sonarch

@@ -1,0 +1,237 @@
+#include "skins/ui/SkinsUi.h"
+#include "app/Sonarch.h"
+#include "app/ui/Form1.h"
+#include "jukebox/Jukebox.h"
+#include "jukebox/SongQueue.h"
+#include "jukebox/ui/PlayBar.h"
+#include "skins/DefaultSkins.h"
+#include "support/MediaFixtures.h"
+#include "support/RecordingPrompter.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace sonarch::test {
+namespace {
+
+class SkinsUiTest : public ::testing::Test {
+protected:
+    SkinsUiTest() {
+        app.state().ProgramFolder = home;
+        DefaultSkins::writeMissing(home);
+        // The start-up enables the mini player's menu items.
+        for (const char* name : {"mnuMiniPlayer", "mnuSelectSkinPlayer"})
+            window.menuItem(QLatin1String(name))->setEnabled(true);
+    }
+    ~SkinsUiTest() override { SkinsUi::picker() = savedPicker; }
+
+    template <typename T = QLabel> T* mini(const char* name) {
+        QWidget* frm = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("FrmMiniPlayer"))
+                frm = top;
+        EXPECT_NE(frm, nullptr);
+        if (!frm)
+            return nullptr;
+        if (!*name)
+            return qobject_cast<T*>(frm);
+        return frm->findChild<T*>(QLatin1String(name));
+    }
+    static QRgb centre(QWidget* widget) {
+        const QImage image = widget->grab().toImage();
+        return image.pixel(image.width() / 2, image.height() / 2);
+    }
+
+    QString home = freshProgramFolder();
+    RecordingPrompter prompter;
+    Sonarch app;
+    Form1 window{app};
+    std::function<std::optional<QString>(QWidget*, const QString&)> savedPicker = SkinsUi::picker();
+};
+
+TEST_F(SkinsUiTest, MainSkinPaintsTheButtonsAndColoursAndAnotherSkinKeepsThem) {
+    const QString folder = freshFolder(QStringLiteral("skin"));
+    DefaultSkins::writeMissing(folder);
+    QImage buttons(folder + QStringLiteral("/Buttons.bmp"));
+    {
+        QPainter painter(&buttons);
+        painter.fillRect(QRect(1, 71, 42, 20), QColor(255, 0, 0));  // Play at rest
+        painter.fillRect(QRect(87, 71, 42, 20), QColor(0, 0, 255)); // Stop at rest
+    }
+    buttons.save(folder + QStringLiteral("/Buttons.bmp"), "BMP");
+    QFile colours(folder + QStringLiteral("/Colors.txt"));
+    ASSERT_TRUE(colours.open(QIODevice::WriteOnly));
+    colours.write("a,b,1,2,3\r\nt,4,5,6\r\nq,b,10,20,30\r\nt,200,210,220\r\n");
+    colours.close();
+
+    app.state().config.MainSkinFolder = folder;
+    app.hooks().LoadSkin();
+    window.show();
+    auto* play = window.findChild<QLabel*>(QStringLiteral("BtnPlay"));
+    auto* stop = window.findChild<QLabel*>(QStringLiteral("BtnStop"));
+    EXPECT_EQ(centre(play), qRgb(255, 0, 0));
+    EXPECT_EQ(centre(stop), qRgb(0, 0, 255));
+    EXPECT_EQ(PlayBar::ImageListB(1).toImage().pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(PlayBar::ImageListB(17).size(), QSize(48, 11));
+    EXPECT_TRUE(PlayBar::ImageListB(25).isNull());
+    QWidget* queue = window.findChild<QWidget*>(QStringLiteral("lstSongs"));
+    EXPECT_EQ(queue->palette().color(QPalette::Base), QColor(10, 20, 30));
+    EXPECT_EQ(queue->palette().color(QPalette::Text), QColor(200, 210, 220));
+
+    // The program folder's skin has no red Play and its own colours file; without
+    // Colors.txt the first skin's colours stay.
+    QFile::remove(home + QStringLiteral("/Colors.txt"));
+    app.state().config.MainSkinFolder = home;
+    app.hooks().LoadSkin();
+    EXPECT_NE(centre(play), qRgb(255, 0, 0));
+    EXPECT_EQ(queue->palette().color(QPalette::Base), QColor(10, 20, 30));
+
+    // A folder that is no skin changes nothing.
+    app.state().config.MainSkinFolder = freshFolder(QStringLiteral("empty"));
+    app.hooks().LoadSkin();
+    EXPECT_EQ(app.state().config.MainSkinFolder.isEmpty(), false);
+    EXPECT_NE(PlayBar::ImageListB(1).toImage().pixel(5, 5), qRgb(255, 0, 0));
+}
+
+TEST_F(SkinsUiTest, MiniPlayerStandsInForTheMainWindowAndPagesTheQueue) {
+    for (int i = 0; i < 7; ++i)
+        app.jukebox().queue().Append(home + QLatin1Char('/'), QStringLiteral("Song %1").arg(i));
+    app.jukebox().queue().select(6);
+    app.state().config.MiniSkinFolder = freshFolder(QStringLiteral("noskin"));
+    app.state().mixer.MiniTop = 900;
+    app.hooks().LoadSkinMini();
+    EXPECT_EQ(app.state().config.MiniSkinFolder, home); // fell back to the program folder
+    EXPECT_EQ(app.state().mixer.MiniTop, 0);
+    EXPECT_EQ(app.state().mini.MiniSliderTop, 690);
+
+    window.show();
+    window.menuItem(QStringLiteral("mnuMiniPlayer"))->trigger();
+    QWidget* frm = mini<QWidget>("");
+    ASSERT_TRUE(frm->isVisible());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(app.state().config.StartInMiniPlayer, 1);
+    EXPECT_EQ(frm->size(), QSize(390, 88));
+    // Places from CoOrds.txt.
+    EXPECT_EQ(mini("ButtonPlay")->pos(), QPoint(92, 54));
+    EXPECT_EQ(mini("Time_4")->pos(), QPoint(70 + 6 * 8, 24));
+    EXPECT_EQ(mini("Time_0")->pixmap().toImage(), mini("Number_0")->pixmap().toImage());
+
+    auto* list = mini<QListWidget>("lstSongSets");
+    ASSERT_EQ(list->count(), 2); // entries 5 and 6
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Song 5"));
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(app.jukebox().queue().selectedRow(), 6);
+
+    QTest::mouseClick(mini("cmdUp"), Qt::LeftButton);
+    EXPECT_EQ(list->count(), 5);
+    EXPECT_EQ(list->currentRow(), 4);
+    EXPECT_EQ(app.jukebox().queue().selectedRow(), 4);
+    QTest::mouseClick(mini("ButtonBack"), Qt::LeftButton);
+    EXPECT_EQ(app.jukebox().queue().selectedRow(), 3);
+    QTest::mouseClick(mini("ButtonForward"), Qt::LeftButton);
+    EXPECT_EQ(app.jukebox().queue().selectedRow(), 4);
+
+    QTest::mouseClick(mini("cmdHideList"), Qt::LeftButton);
+    EXPECT_EQ(frm->width(), 246);
+    QTest::mouseClick(mini("cmdShowList"), Qt::LeftButton);
+    EXPECT_EQ(frm->width(), 390);
+
+    QTest::mouseClick(mini("cmdFullScreen"), Qt::LeftButton);
+    EXPECT_FALSE(frm->isVisible());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(app.state().config.StartInMiniPlayer, 0);
+    EXPECT_EQ(app.state().mixer.MiniTop, frm->y() * 15);
+    EXPECT_TRUE(app.state().start.BackFromMiniPlayer);
+}
+
+TEST_F(SkinsUiTest, StartInMiniPlayerShowsTheMiniPlayerInsteadOfTheMainWindow) {
+    app.state().config.StartInMiniPlayer = 1;
+    app.hooks().LoadSkinMini();
+    window.Form1Init();
+    QWidget* frm = mini<QWidget>("");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frm->isVisible(); }, 2000));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(QFile::exists(home + QStringLiteral("/Mixer.dat")));
+    QTest::mouseClick(mini("cmdFullScreen"), Qt::LeftButton);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(SkinsUiTest, MiniPlayButtonPlaysTheQueueAndTheDisplaysFollowThePlayer) {
+    const QString songs = freshFolder(QStringLiteral("songs"));
+    ASSERT_TRUE(encodeMp3(tone(3.0, 440), songs + QStringLiteral("/Song.mp3")));
+    ProgramState& s = app.state();
+    s.config.PlayFileType = QStringLiteral("*.MP3");
+    s.start.MainWindowActivated = true;
+    s.start.FolderEventsOn = true;
+    s.CurrentFolder = songs + QLatin1Char('/');
+    s.player.DirectSoundReady = app.dws().InitOutput(0, 2048, 4) ? 1 : 0;
+    app.jukebox().queue().Append(songs + QLatin1Char('/'), QStringLiteral("Song"));
+    app.jukebox().queue().select(0);
+    app.hooks().LoadSkinMini();
+    window.show();
+    app.hooks().ShowMiniPlayer();
+
+    QLabel* play = mini("ButtonPlay");
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.player.IsPlaying; }, 3000));
+    EXPECT_EQ(play->pixmap().toImage(), mini("ButtonPlayPress")->pixmap().toImage());
+    // The length 00:03 in the first four digits, the elapsed seconds in the last four.
+    EXPECT_EQ(mini("Time_3")->pixmap().toImage(), mini("Number_3")->pixmap().toImage());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return mini("Time_7")->pixmap().toImage() == mini("Number_1")->pixmap().toImage(); }, 3000));
+    QTest::mouseClick(play, Qt::LeftButton); // a second press stops
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.player.IsPlaying; }, 3000));
+    EXPECT_EQ(play->pixmap().toImage(), mini("ImageButton_1")->pixmap().toImage());
+}
+
+TEST_F(SkinsUiTest, HintsShowInTheTitleDisplayAndClosingEndsTheProgramInTheMiniPlayer) {
+    app.hooks().LoadSkinMini();
+    window.show();
+    app.hooks().ShowMiniPlayer();
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), mini("ButtonBack")->mapToGlobal(QPointF(2, 2)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(mini("ButtonBack"), &move);
+    EXPECT_EQ(mini("Picture1")->text(), QStringLiteral("Back"));
+    QTest::mouseClick(mini("cmdSaveDefaults"), Qt::LeftButton);
+    EXPECT_EQ(mini("Picture1")->text(), QStringLiteral("Defaults Saved..............."));
+    // The hint ends after 1250 ms.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mini("Picture1")->text().isEmpty(); }, 2500));
+
+    bool quit = false;
+    QObject::connect(&app, &Sonarch::quitRequested, &app, [&] { quit = true; });
+    mini<QWidget>("")->close();
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(app.state().config.StartInMiniPlayer, 1);
+}
+
+TEST_F(SkinsUiTest, SkinMenuChangesTheFolderOnlyAfterOk) {
+    const QString folder = freshFolder(QStringLiteral("pick"));
+    DefaultSkins::writeMissing(folder);
+    app.state().config.MiniSkinFolder = home;
+    SkinsUi::picker() = [](QWidget*, const QString&) { return std::optional<QString>(); };
+    window.menuItem(QStringLiteral("mnuSelectSkinPlayer"))->trigger();
+    EXPECT_EQ(app.state().config.MiniSkinFolder, home);
+
+    QString startedAt;
+    SkinsUi::picker() = [&](QWidget*, const QString& start) {
+        startedAt = start;
+        return std::optional<QString>(folder);
+    };
+    window.menuItem(QStringLiteral("mnuSelectSkinPlayer"))->trigger();
+    EXPECT_EQ(app.state().config.MiniSkinFolder, folder);
+    EXPECT_EQ(startedAt, home); // the picker opens at the program folder every time
+    window.menuItem(QStringLiteral("mnuSelectSkin"))->trigger();
+    EXPECT_EQ(app.state().config.MainSkinFolder, folder);
+}
+
+} // namespace
+} // namespace sonarch::test
