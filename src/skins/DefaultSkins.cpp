@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -83,6 +84,31 @@ void symbol(QPainter& p, const QRect& r, int kind, const QColor& colour) {
     p.restore();
 }
 
+QString buttonCaption(const QString& target) {
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("cmdAddAll"), QStringLiteral("Add All")},
+        {QStringLiteral("cmdDelete"), QStringLiteral("Remove")},
+        {QStringLiteral("cmdDeleteAll"), QStringLiteral("Clear")},
+        {QStringLiteral("cmdPrint"), QStringLiteral("Print")},
+        {QStringLiteral("btnGigGuide"), QStringLiteral("Gig Guide")},
+        {QStringLiteral("btnContact"), QStringLiteral("Contact")},
+        {QStringLiteral("cmdCloseInfoViewer"), QStringLiteral("Close")},
+        {QStringLiteral("cmdSearch"), QStringLiteral("Search")},
+        {QStringLiteral("CmdDataAdd"), QStringLiteral("Add")},
+        {QStringLiteral("cmdDeleteLine"), QStringLiteral("Delete")},
+        {QStringLiteral("CmdDeleteFile"), QStringLiteral("Delete File")},
+        {QStringLiteral("cmdClearAll"), QStringLiteral("Clear All")},
+        {QStringLiteral("cmdAddToQueue"), QStringLiteral("Queue")},
+        {QStringLiteral("cmdAutoSet"), QStringLiteral("Auto-Queue")},
+        {QStringLiteral("cmdDatabaseClose"), QStringLiteral("Close")},
+        {QStringLiteral("imgQuitEncoder"), QStringLiteral("Quit Encoder")},
+        {QStringLiteral("cmdSetPunchInOut"), QStringLiteral("Punch")},
+        {QStringLiteral("imgCancelSearch"), QStringLiteral("Cancel")},
+        {QStringLiteral("cmdCurrentSongInfo"), QStringLiteral("Song Info")},
+    };
+    return captions.value(target);
+}
+
 QImage buttonsSheet() {
     QImage sheet(381, 210, QImage::Format_RGB32);
     sheet.fill(QColor(20, 22, 28));
@@ -104,6 +130,15 @@ QImage buttonsSheet() {
         if ((image >= 1 && image <= 10) || image == 24) {
             const int kind = image == 24 ? 0 : (image - 1) / 2;
             symbol(p, r, kind, lit ? QColor(90, 240, 90) : QColor(230, 232, 240));
+        }
+        // Buttons that are pictures carry their caption in the picture.
+        const QString caption = cut.targets.isEmpty() ? QString() : buttonCaption(cut.targets.first());
+        if (!caption.isEmpty()) {
+            QFont small(QStringLiteral("DejaVu Sans"));
+            small.setPixelSize(std::max(7, std::min(11, r.height() - 5)));
+            p.setFont(small);
+            p.setPen(QColor(235, 238, 245));
+            p.drawText(r, Qt::AlignCenter, caption);
         }
     }
     // Lamps and LEDs as plain colours, so that their state reads at a glance.

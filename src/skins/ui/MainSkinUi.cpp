@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 
@@ -72,6 +73,29 @@ void MainSkinUi::apply(QWidget& window, const MainSkinLoad& load) {
             unlit = picture;
         if (QWidget* widget = find(name))
             setPicture(widget, picture);
+    }
+    // The title boxes sit on one panel that also holds the knob strip; the skin draws its
+    // background in two pieces, the title area and the right-hand strip, placed beside the knobs.
+    if (QWidget* titles = find(QStringLiteral("PanelTitles"))) {
+        QImage area, right;
+        for (const auto& [name, image] : load.pictures) {
+            if (name == QLatin1String("PicTitleBoxes"))
+                area = image;
+            else if (name == QLatin1String("PicRightPanel"))
+                right = image;
+        }
+        if (!area.isNull()) {
+            QPixmap background(titles->size());
+            background.fill(Qt::black);
+            QPainter painter(&background);
+            const QWidget* knobs = find(QStringLiteral("PicMixer"));
+            const int left = knobs ? knobs->geometry().right() + 1 : 0;
+            painter.drawImage(left, 0, area);
+            if (!right.isNull())
+                painter.drawImage(left + area.width(), 0, right);
+            painter.end();
+            setPicture(titles, background);
+        }
     }
     if (load.imageListEmptied) {
         QList<QPixmap> images;
