@@ -18,6 +18,9 @@ class DisplayModes;
 class DjMix;
 class FileDetails;
 class HelpMenus;
+class InfoPages;
+class InfoViewer;
+class Karaoke;
 class Jukebox;
 class KeyShortcuts;
 class PlayerControl;
@@ -60,6 +63,10 @@ public:
     DjMix& djMix() { return *djMix_; }
     // The Setup dialog's logic: options, CD reader settings, file associations.
     SetupDialogModel& setup() { return *setup_; }
+    // The information pages of the folder, their viewer and editor, and karaoke recording.
+    InfoPages& infoPages() { return *infoPages_; }
+    InfoViewer& infoViewer() { return *infoViewer_; }
+    Karaoke& karaoke() { return *karaoke_; }
 
     // The main window's load, in order: profiles, two-voice output, genres, program folder,
     // database, CDDBCache, configuration, levels and mixer file, defaults, skins. Status texts
@@ -113,6 +120,7 @@ private:
     void wirePlayer();
     void wireTone();
     void wireFrame();
+    void wireInfo();
     void onTimer2();
     void runDeferredStart();
     void waitForPlaybackEnd();
@@ -137,6 +145,9 @@ private:
     std::unique_ptr<HelpMenus> help_;
     std::unique_ptr<DjMix> djMix_;
     std::unique_ptr<SetupDialogModel> setup_;
+    std::unique_ptr<InfoPages> infoPages_;
+    std::unique_ptr<InfoViewer> infoViewer_;
+    std::unique_ptr<Karaoke> karaoke_;
     bool shutDownDone_ = false;
 };
 
