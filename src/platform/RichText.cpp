@@ -51,7 +51,8 @@ struct GroupState {
 
 class Reader {
 public:
-    Reader(const QByteArray& rtf, QTextDocument& document) : rtf_(rtf), document_(document), cursor_(&document) {}
+    Reader(const QByteArray& rtf, QTextDocument& document)
+        : rtf_(rtf), document_(document), cursor_(&document) {}
 
     void run() {
         document_.clear();
@@ -158,9 +159,10 @@ private:
             colourParts_ = {-1, -1, -1};
         } else if (word == "stylesheet" || word == "info" || word == "pict" || word == "header" ||
                    word == "footer" || word == "headerl" || word == "headerr" || word == "footerl" ||
-                   word == "footerr" || word == "object" || word == "listtable" || word == "listoverridetable" ||
-                   word == "rsidtbl" || word == "xmlnstbl" || word == "fldinst" || word == "themedata" ||
-                   word == "colorschememapping" || word == "latentstyles" || word == "datastore") {
+                   word == "footerr" || word == "object" || word == "listtable" ||
+                   word == "listoverridetable" || word == "rsidtbl" || word == "xmlnstbl" ||
+                   word == "fldinst" || word == "themedata" || word == "colorschememapping" ||
+                   word == "latentstyles" || word == "datastore") {
             flush(state);
             state.destination = Destination::Skip;
         } else if (state.destination == Destination::FontTable) {
@@ -190,9 +192,9 @@ private:
                    word == "bullet" || word == "endash" || word == "emdash" || word == "emspace" ||
                    word == "enspace") {
             static const QMap<QByteArray, char16_t> symbols = {
-                {"lquote", 0x2018}, {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
-                {"bullet", 0x2022}, {"endash", 0x2013}, {"emdash", 0x2014},    {"emspace", 0x2003},
-                {"enspace", 0x2002}};
+                {"lquote", 0x2018},    {"rquote", 0x2019},  {"ldblquote", 0x201C},
+                {"rdblquote", 0x201D}, {"bullet", 0x2022},  {"endash", 0x2013},
+                {"emdash", 0x2014},    {"emspace", 0x2003}, {"enspace", 0x2002}};
             addChar(QChar(symbols.value(word)), state);
         } else {
             flush(state);
@@ -242,9 +244,10 @@ private:
         }
         if (state.destination == Destination::ColourTable) {
             if (c == QLatin1Char(';')) {
-                colours_.append(colourParts_[0] < 0 ? QColor()
-                                                    : QColor(colourParts_[0], colourParts_[1] < 0 ? 0 : colourParts_[1],
-                                                             colourParts_[2] < 0 ? 0 : colourParts_[2]));
+                colours_.append(colourParts_[0] < 0
+                                    ? QColor()
+                                    : QColor(colourParts_[0], colourParts_[1] < 0 ? 0 : colourParts_[1],
+                                             colourParts_[2] < 0 ? 0 : colourParts_[2]));
                 colourParts_ = {-1, -1, -1};
             }
             return;

@@ -117,8 +117,9 @@ void InfoPages::GetRTF() {
     InfoPageFiles_ = QStringList(2);
     const QString folder = state_.CurrentFolder;
     const QStringList names =
-        folder.isEmpty() ? QStringList()
-                         : QDir(folder).entryList({QStringLiteral("*.rtf")}, QDir::Files | QDir::Hidden, QDir::Unsorted);
+        folder.isEmpty()
+            ? QStringList()
+            : QDir(folder).entryList({QStringLiteral("*.rtf")}, QDir::Files | QDir::Hidden, QDir::Unsorted);
     for (const QString& name : names) {
         if (!name.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive))
             continue;
@@ -232,8 +233,9 @@ bool InfoPages::SavePage() {
 }
 
 void InfoPages::OpenPage() {
-    const QString start = fileName_.isEmpty() ? state_.ProgramFolder
-                                              : QDir(state_.ProgramFolder).filePath(QFileInfo(fileName_).fileName());
+    const QString start = fileName_.isEmpty()
+                              ? state_.ProgramFolder
+                              : QDir(state_.ProgramFolder).filePath(QFileInfo(fileName_).fileName());
     const QString path = Prompter::current().openFileName(QStringLiteral("Load"), start, kFilter);
     if (!path.isEmpty())
         LoadRTF(path);

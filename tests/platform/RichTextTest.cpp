@@ -91,7 +91,8 @@ TEST(RichTextTest, ReadsCommonEditorOutputAndStopsAtTheDocumentsEnd) {
     EXPECT_EQ(document.toPlainText(), QStringLiteral("Caf\u00e9\nGr\u00fcn plain\tx\ny\n"));
     EXPECT_EQ(alignmentOfBlock(document, 0), Qt::AlignHCenter);
     EXPECT_EQ(alignmentOfBlock(document, 1), Qt::AlignLeft);
-    EXPECT_EQ(formatAt(document, 0).fontFamilies().toStringList().value(0), QStringLiteral("Times New Roman"));
+    EXPECT_EQ(formatAt(document, 0).fontFamilies().toStringList().value(0),
+              QStringLiteral("Times New Roman"));
     EXPECT_EQ(formatAt(document, 0).fontPointSize(), 14);
     EXPECT_EQ(formatAt(document, 5).foreground().color(), QColor(0, 128, 0));
     EXPECT_EQ(formatAt(document, 5).fontWeight(), QFont::Bold);
@@ -101,7 +102,8 @@ TEST(RichTextTest, ReadsCommonEditorOutputAndStopsAtTheDocumentsEnd) {
 TEST(RichTextTest, RefusesWhatIsNotRichTextAndLeavesTheDocument) {
     QTextDocument document;
     document.setPlainText(QStringLiteral("kept"));
-    for (const QByteArray& bytes : {QByteArray(), QByteArray("plain text\r\n"), QByteArray("{\\bc\\255;-bc}")}) {
+    for (const QByteArray& bytes :
+         {QByteArray(), QByteArray("plain text\r\n"), QByteArray("{\\bc\\255;-bc}")}) {
         EXPECT_FALSE(RichText::read(bytes, document)) << bytes.constData();
         EXPECT_EQ(document.toPlainText(), QStringLiteral("kept"));
     }

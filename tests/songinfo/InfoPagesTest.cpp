@@ -76,12 +76,8 @@ TEST_F(InfoPagesTest, ColourLinesAreReadByTheirMarkerInAnyCase) {
         int expected; // -1: the colour before stays
     };
     const Case cases[] = {
-        {"{\\BC\\255;-bc}\r\n", 255},
-        {"{\\bc\\ 65280;-bc}", 65280},
-        {"{\\bc\\-1;-bc}\r\n", 0xFFFFFF},
-        {"{\\bc\\oops;-bc}\r\n", 0},
-        {"just some text\r\n", -1},
-        {"", -1},
+        {"{\\BC\\255;-bc}\r\n", 255}, {"{\\bc\\ 65280;-bc}", 65280}, {"{\\bc\\-1;-bc}\r\n", 0xFFFFFF},
+        {"{\\bc\\oops;-bc}\r\n", 0},  {"just some text\r\n", -1},    {"", -1},
     };
     for (const Case& c : cases) {
         pages.setBackColour(12345);

@@ -96,7 +96,8 @@ TEST_F(InfoViewerTest, EachPanelClosesTheOthersFirst) {
 TEST_F(InfoViewerTest, TheEditorFillsItsFontListOnceSortedAndAppliesTheFirstFontAndSize8) {
     pages.document().setPlainText(QStringLiteral("words"));
     viewer.ToggleInfoEditor();
-    EXPECT_EQ(viewer.fontNames(), (QStringList{QStringLiteral("alpha"), QStringLiteral("Mono"), QStringLiteral("Zeta")}));
+    EXPECT_EQ(viewer.fontNames(),
+              (QStringList{QStringLiteral("alpha"), QStringLiteral("Mono"), QStringLiteral("Zeta")}));
     EXPECT_EQ(viewer.cursor().charFormat().fontFamilies().toStringList().value(0), QStringLiteral("alpha"));
     EXPECT_EQ(viewer.cursor().charFormat().fontPointSize(), 8);
     viewer.ToggleInfoEditor();

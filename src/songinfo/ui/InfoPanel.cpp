@@ -94,7 +94,8 @@ void InfoPanel::buildViewButtons() {
     connect(imageButton("cmdPrint", QStringLiteral("Print"), QString(), viewButtons_, 3270, 75),
             &QToolButton::clicked, this, [this] { viewer_.toolbarKey(QStringLiteral("print")); });
     gigGuide_ = imageButton("btnGigGuide", QStringLiteral("Gig Guide"), QString(), viewButtons_, 4335, 75);
-    connect(static_cast<QToolButton*>(gigGuide_), &QToolButton::clicked, &pages, &InfoPages::btnGigGuideClick);
+    connect(static_cast<QToolButton*>(gigGuide_), &QToolButton::clicked, &pages,
+            &InfoPages::btnGigGuideClick);
     contact_ = imageButton("btnContact", QStringLiteral("Contact"), QString(), viewButtons_, 5940, 75);
     connect(static_cast<QToolButton*>(contact_), &QToolButton::clicked, &pages, &InfoPages::btnContactClick);
     connect(imageButton("cmdCloseInfoViewer", QStringLiteral("Close"), QString(), viewButtons_, 7950, 75),
@@ -136,14 +137,19 @@ void InfoPanel::buildControls() {
     toolbar_ = new QToolBar(controls_);
     toolbar_->setObjectName(QStringLiteral("Toolbar"));
     toolbar_->setGeometry(twipsRect(3225, 0, 4860, 390));
-    static const char* const keys[][3] = {
-        {"clear", "Clear", "C"},        {"load", "Load", "L"},
-        {"save", "Save", "S"},          {"print", "Print", "P"},
-        {"bold", "Bold", "B"},          {"italic", "Italic", "I"},
-        {"underline", "Underline", "U"}, {"lft", "Align Left", "<"},
-        {"centre", "Align Centre", "="}, {"rht", "Align Right", ">"},
-        {"TextCol", "Text Colour", "T"}, {"BackCol", "Back Colour", "K"},
-        {"Karaoke", "Record Karaoke Positions", "R"}};
+    static const char* const keys[][3] = {{"clear", "Clear", "C"},
+                                          {"load", "Load", "L"},
+                                          {"save", "Save", "S"},
+                                          {"print", "Print", "P"},
+                                          {"bold", "Bold", "B"},
+                                          {"italic", "Italic", "I"},
+                                          {"underline", "Underline", "U"},
+                                          {"lft", "Align Left", "<"},
+                                          {"centre", "Align Centre", "="},
+                                          {"rht", "Align Right", ">"},
+                                          {"TextCol", "Text Colour", "T"},
+                                          {"BackCol", "Back Colour", "K"},
+                                          {"Karaoke", "Record Karaoke Positions", "R"}};
     for (const auto& key : keys) {
         QAction* action = toolbar_->addAction(QLatin1String(key[2]));
         const QString name = QLatin1String(key[0]);
@@ -159,7 +165,8 @@ void InfoPanel::buildControls() {
     }
     if (QAction* karaoke = toolbar_->findChild<QAction*>(QStringLiteral("Karaoke"))) {
         const auto show = [karaoke](int picture) {
-            karaoke->setText(picture == Karaoke::kPictureRecording ? QStringLiteral("R*") : QStringLiteral("R"));
+            karaoke->setText(picture == Karaoke::kPictureRecording ? QStringLiteral("R*")
+                                                                   : QStringLiteral("R"));
         };
         connect(&karaoke_, &Karaoke::keyPictureChanged, karaoke, show);
     }
@@ -173,8 +180,10 @@ void InfoPanel::buildControls() {
 void InfoPanel::addOpeners(QWidget* surface) {
     QWidget* titles = surface->findChild<QWidget*>(QStringLiteral("PanelTitles"));
     QWidget* host = titles ? titles : surface;
-    auto* view = imageButton("imgViewInfo", QStringLiteral("Info"), QStringLiteral(" View Info "), host, 8400, 3480);
-    auto* edit = imageButton("imgEditInfo", QStringLiteral("Edit"), QStringLiteral(" Edit Info "), host, 8900, 3480);
+    auto* view =
+        imageButton("imgViewInfo", QStringLiteral("Info"), QStringLiteral(" View Info "), host, 8400, 3480);
+    auto* edit =
+        imageButton("imgEditInfo", QStringLiteral("Edit"), QStringLiteral(" Edit Info "), host, 8900, 3480);
     connect(view, &QToolButton::clicked, &viewer_, &InfoViewer::ToggleInfoViewer);
     connect(edit, &QToolButton::clicked, &viewer_, &InfoViewer::ToggleInfoEditor);
 }
