@@ -596,14 +596,12 @@ void PlayerControl::loadKaraokeFile() {
         QStringList items =
             QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("[,\r\n]")));
         items.removeIf([](const QString& item) { return item.trimmed().isEmpty(); });
+        // A value that is not a number counts as 0.
         qsizetype next = 0;
-        bool ok = true;
-        while (ok && next < items.size()) {
-            k.KaraokeFrames[k.KaraokeCount] = items.at(next++).trimmed().toLongLong(&ok);
-            if (ok && next < items.size())
-                k.KaraokeTextPos[k.KaraokeCount] = items.at(next++).trimmed().toLongLong(&ok);
-            if (!ok)
-                break;
+        while (next < items.size()) {
+            k.KaraokeFrames[k.KaraokeCount] = items.at(next++).trimmed().toLongLong();
+            if (next < items.size())
+                k.KaraokeTextPos[k.KaraokeCount] = items.at(next++).trimmed().toLongLong();
             ++k.KaraokeCount;
             k.KaraokeFrames.resize(k.KaraokeCount + 1);
             k.KaraokeTextPos.resize(k.KaraokeCount + 1);

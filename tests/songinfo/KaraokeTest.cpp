@@ -189,6 +189,41 @@ TEST_F(KaraokeTest, ARecordingWhileTheSongPlaysIsWrittenAndHighlightedOnTheNextP
     EXPECT_EQ(runColour(10, 14), QColor(0, 0, 0));
 }
 
+TEST_F(KaraokeTest, AFileWithAFinalZeroPairOrAStrayValueLoadsAndPlaysTheSame) {
+    mp3(QStringLiteral("Sing"), 1.0);
+    enqueue({QStringLiteral("Sing")});
+    {
+        QFile file(songs + QStringLiteral("/Sing.KAK"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(" 120 , 0 , 250 , 6 , 9000 , 12 ,\r\n 0 , oops ,");
+    }
+    pressPlay();
+    ASSERT_TRUE(waitPlaying());
+    player().StopAll();
+    KaraokeMarks& k = state().karaoke;
+    EXPECT_TRUE(k.KaraokeOn);
+    EXPECT_EQ(k.KaraokeCount, 5);
+    EXPECT_EQ(k.KaraokeFrames.mid(1, 4), (QList<qint64>{120, 250, 9000, 0}));
+    EXPECT_EQ(k.KaraokeTextPos.mid(1, 4), (QList<qint64>{0, 6, 12, 0}));
+
+    pages().document().setPlainText(QStringLiteral("hello world"));
+    viewer().ToggleInfoViewer();
+    k.KaraokeIndex = 1;
+    QList<std::tuple<int, int, bool>> colouring;
+    player().hooks().ColourInfoText = [&](int start, int length, bool red) {
+        colouring.append({start, length, red});
+        viewer().colourText(start, length, red);
+    };
+    for (int frame : {91, 221, 8971, 9000, 9001, 9500})
+        player().onPositionChanged(frame);
+    EXPECT_EQ(runColour(0, 4), QColor(0, 0, 0));
+    EXPECT_EQ(runColour(6, 10), QColor(0, 0, 0));
+    // The pair after the closing one gives a segment below one character: it colours nothing.
+    for (const auto& [start, length, red] : colouring)
+        EXPECT_TRUE(!red || length == 5 || length < 1) << start << " " << length;
+    EXPECT_EQ(colouring.size(), 6);
+}
+
 TEST_F(KaraokeTest, SwitchingRecordingOffBeforeTheEndKeepsTheOldFile) {
     mp3(QStringLiteral("Sing"), 1.0);
     enqueue({QStringLiteral("Sing")});

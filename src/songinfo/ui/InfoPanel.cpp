@@ -12,7 +12,10 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -72,8 +75,33 @@ InfoPanel::InfoPanel(InfoViewer& viewer, Karaoke& karaoke, KeyShortcuts& keys, Q
         const QColor colour = QColorDialog::getColor(colourOf(viewer_.pages().backColour()), this);
         viewer_.setBackColour(colour);
     });
+    viewer_.hooks().printPage = [this] { printPage(); };
+    viewer_.hooks().RaiseVideoPanel = [surface] {
+        QWidget* video = surface->findChild<QWidget*>(QStringLiteral("PanelVideo"));
+        if (video && video->isVisible()) {
+            video->hide();
+            video->show();
+            video->raise();
+        }
+    };
     showBackColour(viewer_.pages().backColour());
     showState();
+}
+
+void InfoPanel::printPage() {
+    // Straight to the default printer, without a dialog; without a printer nothing happens.
+    const QPrinterInfo target = QPrinterInfo::defaultPrinter();
+    if (target.isNull())
+        return;
+    QPrinter printer(target, QPrinter::HighResolution);
+    const QTextCursor cursor = box_->textCursor();
+    if (cursor.hasSelection()) {
+        QTextDocument selection;
+        QTextCursor(&selection).insertFragment(cursor.selection());
+        selection.print(&printer);
+    } else {
+        box_->document()->print(&printer);
+    }
 }
 
 void InfoPanel::buildViewButtons() {

@@ -33,6 +33,7 @@ private:
     void addOpeners(QWidget* surface);
     void showState();
     void showBackColour(int colour);
+    void printPage();
 
     InfoViewer& viewer_;
     Karaoke& karaoke_;
