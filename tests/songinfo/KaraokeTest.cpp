@@ -242,4 +242,43 @@ TEST_F(KaraokeTest, SwitchingRecordingOffBeforeTheEndKeepsTheOldFile) {
     EXPECT_EQ(bytes(kak), QByteArray(" 5 , 0 , 9 , 3 ,"));
 }
 
+// The pages follow the browsed folder and the song being played.
+using InfoPagesPlayerTest = KaraokeTest;
+
+TEST_F(InfoPagesPlayerTest, FolderChangesListThePagesUnlessTheEditorIsOpenAndASongBringsUpItsPage) {
+    const QString other = freshFolder(QStringLiteral("other"));
+    {
+        QTextDocument document;
+        document.setPlainText(QStringLiteral("other folder"));
+        QFile file(other + QStringLiteral("/About.rtf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(InfoPages::pageBytes(document, 255));
+    }
+    state().config.AutoShowInfo = 1;
+    viewer().ToggleInfoEditor();
+    pages().document().setPlainText(QStringLiteral("being edited"));
+    app.jukebox().browser().setDirPath(other);
+    EXPECT_EQ(pages().document().toPlainText(), QStringLiteral("being edited"));
+
+    viewer().ToggleInfoEditor();
+    app.jukebox().browser().setDirPath(songs);
+    app.jukebox().browser().setDirPath(other);
+    EXPECT_EQ(pages().document().toPlainText(), QStringLiteral("other folder"));
+    EXPECT_EQ(pages().backColour(), 255);
+    EXPECT_EQ(pages().pageNumberText(), QStringLiteral("1/1"));
+    EXPECT_TRUE(viewer().viewerOpen());
+
+    // A song with its own page: the page is shown; one without: the viewer closes.
+    mp3(QStringLiteral("Paged"), 0.5);
+    mp3(QStringLiteral("Bare"), 0.5);
+    songPage(QStringLiteral("Paged"), QStringLiteral("the song's page"));
+    enqueue({QStringLiteral("Paged"), QStringLiteral("Bare")});
+    viewer().CloseInfoViewer();
+    ASSERT_TRUE(player().GetSong(0));
+    EXPECT_EQ(pages().document().toPlainText(), QStringLiteral("the song's page"));
+    EXPECT_TRUE(viewer().viewerOpen());
+    ASSERT_TRUE(player().GetSong(1));
+    EXPECT_FALSE(viewer().viewerOpen());
+}
+
 } // namespace
