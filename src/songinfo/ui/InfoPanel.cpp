@@ -58,10 +58,8 @@ InfoPanel::InfoPanel(InfoViewer& viewer, Karaoke& karaoke, KeyShortcuts& keys, Q
     addOpeners(surface);
 
     connect(&viewer_, &InfoViewer::panelChanged, this, &InfoPanel::showState);
-    connect(&viewer_, &InfoViewer::cursorMoved, this, [this] {
-        box_->setTextCursor(viewer_.cursor());
-        box_->setFocus();
-    });
+    // Karaoke moves the caret on every position event: the box follows without taking the focus.
+    connect(&viewer_, &InfoViewer::cursorMoved, this, [this] { box_->setTextCursor(viewer_.cursor()); });
     // The logic's caret follows every move the user makes in the box.
     const auto follow = [this] { viewer_.setCursor(box_->textCursor()); };
     connect(box_, &QTextEdit::cursorPositionChanged, this, follow);
@@ -157,10 +155,14 @@ void InfoPanel::buildControls() {
         fontName_->addItems(viewer_.fontNames());
         fontSize_->setCurrentIndex(0);
     });
-    connect(fontName_, &QComboBox::activated, this,
-            [this](int index) { viewer_.chooseFontName(fontName_->itemText(index)); });
-    connect(fontSize_, &QComboBox::activated, this,
-            [this](int index) { viewer_.chooseFontSize(fontSize_->itemText(index)); });
+    connect(fontName_, &QComboBox::activated, this, [this](int index) {
+        viewer_.chooseFontName(fontName_->itemText(index));
+        box_->setFocus();
+    });
+    connect(fontSize_, &QComboBox::activated, this, [this](int index) {
+        viewer_.chooseFontSize(fontSize_->itemText(index));
+        box_->setFocus();
+    });
 
     toolbar_ = new QToolBar(controls_);
     toolbar_->setObjectName(QStringLiteral("Toolbar"));
