@@ -22,6 +22,9 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 #include "songinfo/FileDetails.h"
+#include "songinfo/InfoPages.h"
+#include "songinfo/InfoViewer.h"
+#include "songinfo/Karaoke.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,6 +44,7 @@ Sonarch::Sonarch(QObject* parent)
     wireTone();
     wireFrame();
     wireDatabase();
+    wireInfo();
     setup_->hooks().SetCaption = [this](const QString& caption) { setCaption(caption); };
     setup_->hooks().SelectedQueueText = [this] {
         const int row = jukebox_->queue().selectedRow();
@@ -138,6 +142,49 @@ void Sonarch::wireDatabase() {
     d.SelectVideoPosn = [this] { video_->SelectVideoPosn(); };
     d.CloseInfoPanels = [this] { callHook(player_->hooks().CloseInfoViewer); };
     connect(&view, &DatabaseView::timer2Requested, this, [this] { timer2_.start(); });
+}
+
+void Sonarch::wireInfo() {
+    infoPages_ = std::make_unique<InfoPages>(state_);
+    infoViewer_ = std::make_unique<InfoViewer>(state_, *infoPages_);
+    karaoke_ = std::make_unique<Karaoke>(state_, *infoViewer_, dws_, player_->MP3());
+    InfoPages& pages = *infoPages_;
+    InfoViewer& viewer = *infoViewer_;
+    pages.hooks().SelectedQueueRow = [this] { return jukebox_->queue().selectedRow(); };
+    jukebox_->hooks().ClearRTF = [&pages] { pages.ClearRTF(); };
+    jukebox_->hooks().GetRTF = [&pages] { pages.GetRTF(); };
+
+    PlayerHooks& h = player_->hooks();
+    h.LoadRTF = [&pages](const QString& path) { return pages.LoadRTF(path); };
+    h.ClearInfoText = [&pages] { pages.ClearRTF(); };
+    h.ToggleInfoViewer = [&viewer] { viewer.ToggleInfoViewer(); };
+    h.CloseInfoViewer = [&viewer] { viewer.CloseInfoViewer(); };
+    h.InfoPanelVisible = [&viewer] { return viewer.panelVisible(); };
+    h.InfoViewerOpen = [&viewer] { return viewer.viewerOpen(); };
+    h.InfoTimerRunning = [&viewer] { return viewer.tmrInfo().isActive(); };
+    h.LockInfoTextForKaraoke = [&viewer] { viewer.lockForKaraoke(); };
+    h.InfoCaretPosition = [&viewer] { return viewer.cursor().selectionStart(); };
+    h.InfoTextLength = [&viewer] { return viewer.textLength(); };
+    h.MoveInfoCaret = [&viewer](int position) { viewer.moveCaret(position); };
+    h.ColourInfoText = [&viewer](int start, int length, bool red) { viewer.colourText(start, length, red); };
+    h.KaraokeButtonOff = [this] { karaoke_->KaraokeButtonOff(); };
+    connect(&viewer, &InfoViewer::karaokeKeyPressed, karaoke_.get(), &Karaoke::KaraokeKey);
+
+    // The window's height and place are the display modes' frame.
+    InfoViewer::Hooks& v = viewer.hooks();
+    v.screenHeight = [this] {
+        const auto& screen = displayModes_->frame().screenHeight;
+        return screen ? screen() : 0;
+    };
+    v.setWindowHeight = [this](int twips) { callHook(displayModes_->frame().setHeight, twips); };
+    v.setWindowTop = [this](int twips) { callHook(displayModes_->frame().setTop, twips); };
+    v.SelectVideoPosn = [this] { video_->SelectVideoPosn(); };
+    // At most one of viewer, editor and database panel is open.
+    v.DatabasePanelOpen = [this] { return database_->panelOpen(); };
+    v.ToggleDatabasePanel = [this] { database_->closePanel(); };
+    // The slideshow follows Setup and the Help menu's timer setting.
+    connect(help_.get(), &HelpMenus::infoTimerIntervalChanged, &viewer, &InfoViewer::setTimerInterval);
+    connect(setup_.get(), &SetupDialogModel::infoTimerChanged, &viewer, &InfoViewer::applyTimerConfig);
 }
 
 void Sonarch::setCaption(const QString& caption) {
@@ -304,6 +351,7 @@ void Sonarch::LoadConfig() {
     const QString before = state_.Caption;
     ConfigFile::LoadConfig(state_, Clock::now().toString(QStringLiteral("HH:mm:ss")));
     alarm_->setEnabled(state_.config.AlarmOn == 1);
+    infoViewer_->applyTimerConfig();
     if (state_.Caption != before)
         Q_EMIT captionChanged(state_.Caption);
 }

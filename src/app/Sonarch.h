@@ -20,6 +20,9 @@ class DisplayModes;
 class DjMix;
 class FileDetails;
 class HelpMenus;
+class InfoPages;
+class InfoViewer;
+class Karaoke;
 class Jukebox;
 class KeyShortcuts;
 class PlayerControl;
@@ -66,6 +69,10 @@ public:
     DatabaseView& database() { return *database_; }
     // The automatic search and add of the database panel.
     AutoSearchAdd& autoSearch() { return *autoSearch_; }
+    // The information pages of the folder, their viewer and editor, and karaoke recording.
+    InfoPages& infoPages() { return *infoPages_; }
+    InfoViewer& infoViewer() { return *infoViewer_; }
+    Karaoke& karaoke() { return *karaoke_; }
 
     // The main window's load, in order: profiles, two-voice output, genres, program folder,
     // database, CDDBCache, configuration, levels and mixer file, defaults, skins. Status texts
@@ -120,6 +127,7 @@ private:
     void wireTone();
     void wireFrame();
     void wireDatabase();
+    void wireInfo();
     void onTimer2();
     void runDeferredStart();
     void waitForPlaybackEnd();
@@ -146,6 +154,9 @@ private:
     std::unique_ptr<SetupDialogModel> setup_;
     std::unique_ptr<DatabaseView> database_;
     std::unique_ptr<AutoSearchAdd> autoSearch_;
+    std::unique_ptr<InfoPages> infoPages_;
+    std::unique_ptr<InfoViewer> infoViewer_;
+    std::unique_ptr<Karaoke> karaoke_;
     bool shutDownDone_ = false;
 };
 

@@ -596,14 +596,12 @@ void PlayerControl::loadKaraokeFile() {
         QStringList items =
             QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("[,\r\n]")));
         items.removeIf([](const QString& item) { return item.trimmed().isEmpty(); });
+        // A value that is not a number counts as 0.
         qsizetype next = 0;
-        bool ok = true;
-        while (ok && next < items.size()) {
-            k.KaraokeFrames[k.KaraokeCount] = items.at(next++).trimmed().toLongLong(&ok);
-            if (ok && next < items.size())
-                k.KaraokeTextPos[k.KaraokeCount] = items.at(next++).trimmed().toLongLong(&ok);
-            if (!ok)
-                break;
+        while (next < items.size()) {
+            k.KaraokeFrames[k.KaraokeCount] = items.at(next++).trimmed().toLongLong();
+            if (next < items.size())
+                k.KaraokeTextPos[k.KaraokeCount] = items.at(next++).trimmed().toLongLong();
             ++k.KaraokeCount;
             k.KaraokeFrames.resize(k.KaraokeCount + 1);
             k.KaraokeTextPos.resize(k.KaraokeCount + 1);
@@ -617,8 +615,8 @@ void PlayerControl::loadKaraokeFile() {
 void PlayerControl::writeKaraokeFile(qint64 closingFrames) {
     KaraokeMarks& k = state_.karaoke;
     const qint64 i = std::max<qint64>(1, k.KaraokeIndex);
-    k.KaraokeFrames.resize(i + 2);
-    k.KaraokeTextPos.resize(i + 2);
+    k.KaraokeFrames.resize(i + 1);
+    k.KaraokeTextPos.resize(i + 1);
     k.KaraokeFrames[i] = closingFrames;
     k.KaraokeTextPos[i] = (hooks_.InfoTextLength ? hooks_.InfoTextLength() : 0) + 1;
     k.KaraokeCount = i + 1;
@@ -626,7 +624,8 @@ void PlayerControl::writeKaraokeFile(qint64 closingFrames) {
     const int q = state_.QueueIndex;
     if (q >= 0 && q < state_.queue.size()) {
         QString line;
-        for (qint64 pair = 1; pair <= k.KaraokeCount; ++pair)
+        // The marks and the closing pair; nothing after it.
+        for (qint64 pair = 1; pair <= i; ++pair)
             line += karaokeNumber(k.KaraokeFrames[pair]) + QLatin1Char(',') +
                     karaokeNumber(k.KaraokeTextPos[pair]) + QLatin1Char(',');
         QSaveFile out(CaseInsensitivePath::resolve(entryFolder(q), entryTitle(q) + QStringLiteral(".KAK")));
@@ -655,8 +654,10 @@ void PlayerControl::updateKaraoke(qint64 position, bool scrollAhead) {
     }
     if (!k.KaraokeOn || !checked(hooks_.InfoViewerOpen))
         return;
+    // The loaded pairs are 1 .. KaraokeCount - 1; past them highlighting has ended.
     const qint64 i = k.KaraokeIndex;
-    if (i < 1 || i >= k.KaraokeFrames.size() || position + 30 <= k.KaraokeFrames[i])
+    const qint64 last = std::min<qint64>(k.KaraokeCount - 1, k.KaraokeFrames.size() - 1);
+    if (i < 1 || i > last || position + 30 <= k.KaraokeFrames[i])
         return;
     const auto colour = [this](qint64 start, qint64 length, bool red) {
         if (hooks_.ColourInfoText)
@@ -664,7 +665,7 @@ void PlayerControl::updateKaraoke(qint64 position, bool scrollAhead) {
     };
     if (i > 1)
         colour(k.KaraokeTextPos[i - 1], k.KaraokeTextPos[i] - k.KaraokeTextPos[i - 1] - 1, false);
-    if (i + 1 < k.KaraokeTextPos.size()) {
+    if (i + 1 <= last) {
         if (scrollAhead && hooks_.MoveInfoCaret)
             hooks_.MoveInfoCaret(int(k.KaraokeTextPos[i + 1]));
         colour(k.KaraokeTextPos[i], k.KaraokeTextPos[i + 1] - k.KaraokeTextPos[i] - 1, true);

@@ -14,6 +14,7 @@
 #include "jukebox/ui/PlayerUi.h"
 #include "jukebox/ui/ToneUi.h"
 #include "skins/ui/SkinsUi.h"
+#include "songinfo/ui/InfoPanel.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -40,6 +41,10 @@ Form1::Form1(Sonarch& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     new PlayerUi(app_.player(), app_.details(), app_.state(), *this, surface);
     new ToneUi(app_.tone(), app_.vu(), *this, surface);
     new MainFrameUi(app_, *this, surface);
+    new InfoPanel(app_.infoViewer(), app_.karaoke(), app_.keys(), surface);
+    app_.player().hooks().InfoTimerOn = [this] {
+        return menuItem(QStringLiteral("mnuTimerOn"))->isChecked();
+    };
     new DjMixUi(app_.djMix(), *this);
     new SkinsUi(app_, *this);
 }
