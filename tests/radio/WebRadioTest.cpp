@@ -148,8 +148,23 @@ TEST_F(WebRadioTest, MissingDatabaseShowsTheMessageAndPlayStillStartsAPendingLin
     EXPECT_EQ(app.player().MP().FileName(), QStringLiteral("http://127.0.0.1:1/none.asx"));
     EXPECT_TRUE(app.state().PlayWhenReady);
     EXPECT_TRUE(app.state().PendingStreamLink.isEmpty()) << "a pending link starts once";
-    frm.reject();
+    // The main window's shut-down closes the station window, which stops the radio first.
+    app.state().StopRequested = false;
+    window.close();
     EXPECT_FALSE(frm.isVisible());
+    EXPECT_TRUE(app.state().StopRequested);
+}
+
+TEST_F(WebRadioTest, TheDeferredStartOpensTheBrowserAndStartsTheCommandLineLink) {
+    writeStations(stationsFile, {{"Pop", "UK"}}, {{"A", "UK", "Pop", "http://127.0.0.1:1/a"}});
+    app.state().PendingStreamLink = QStringLiteral("http://127.0.0.1:1/given.asx");
+    app.hooks().ShowWebRadio();
+    EXPECT_TRUE(ui->stations().isVisible());
+    EXPECT_TRUE(prompter.boxes.isEmpty());
+    EXPECT_EQ(app.player().MP().FileName(), QStringLiteral("http://127.0.0.1:1/given.asx"));
+    EXPECT_TRUE(app.state().PendingStreamLink.isEmpty());
+    EXPECT_EQ(radio().stationLink(), QStringLiteral("http://127.0.0.1:1/a"));
+    ui->stations().reject();
 }
 
 TEST_F(WebRadioTest, OpenStatesAndTheEndOfBufferingFillTheFields) {

@@ -11,6 +11,7 @@
 #include "radio/ui/FrmWeb.h"
 
 #include <QAction>
+#include <QEvent>
 
 namespace sonarch {
 
@@ -41,10 +42,18 @@ RadioUi::RadioUi(Sonarch& app, Form1& window)
     player.RadioPlayButtonReady = [this] { radio_->PlayButtonReady(); };
 
     app_.hooks().ShowWebRadio = [this] { ShowWebRadio(); };
+    // The main window's shut-down closes the station window, which stops the radio first.
+    window_.installEventFilter(this);
     if (QAction* item = window_.menuItem(QStringLiteral("mnuStations")))
         connect(item, &QAction::triggered, this, &RadioUi::ShowWebRadio);
     if (QAction* item = window_.menuItem(QStringLiteral("mnuWeb")))
         connect(item, &QAction::triggered, this, &RadioUi::ShowWebLinks);
+}
+
+bool RadioUi::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window_ && event->type() == QEvent::Close && stations_->isVisible())
+        stations_->reject();
+    return QObject::eventFilter(watched, event);
 }
 
 void RadioUi::ShowWebRadio() {

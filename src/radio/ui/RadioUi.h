@@ -29,6 +29,9 @@ public:
     FrmWeb* webLinks() const { return web_; }
     StreamLinks& streamLinks() { return links_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     Sonarch& app_;
     Form1& window_;
