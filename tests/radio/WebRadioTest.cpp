@@ -326,6 +326,11 @@ TEST_F(WebRadioTest, APickedStationPlaysFromTheLoopbackServerAndStopEmptiesTheFi
     EXPECT_TRUE(QTest::qWaitFor([&] { return !radio().lblTime().isEmpty(); }, 5000))
         << "the time label follows";
     EXPECT_TRUE(prompter.boxes.isEmpty());
+    // A live stream has no length: Pause changes nothing.
+    radio().PausePressed();
+    radio().PauseReleased();
+    EXPECT_EQ(app.player().MP().PlayState(), MediaPlayer::Playing);
+    EXPECT_EQ(radio().pauseLook(), WebRadio::Look::Normal);
 
     radio().StopPressed();
     EXPECT_EQ(radio().lblStatus(), QStringLiteral("Disconnecting, please wait......"));
