@@ -166,6 +166,10 @@ public:
     bool punchRangeUsed() const { return punchRangeUsed_; }
     bool fadeTimerRunning() const { return timer1_.isActive(); }
     bool positionTimerRunning() const { return tmrMPlayer_.isActive(); }
+    // The web radio: a stopped station ends the media player's position display, and a
+    // stream's length, known once its buffer is full, decides whether the knob can seek.
+    void stopMediaPositionTimer() { tmrMPlayer_.stop(); }
+    void setKnobEnabled(bool enabled) { set(knobEnabled_, enabled); }
 
     // The duration text of a length in whole seconds: "mm:ss", three digits from 100 minutes.
     static QString durationText(qint64 seconds);

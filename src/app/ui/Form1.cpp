@@ -13,6 +13,7 @@
 #include "jukebox/ui/JukeboxUi.h"
 #include "jukebox/ui/PlayerUi.h"
 #include "jukebox/ui/ToneUi.h"
+#include "radio/ui/RadioUi.h"
 #include "skins/ui/SkinsUi.h"
 #include "songinfo/ui/InfoPanel.h"
 
@@ -47,6 +48,7 @@ Form1::Form1(Sonarch& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     };
     new DjMixUi(app_.djMix(), *this);
     new SkinsUi(app_, *this);
+    new RadioUi(app_, *this);
 }
 
 QAction* Form1::menuItem(const QString& name) const {

@@ -1,0 +1,348 @@
+#include "radio/WebRadio.h"
+#include "app/Sonarch.h"
+#include "app/ui/Form1.h"
+#include "jukebox/PlayerControl.h"
+#include "platform/MediaPlayer.h"
+#include "platform/Mp3FrameIndex.h"
+#include "radio/StationDatabase.h"
+#include "radio/StreamLinks.h"
+#include "radio/ui/FrmStations.h"
+#include "radio/ui/RadioUi.h"
+#include "songinfo/FileDetails.h"
+#include "support/FileBytes.h"
+#include "support/LoopbackStreamServer.h"
+#include "support/MediaFixtures.h"
+#include "support/RecordingPrompter.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace sonarch::test {
+namespace {
+
+// Writes a Stations.mdb with the given Sets and Stations rows (a null QString is a NULL value).
+void writeStations(const QString& path, const QList<QStringList>& sets, const QList<QStringList>& stations) {
+    QFile::remove(path);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Sets (Genres TEXT, Countries TEXT)")));
+        ASSERT_TRUE(
+            q.exec(QStringLiteral("CREATE TABLE Stations (Name TEXT, Country TEXT, Type TEXT, Link TEXT)")));
+        for (const QStringList& row : sets) {
+            q.prepare(QStringLiteral("INSERT INTO Sets VALUES (?, ?)"));
+            for (const QString& v : row)
+                q.addBindValue(v.isNull() ? QVariant() : QVariant(v));
+            ASSERT_TRUE(q.exec());
+        }
+        for (const QStringList& row : stations) {
+            q.prepare(QStringLiteral("INSERT INTO Stations VALUES (?, ?, ?, ?)"));
+            for (const QString& v : row)
+                q.addBindValue(v.isNull() ? QVariant() : QVariant(v));
+            ASSERT_TRUE(q.exec());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+}
+
+class WebRadioTest : public ::testing::Test {
+protected:
+    WebRadioTest() {
+        app.state().ProgramFolder = home;
+        stationsFile = home + QStringLiteral("/Stations.mdb");
+    }
+    WebRadio& radio() { return ui->radio(); }
+    QString home = freshProgramFolder();
+    RecordingPrompter prompter;
+    Sonarch app;
+    Form1 window{app};
+    RadioUi* ui = window.findChild<RadioUi*>();
+    QString stationsFile;
+};
+
+TEST_F(WebRadioTest, DefaultListIsWrittenOnceAndTheBrowserLoadsIt) {
+    ASSERT_NE(ui, nullptr);
+    // The program's first run wrote the default list into its own folder.
+    const QString fresh = freshFolder(QStringLiteral("fresh")) + QStringLiteral("/Stations.mdb");
+    EXPECT_TRUE(StationDatabase::writeDefault(fresh));
+    StationDatabase db(fresh);
+    EXPECT_FALSE(db.genres().isEmpty());
+    EXPECT_FALSE(db.stations(false, {}, false, {}).isEmpty());
+    // A list the user has is kept as it is.
+    writeStations(stationsFile, {{"Jazz", "France"}}, {{"Mine", "France", "Jazz", "http://mine/"}});
+    EXPECT_TRUE(StationDatabase::writeDefault(stationsFile));
+    EXPECT_EQ(StationDatabase(stationsFile).stations(false, {}, false, {}).size(), 1);
+}
+
+TEST_F(WebRadioTest, ListsFiltersAndSelection) {
+    writeStations(stationsFile, {{"Rock", "USA"}, {"", ""}, {"jazz", QString()}, {QString(), "Canada"}},
+                  {{"Rock One", "USA", "Rock", "http://rock1/"},
+                   {"Rock", "Canada", "Rock", "http://rock-ca/"},
+                   {"Jazz O'Hara", "Canada", "Jazz", "http://jazz/"},
+                   {QString(), "USA", "Rock", "http://nameless/"}});
+    radio().Activate();
+    EXPECT_TRUE(prompter.boxes.isEmpty());
+    EXPECT_EQ(radio().genres(), (QStringList{"jazz", "Rock"})) << "an empty genre adds nothing";
+    EXPECT_EQ(radio().countries(), (QStringList{"", "Canada", "USA"})) << "an empty country is an entry";
+    EXPECT_EQ(radio().genreRow(), 0);
+    EXPECT_EQ(radio().countryRow(), 0);
+    EXPECT_TRUE(radio().listShown());
+    // Both filters off: every named station; the first sorted entry is selected.
+    EXPECT_EQ(radio().stationNames(), (QStringList{"Jazz O'Hara", "Rock", "Rock One"}));
+    EXPECT_EQ(radio().stationLink(), QStringLiteral("http://jazz/"));
+    EXPECT_EQ(radio().lblGenre(), QStringLiteral("Jazz / Canada"));
+
+    // "Rock" is contained in "Rock One", which comes first in the table.
+    radio().selectStation(1);
+    EXPECT_EQ(radio().stationLink(), QStringLiteral("http://rock1/"));
+    EXPECT_EQ(radio().lblGenre(), QStringLiteral("Rock / USA"));
+
+    // Genre "jazz" matches "Jazz" without regard to case; with the country "Canada" too.
+    radio().setGenreChecked(true);
+    EXPECT_EQ(radio().stationNames(), QStringList{"Jazz O'Hara"});
+    radio().chooseCountry(1);
+    radio().setCountryChecked(true);
+    EXPECT_EQ(radio().stationNames(), QStringList{"Jazz O'Hara"});
+    // A filter matching nothing empties the list and the label; the link stays.
+    radio().chooseCountry(2);
+    EXPECT_TRUE(radio().stationNames().isEmpty());
+    EXPECT_EQ(radio().lblGenre(), QString());
+    EXPECT_EQ(radio().stationLink(), QStringLiteral("http://jazz/"));
+    // Only the genre "Rock": the nameless first row... is not first, so the named ones show.
+    radio().setCountryChecked(false);
+    radio().chooseGenre(1);
+    EXPECT_EQ(radio().stationNames(), (QStringList{"Rock", "Rock One"}));
+}
+
+TEST_F(WebRadioTest, FilterTextsAreDataNotSql) {
+    writeStations(stationsFile, {{"x' OR '1'='1", "USA"}}, {{"A", "USA", "Rock", "http://a/"}});
+    radio().Activate();
+    radio().setGenreChecked(true);
+    EXPECT_TRUE(radio().stationNames().isEmpty());
+}
+
+TEST_F(WebRadioTest, MissingDatabaseShowsTheMessageAndPlayStillStartsAPendingLink) {
+    QFile::remove(stationsFile);
+    app.state().PendingStreamLink = QStringLiteral("http://127.0.0.1:1/none.asx");
+    auto& frm = ui->stations();
+    frm.open();
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_TRUE(
+        prompter.boxes[0].text.startsWith(QStringLiteral("Missing file - Stations.mdb - download from ")));
+    EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("Stations"));
+    EXPECT_EQ(prompter.boxes[0].icon, MsgIcon::Critical);
+    EXPECT_FALSE(frm.findChild<QListWidget*>(QStringLiteral("lstStations"))->isVisible());
+    EXPECT_FALSE(radio().listsLoaded());
+    radio().PlayReleased();
+    EXPECT_EQ(app.player().MP().FileName(), QStringLiteral("http://127.0.0.1:1/none.asx"));
+    EXPECT_TRUE(app.state().PlayWhenReady);
+    EXPECT_TRUE(app.state().PendingStreamLink.isEmpty()) << "a pending link starts once";
+    // The main window's shut-down closes the station window, which stops the radio first.
+    app.state().StopRequested = false;
+    window.close();
+    EXPECT_FALSE(frm.isVisible());
+    EXPECT_TRUE(app.state().StopRequested);
+}
+
+TEST_F(WebRadioTest, TheDeferredStartOpensTheBrowserAndStartsTheCommandLineLink) {
+    writeStations(stationsFile, {{"Pop", "UK"}}, {{"A", "UK", "Pop", "http://127.0.0.1:1/a"}});
+    app.state().PendingStreamLink = QStringLiteral("http://127.0.0.1:1/given.asx");
+    app.hooks().ShowWebRadio();
+    EXPECT_TRUE(ui->stations().isVisible());
+    EXPECT_TRUE(prompter.boxes.isEmpty());
+    EXPECT_EQ(app.player().MP().FileName(), QStringLiteral("http://127.0.0.1:1/given.asx"));
+    EXPECT_TRUE(app.state().PendingStreamLink.isEmpty());
+    EXPECT_EQ(radio().stationLink(), QStringLiteral("http://127.0.0.1:1/a"));
+    ui->stations().reject();
+}
+
+TEST_F(WebRadioTest, OpenStatesAndTheEndOfBufferingFillTheFields) {
+    radio().setShown(true);
+    app.state().StopRequested = false;
+    const QList<std::pair<int, QString>> states = {{1, "Loading........."},
+                                                   {2, "Loading station........."},
+                                                   {3, "Locating server........."},
+                                                   {4, "Connecting to server...."},
+                                                   {5, "Opening stream........."}};
+    for (const auto& [n, text] : states) {
+        radio().onOpenStateChange(0, n);
+        EXPECT_EQ(radio().lblStatus(), text);
+    }
+    radio().onOpenStateChange(0, 6);
+    EXPECT_EQ(radio().lblStatus(), QStringLiteral("Opening stream.........")) << "other states leave it";
+    app.state().StopRequested = true;
+    radio().onOpenStateChange(0, 1);
+    EXPECT_EQ(radio().lblStatus(), QStringLiteral("Opening stream.........")) << "a stop is under way";
+
+    radio().onBufferingChange(true);
+    EXPECT_EQ(radio().lblStatus(), QStringLiteral("Buffering................."));
+    EXPECT_TRUE(radio().lblBuffering());
+    // A live stream (nothing open: Duration 0) ends its buffering.
+    app.state().config.PlayFileType = QStringLiteral("*.ASX");
+    radio().onBufferingChange(false);
+    EXPECT_EQ(app.state().player.SongSeconds, 0);
+    EXPECT_EQ(app.state().player.SongTotalUnits, 0);
+    EXPECT_EQ(app.state().player.SongDurationText, QStringLiteral("00:00"));
+    EXPECT_FALSE(app.player().knobEnabled());
+    EXPECT_EQ(radio().lblStatus(), QString());
+    EXPECT_EQ(radio().bufferWidth(), 3750);
+    EXPECT_FALSE(radio().lblBuffering());
+    EXPECT_FALSE(radio().skipShown());
+    EXPECT_FALSE(radio().urlShown()) << "no web address known";
+    EXPECT_TRUE(ui->stations().findChild<QLabel*>(QStringLiteral("imgNoURL"))->isVisibleTo(&ui->stations()));
+}
+
+TEST(WebRadioAddress, ShorteningTheWebAddress) {
+    const QList<std::pair<QString, QString>> cases = {
+        {"http://www.station.example/live/now?x=1", "http://www.station.example/"},
+        {"http://station.example", "http://station.example"},
+        {"http://www.station.example&id=3/x", "http://www.station.example"},
+        {"nodots/at/all", "nodots/at/all"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(WebRadio::shortenAddress(in), out) << in.toStdString();
+}
+
+TEST_F(WebRadioTest, UrlAnimationRunsSixTicksAndRestsOnTheFirstFrame) {
+    radio().ResetCounter();
+    QList<int> frames;
+    for (int i = 0; i < 6; ++i) {
+        radio().urlTick();
+        frames << radio().urlFrame();
+    }
+    EXPECT_EQ(frames, (QList<int>{1, 2, 3, 4, 5, 1}));
+    EXPECT_FALSE(radio().urlTimerRunning());
+}
+
+TEST_F(WebRadioTest, FunctionKeysFollowTheDeviceWindowsCaption) {
+    QString caption = QStringLiteral("Initialise Encoder");
+    int clicks = 0;
+    radio().LineInStartCaption = [&] { return caption; };
+    radio().LineInStartClick = [&] { ++clicks; };
+    radio().KeyReleased(Qt::Key_F9);
+    radio().KeyReleased(Qt::Key_F10);
+    EXPECT_EQ(clicks, 0);
+    caption = QStringLiteral("Start Encoding");
+    radio().KeyReleased(Qt::Key_F10);
+    radio().KeyReleased(Qt::Key_F9);
+    EXPECT_EQ(clicks, 1);
+    caption = QStringLiteral("Stop Encoding");
+    radio().KeyReleased(Qt::Key_F10);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(WebRadioTest, SaveLinkOffersTheCopyOnce) {
+    const QString link = writeFile(freshFolder(QStringLiteral("links")) + QStringLiteral("/radio.asx"),
+                                   "<ASX version=\"3.0\"><ENTRY><REF HREF=\"http://x/\"/></ENTRY></ASX>");
+    const QString target = freshFolder(QStringLiteral("saved")) + QStringLiteral("/kept");
+    StreamLinks& links = ui->streamLinks();
+
+    links.SaveLink(); // nothing pending: no box
+    EXPECT_TRUE(prompter.boxes.isEmpty());
+
+    app.state().PendingStreamLink = link;
+    prompter.answers.push_back(MsgAnswer::No);
+    links.SaveLink();
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("Save this link?"));
+    EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("Link"));
+    EXPECT_EQ(prompter.boxes[0].buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(prompter.dialogs.isEmpty());
+    EXPECT_TRUE(app.state().PendingStreamLink.isEmpty());
+
+    app.state().PendingStreamLink = link;
+    prompter.answers.push_back(MsgAnswer::Yes);
+    prompter.fileNames.push_back(QString()); // cancelled
+    links.SaveLink();
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(app.state().PendingStreamLink.isEmpty());
+
+    app.state().PendingStreamLink = link;
+    app.details().setArtist(QStringLiteral("Artist Name"));
+    prompter.answers.push_back(MsgAnswer::Yes);
+    prompter.fileNames.push_back(target);
+    links.SaveLink();
+    ASSERT_EQ(prompter.dialogs.size(), 2);
+    EXPECT_EQ(prompter.dialogs[1].kind, QStringLiteral("open"));
+    EXPECT_TRUE(prompter.dialogs[1].folderOrPrompt.endsWith(QStringLiteral("Artist Name")));
+    EXPECT_EQ(readFile(target), readFile(link)) << "copied under the name as returned, no extension added";
+
+    // Both detail texts empty: the name from the previous use is offered.
+    app.details().setArtist(QString());
+    app.details().setTitle(QString());
+    app.state().PendingStreamLink = link;
+    prompter.answers.push_back(MsgAnswer::Yes);
+    links.SaveLink();
+    EXPECT_TRUE(prompter.dialogs.last().folderOrPrompt.endsWith(QStringLiteral("kept")));
+}
+
+// Two seconds of CBR MP3 frames without the Xing frame: repeated without end they are a station.
+QByteArray stationAudio() {
+    const QString path = freshFolder(QStringLiteral("station")) + QStringLiteral("/loop.mp3");
+    EXPECT_TRUE(encodeMp3(tone(2.0), path));
+    const QByteArray all = readFile(path);
+    const auto index = Mp3FrameIndex::scan(all);
+    if (!index || index->frameCount() == 0)
+        return QByteArray();
+    const auto& last = index->frame(index->frameCount() - 1);
+    const qint64 first = index->frame(0).offset;
+    return all.mid(first, last.offset + last.size - first);
+}
+
+TEST_F(WebRadioTest, APickedStationPlaysFromTheLoopbackServerAndStopEmptiesTheFields) {
+    LoopbackStreamServer::Options options;
+    options.stationName = "Loopback FM";
+    options.streamTitle = "Now Playing";
+    LoopbackStreamServer station(stationAudio(), options);
+    ASSERT_TRUE(station.start());
+    writeStations(
+        stationsFile, {{"Pop", "UK"}},
+        {{"Loopback FM", "UK", "Pop", station.url().toString()}, {"Other", "UK", "Pop", "http://x/"}});
+    app.state().config.PlayFileType = QStringLiteral("*.MP3");
+
+    window.menuItem(QStringLiteral("mnuStations"))->trigger();
+    FrmStations& frm = ui->stations();
+    ASSERT_TRUE(frm.isVisible());
+    EXPECT_EQ(frm.findChild<QListWidget*>(QStringLiteral("lstStations"))->count(), 2);
+    EXPECT_EQ(radio().stationLink(), station.url().toString());
+    radio().PlayPressed();
+    radio().PlayReleased();
+    EXPECT_EQ(radio().playLook(), WebRadio::Look::Active);
+    app.state().StopRequested = false; // the main window's Play press clears it
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return app.player().MP().PlayState() == MediaPlayer::Playing; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !radio().lblTime().isEmpty(); }, 5000))
+        << "the time label follows";
+    EXPECT_TRUE(prompter.boxes.isEmpty());
+    // A live stream has no length: Pause changes nothing.
+    radio().PausePressed();
+    radio().PauseReleased();
+    EXPECT_EQ(app.player().MP().PlayState(), MediaPlayer::Playing);
+    EXPECT_EQ(radio().pauseLook(), WebRadio::Look::Normal);
+
+    radio().StopPressed();
+    EXPECT_EQ(radio().lblStatus(), QStringLiteral("Disconnecting, please wait......"));
+    radio().StopReleased();
+    EXPECT_EQ(app.player().MP().PlayState(), MediaPlayer::Stopped);
+    EXPECT_EQ(radio().lblStatus(), QString());
+    EXPECT_EQ(radio().lblTime(), QString());
+    EXPECT_EQ(radio().lblTitle(), QString());
+    EXPECT_EQ(radio().playLook(), WebRadio::Look::Normal);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return station.connectionsOpen() == 0; }, 3000));
+    frm.reject();
+}
+
+} // namespace
+} // namespace sonarch::test
