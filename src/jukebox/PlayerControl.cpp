@@ -1132,6 +1132,10 @@ void PlayerControl::FinishSong(Variant variant) {
     set(lampGreen_, false);
     set(playPicture_, int(PlayUp));
     setPlaying(false);
+    // A song that ends on its own during a Fade Stop takes the ramp with it: a tick after the
+    // volume is put back would lower it again and stop whatever starts next.
+    if (state_.player.FadeStopActive && !state_.player.StreamBuffering)
+        timer1_.stop();
     state_.player.FadeStopActive = false;
     if (state_.player.IsPaused)
         clearPause();

@@ -176,6 +176,19 @@ INSTANTIATE_TEST_SUITE_P(Engines, TransportOnEachEngine,
                                            EngineCase{"TwoVoices", "*.MP3", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A song that ends on its own while Fade Stop is still lowering it takes the ramp with it:
+// the volume comes back and stays back.
+TEST_F(TransportTest, SongEndingDuringAFadeStopKeepsTheVolumePutBack) {
+    mp3(QStringLiteral("Short"), 0.5);
+    enqueue({QStringLiteral("Short")});
+    pressPlay();
+    ASSERT_TRUE(waitPlaying());
+    player().FadeStop(); // 35 in steps of 2 every 100 ms outlasts the song
+    ASSERT_TRUE(waitPlaying(false));
+    EXPECT_TRUE(idleFor(600));
+    EXPECT_EQ(state().mixer.VolumeLevel, 35);
+}
+
 TEST_F(TransportTest, PausedSongReplacedFromTheQueueLeavesNoPauseBehind) {
     threeSongs();
     pressPlay();
