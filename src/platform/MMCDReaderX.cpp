@@ -9,11 +9,13 @@
 #include <QSaveFile>
 #include <QtEndian>
 
-#include <cdio/audio.h>
 #include <cdio/cdio.h>
 #include <cdio/device.h>
 #include <cdio/paranoia/cdda.h>
 #include <cdio/paranoia/paranoia.h>
+
+// audio.h uses the return codes that cdio.h declares, so it comes after it.
+#include <cdio/audio.h>
 
 #include <algorithm>
 #include <cmath>
