@@ -1,5 +1,7 @@
 #include "platform/MMCDReaderX.h"
 
+#include "support/CdImage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -14,46 +16,14 @@ using sonarch::MMCDReaderX;
 
 namespace {
 
-constexpr int kSector = 2352;
-
-// A BIN/CUE image of sectorsPerTrack.size() audio tracks; each track's samples differ so a
-// wrong offset shows in the bytes. Returns the .cue path; pcm gets the whole image.
-QString writeImage(const QString& folder, const std::vector<int>& sectorsPerTrack, QByteArray& pcm) {
-    pcm.clear();
-    QString cue = QStringLiteral("FILE \"disc.bin\" BINARY\n");
-    int sector = 0;
-    for (size_t t = 0; t < sectorsPerTrack.size(); ++t) {
-        cue += QStringLiteral("  TRACK %1 AUDIO\n    INDEX 01 %2:%3:%4\n")
-                   .arg(t + 1, 2, 10, QChar('0'))
-                   .arg(sector / 75 / 60, 2, 10, QChar('0'))
-                   .arg(sector / 75 % 60, 2, 10, QChar('0'))
-                   .arg(sector % 75, 2, 10, QChar('0'));
-        const int frames = sectorsPerTrack[t] * kSector / 4;
-        for (int i = 0; i < frames; ++i) {
-            const qint16 left = qint16(8000 * std::sin(i * (t + 1) * 0.05));
-            const qint16 right = qint16((i * 7 + int(t) * 1000) % 20000 - 10000);
-            for (qint16 s : {left, right}) {
-                pcm.append(char(s & 0xff));
-                pcm.append(char((s >> 8) & 0xff));
-            }
-        }
-        sector += sectorsPerTrack[t];
-    }
-    QFile bin(folder + "/disc.bin");
-    bin.open(QIODevice::WriteOnly);
-    bin.write(pcm);
-    QFile cueFile(folder + "/disc.cue");
-    cueFile.open(QIODevice::WriteOnly);
-    cueFile.write(cue.toLatin1());
-    return folder + "/disc.cue";
-}
+constexpr int kSector = sonarch::test::kCdSector;
 
 struct ImageDrive : ::testing::Test {
     QTemporaryDir dir;
     QByteArray pcm;
     std::vector<int> sectors{150, 160, 170};
     void SetUp() override {
-        qputenv("SONARCH_CD_DEVICE", writeImage(dir.path(), sectors, pcm).toLocal8Bit());
+        qputenv("SONARCH_CD_DEVICE", sonarch::test::writeCdImage(dir.path(), sectors, pcm).toLocal8Bit());
     }
     void TearDown() override { qunsetenv("SONARCH_CD_DEVICE"); }
 };

@@ -1,0 +1,62 @@
+#include "cd/CdAudio.h"
+
+#include "app/SetupDialogModel.h"
+#include "app/Sonarch.h"
+#include "platform/MMCDReaderX.h"
+
+namespace sonarch {
+
+CdAudio& CdAudio::install(Sonarch& app) {
+    return *new CdAudio(app); // owned by app as its child
+}
+
+CdAudio::CdAudio(Sonarch& app) : QObject(&app), app_(app), reader_(new MMCDReaderX(this)) {
+    wireSetup();
+    app_.hooks().InitCdReader = [this] { InitReader(); };
+    app_.hooks().CloseCdReader = [this] {
+        reader_->AbortExtract();
+        reader_->CloseDevice();
+    };
+}
+
+CdAudio::~CdAudio() = default;
+
+void CdAudio::InitReader() {
+    reader_->LoadSettings();
+    int& speedRow = app_.state().config.CdReadSpeedIndex;
+    // At start-up the stored row number itself is the speed value the reader takes.
+    if (speedRow > 0 && reader_->DriveReady() && !reader_->SetReadSpeed(speedRow))
+        speedRow = 0;
+}
+
+void CdAudio::wireSetup() {
+    CdReaderHooks& r = app_.setup().reader();
+    MMCDReaderX* x = reader_;
+    r.LoadSettings = [x] { x->LoadSettings(); };
+    r.SaveSettings = [x] { x->SaveSettings(); };
+    r.DeviceCount = [x] { return int(x->Devices().size()); };
+    r.DriveName = [x](int i) {
+        return i >= 0 && i < x->Devices().size() ? x->Devices()[i].DriveLetter : QString();
+    };
+    r.DeviceName = [x](int i) {
+        return i >= 0 && i < x->Devices().size() ? x->Devices()[i].DeviceName : QString();
+    };
+    r.DeviceIndex = [x] { return x->DeviceIndex; };
+    r.SetDeviceIndex = [x](int i) { x->DeviceIndex = i; };
+    r.CloseDevice = [x] { x->CloseDevice(); };
+    r.OpenDevice = [x] { x->OpenDevice(); };
+    r.DetectSpeeds = [x] { x->DetectSpeeds(); };
+    r.SpeedCount = [x] { return int(x->Speeds().size()); };
+    r.SpeedText = [x](int i) {
+        return i >= 0 && i < x->Speeds().size() ? x->Speeds()[i].ItemText : QString();
+    };
+    r.SpeedValue = [x](int i) { return i >= 0 && i < x->Speeds().size() ? x->Speeds()[i].ItemValue : 0; };
+    r.SetReadSpeed = [x](int value) { return x->SetReadSpeed(value); };
+    r.DeviceType = [x] { return x->DeviceType; };
+    r.SetDeviceType = [x](int t) { x->DeviceType = t; };
+    r.CopyMode = [x] { return x->CopyMode; };
+    r.SetCopyMode = [x](int m) { x->CopyMode = m; };
+    r.ShowOutputTypeDialog = [x] { x->ShowOutputTypeDialog(); };
+}
+
+} // namespace sonarch

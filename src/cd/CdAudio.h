@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+namespace sonarch {
+
+class MMCDReaderX;
+class Sonarch;
+
+// The CD subsystem inside the application object: owns the CD reader and plugs it into the
+// Setup dialog's reader hooks, the start-up (settings and stored read speed) and the shut-down.
+// Created as a child of the application object by install(); find it with findChild.
+class CdAudio : public QObject {
+    Q_OBJECT
+public:
+    static CdAudio& install(Sonarch& app);
+    ~CdAudio() override;
+
+    MMCDReaderX& reader() { return *reader_; }
+
+    // The start-up step: the reader's settings, then the stored speed row when a disc is in
+    // the drive. A refused speed clears CdReadSpeedIndex without a message.
+    void InitReader();
+
+private:
+    explicit CdAudio(Sonarch& app);
+    void wireSetup();
+
+    Sonarch& app_;
+    MMCDReaderX* reader_; // owned as a child
+};
+
+} // namespace sonarch
