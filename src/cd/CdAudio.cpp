@@ -2,6 +2,9 @@
 
 #include "app/SetupDialogModel.h"
 #include "app/Sonarch.h"
+#include "cd/CdModes.h"
+#include "cd/CdRipPipeline.h"
+#include "jukebox/PlayerControl.h"
 #include "platform/MMCDReaderX.h"
 
 namespace sonarch {
@@ -10,7 +13,11 @@ CdAudio& CdAudio::install(Sonarch& app) {
     return *new CdAudio(app); // owned by app as its child
 }
 
-CdAudio::CdAudio(Sonarch& app) : QObject(&app), app_(app), reader_(new MMCDReaderX(this)) {
+CdAudio::CdAudio(Sonarch& app)
+    : QObject(&app), app_(app), reader_(new MMCDReaderX(this)), modes_(new CdModes(app, *reader_, this)),
+      ripper_(new CdRipPipeline(app, *reader_, *modes_, this)) {
+    app_.player().hooks().StartCdExtraction = [this] { ripper_->StartExtraction(); };
+    app_.player().hooks().AbortExtract = [this] { ripper_->AbortExtract(); };
     wireSetup();
     app_.hooks().InitCdReader = [this] { InitReader(); };
     app_.hooks().CloseCdReader = [this] {

@@ -4,6 +4,8 @@
 
 namespace sonarch {
 
+class CdModes;
+class CdRipPipeline;
 class MMCDReaderX;
 class Sonarch;
 
@@ -17,6 +19,8 @@ public:
     ~CdAudio() override;
 
     MMCDReaderX& reader() { return *reader_; }
+    CdModes& modes() { return *modes_; }
+    CdRipPipeline& ripper() { return *ripper_; }
 
     // The start-up step: the reader's settings, then the stored speed row when a disc is in
     // the drive. A refused speed clears CdReadSpeedIndex without a message.
@@ -28,6 +32,8 @@ private:
 
     Sonarch& app_;
     MMCDReaderX* reader_; // owned as a child
+    CdModes* modes_;
+    CdRipPipeline* ripper_;
 };
 
 } // namespace sonarch

@@ -276,8 +276,6 @@ bool MMCDReaderX::ExtractTrack(int trackIndex, const QString& wavPath) {
         if (aborted || !error.isEmpty())
             QFile::remove(wavPath);
         running_ = false;
-        if (aborted)
-            return;
         QMetaObject::invokeMethod(
             this,
             [this, error] {

@@ -67,7 +67,8 @@ public:
     int ExtractStartPosition() const { return extractStart_.load(); }
     int ExtractPosition() const { return extractPosition_.load(); } // sector being read
     bool Extracting() const { return running_.load(); }
-    // Ends a running extraction; the partial file is deleted and no TrackExtracted follows.
+    // Ends a running extraction and waits for its worker; the partial file is deleted and
+    // TrackExtracted follows (queued) without an error.
     void AbortExtract();
 
     bool PlayTrack(int valueA, int trackId); // real drives only; false for an image

@@ -93,11 +93,10 @@ TEST_F(ImageDrive, AbortEndsTheExtractionAndRemovesThePartialFile) {
     ASSERT_TRUE(reader.ExtractTrack(0, wav));
     reader.AbortExtract();
     EXPECT_FALSE(reader.Extracting());
-    QTest::qWait(100);
-    // Either it finished before the abort (a whole file) or it left nothing behind.
-    if (done.isEmpty()) {
-        EXPECT_FALSE(QFile::exists(wav));
-    } else {
+    // The end still comes, so a batch can finish; a stopped track leaves no partial file,
+    // while one that ended before the abort is whole.
+    ASSERT_TRUE(done.wait(5000));
+    if (QFile::exists(wav)) {
         EXPECT_EQ(QFileInfo(wav).size(), 44 + sectors[0] * kSector);
     }
 }
