@@ -100,6 +100,7 @@ void CdModes::leave() {
     app_.jukebox().browser().LoadFolder();
     app_.LoadMixer();
     m.EncodeJobActive = false;
+    Q_EMIT modeChanged();
 }
 
 void CdModes::enter(int type) {
@@ -114,6 +115,7 @@ void CdModes::enter(int type) {
         s.modes.CdToWmaChecked = true;
     if (!readTracks())
         return;
+    Q_EMIT modeChanged();
     app_.jukebox().browser().setTitlePageStart(0);
     app_.jukebox().browser().FillTitles();
     callHook(hooks_.SetLook, true);

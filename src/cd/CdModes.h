@@ -48,6 +48,9 @@ public:
     // (0 WAV, 1 MP3, 2 WMA) and lists the disc's tracks.
     void GetAudioTracks(int type);
 
+Q_SIGNALS:
+    void modeChanged(); // a CD mode was entered or left
+
 private:
     void leave();
     void enter(int type);

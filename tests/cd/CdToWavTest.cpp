@@ -1,4 +1,5 @@
 #include "app/Sonarch.h"
+#include "app/ui/Form1.h"
 #include "cd/CdAudio.h"
 #include "cd/CdModes.h"
 #include "cd/CdRipPipeline.h"
@@ -11,8 +12,10 @@
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -128,4 +131,19 @@ TEST_F(CdToWav, PlayRipsEachQueuedTrackToItsWavFileThenLeavesTheMode) {
             << track;
     }
     EXPECT_FALSE(QFile::exists(out + "Track02.WAV"));
+}
+
+TEST_F(CdToWav, TheMenuItemEntersAndLeavesTheModeWithItsCheckAndTheViewMenu) {
+    app.state().config.AutoCreateFolders = 1;
+    Form1 window(app);
+    window.Form1Init();
+    auto* item = window.findChild<QAction*>("mnuCdToWav");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_FALSE(window.findChild<QMenu*>("mnuView")->isEnabled());
+    EXPECT_EQ(app.jukebox().browser().titleBoxes()[1], " Track 02   00:02 Mns ");
+    item->trigger();
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_TRUE(window.findChild<QMenu*>("mnuView")->isEnabled());
 }
