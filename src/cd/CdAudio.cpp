@@ -6,6 +6,7 @@
 #include "cd/CdRipPipeline.h"
 #include "jukebox/PlayerControl.h"
 #include "platform/MMCDReaderX.h"
+#include "platform/SettingsStore.h"
 
 namespace sonarch {
 
@@ -15,7 +16,7 @@ CdAudio& CdAudio::install(Sonarch& app) {
 
 CdAudio::CdAudio(Sonarch& app)
     : QObject(&app), app_(app), reader_(new MMCDReaderX(this)), modes_(new CdModes(app, *reader_, this)),
-      ripper_(new CdRipPipeline(app, *reader_, *modes_, this)) {
+      cddb_(new CDDBControl(this)), ripper_(new CdRipPipeline(app, *reader_, *modes_, this)) {
     app_.player().hooks().StartCdExtraction = [this] { ripper_->StartExtraction(); };
     app_.player().hooks().AbortExtract = [this] { ripper_->AbortExtract(); };
     wireSetup();
@@ -34,6 +35,30 @@ void CdAudio::InitReader() {
     // At start-up the stored row number itself is the speed value the reader takes.
     if (speedRow > 0 && reader_->DriveReady() && !reader_->SetReadSpeed(speedRow))
         speedRow = 0;
+}
+
+CDDBControl::Toc CdAudio::GetCdToc() {
+    CDDBControl::Toc toc;
+    if (!reader_->DriveReady())
+        return toc;
+    const auto& tracks = reader_->Tracks();
+    for (const MMCDReaderX::Track& t : tracks)
+        toc.Offsets.append(t.ValueA + 150); // the lookup counts the 2-second lead-in
+    const MMCDReaderX::Track& last = tracks.constLast();
+    toc.Seconds = (last.ValueA + reader_->TrackLength(last.TrackId) + 150) / 75;
+    return toc;
+}
+
+void CdAudio::ApplyCddbOptions() {
+    CDDBControl::CddbOptions o = cddb_->GetOptions();
+    o.CacheFolder = app_.state().ProgramFolder + QStringLiteral("/CDDBCache");
+    o.OfflineMode = app_.state().config.CddbOffline == 1;
+    const QString section = QStringLiteral("CDDB"), key = QStringLiteral("Server");
+    o.Server = SettingsStore::value(section, key, QStringLiteral("Name"), QStringLiteral("gnudb.gnudb.org"));
+    bool ok = false;
+    const int port = SettingsStore::value(section, key, QStringLiteral("Port")).toInt(&ok);
+    o.Port = ok && port > 0 && port < 65536 ? port : 8880;
+    cddb_->SetOptions(o);
 }
 
 void CdAudio::wireSetup() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CDDBControl.h"
+
 #include <QObject>
 
 namespace sonarch {
@@ -20,6 +22,14 @@ public:
 
     MMCDReaderX& reader() { return *reader_; }
     CdModes& modes() { return *modes_; }
+    CDDBControl& cddb() { return *cddb_; }
+
+    // The disc in the drive as the lookup sees it: track starts (LBA) and length; empty when
+    // no disc is ready.
+    CDDBControl::Toc GetCdToc();
+    // Gives the lookup its options: the CDDBCache folder, offline mode from the configuration,
+    // and the server (settings "CDDB" / "Server": "Name", "Port"; default the public service).
+    void ApplyCddbOptions();
     CdRipPipeline& ripper() { return *ripper_; }
 
     // The start-up step: the reader's settings, then the stored speed row when a disc is in
@@ -33,6 +43,7 @@ private:
     Sonarch& app_;
     MMCDReaderX* reader_; // owned as a child
     CdModes* modes_;
+    CDDBControl* cddb_;
     CdRipPipeline* ripper_;
 };
 

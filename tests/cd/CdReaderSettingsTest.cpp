@@ -2,6 +2,7 @@
 #include "app/Sonarch.h"
 #include "cd/CdAudio.h"
 #include "platform/MMCDReaderX.h"
+#include "platform/SettingsStore.h"
 
 #include "support/CdImage.h"
 #include "support/TestEnvironment.h"
@@ -74,4 +75,23 @@ TEST_F(CdReaderSettings, StartUpSetsTheStoredSpeedOnlyWhenADiscIsReady) {
         app.findChild<CdAudio*>()->InitReader();
         EXPECT_EQ(app.state().config.CdReadSpeedIndex, c.expected) << c.name;
     }
+}
+
+TEST_F(CdReaderSettings, TheLookupSeesTheImagesTableOfContentsAndTheConfiguredServerAndCache) {
+    Sonarch app;
+    app.state().ProgramFolder = test::freshProgramFolder();
+    CdAudio& cd = *app.findChild<CdAudio*>();
+    const CDDBControl::Toc toc = cd.GetCdToc();
+    EXPECT_EQ(toc.Offsets, (QVector<int>{150, 300}));
+    EXPECT_EQ(toc.Seconds, (150 + 160 + 150) / 75);
+
+    SettingsStore::setValue("CDDB", "Server", "Name", "127.0.0.1");
+    SettingsStore::setValue("CDDB", "Server", "Port", "1");
+    app.state().config.CddbOffline = 1;
+    cd.ApplyCddbOptions();
+    const CDDBControl::CddbOptions o = cd.cddb().GetOptions();
+    EXPECT_EQ(o.Server, "127.0.0.1");
+    EXPECT_EQ(o.Port, 1);
+    EXPECT_TRUE(o.OfflineMode);
+    EXPECT_EQ(o.CacheFolder, app.state().ProgramFolder + "/CDDBCache");
 }
