@@ -61,6 +61,25 @@ void CdAudio::ApplyCddbOptions() {
     cddb_->SetOptions(o);
 }
 
+void CdAudio::ApplyDisc(const CDDBControl::CddbDisc& disc) {
+    ProgramState& s = app_.state();
+    CdTrackInfo& cd = s.cd;
+    cd.TagArtist = disc.Artist.left(30);
+    cd.TagAlbum = disc.Title.left(30);
+    cd.CddbGenre = disc.Genre;
+    s.TitleList.clear();
+    for (int i = 0; i < disc.Tracks.size() && i + 1 < CdTrackInfo::kTracks; ++i) {
+        const CDDBControl::CddbTrack& t = disc.Tracks[i];
+        cd.TrackTitles[i + 1] = t.Title.left(30);
+        cd.TrackArtists[i + 1] = (t.Artist.isEmpty() ? disc.Artist : t.Artist).left(30);
+        cd.TrackYears[i + 1] = (t.Year.isEmpty() ? disc.Year : t.Year).left(4);
+        // Line breaks from the server would split the queue's one-line entries.
+        QString title = t.Title;
+        title.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        s.TitleList.append(title + QLatin1Char(' '));
+    }
+}
+
 void CdAudio::wireSetup() {
     CdReaderHooks& r = app_.setup().reader();
     MMCDReaderX* x = reader_;

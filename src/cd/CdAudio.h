@@ -30,6 +30,9 @@ public:
     // Gives the lookup its options: the CDDBCache folder, offline mode from the configuration,
     // and the server (settings "CDDB" / "Server": "Name", "Port"; default the public service).
     void ApplyCddbOptions();
+    // Takes a looked-up disc as the current one: the tag texts of the rips (cut to their tag
+    // widths) and one title row per listed track ("title "), which the CD modes complete.
+    void ApplyDisc(const CDDBControl::CddbDisc& disc);
     CdRipPipeline& ripper() { return *ripper_; }
 
     // The start-up step: the reader's settings, then the stored speed row when a disc is in

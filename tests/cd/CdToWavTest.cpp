@@ -7,6 +7,7 @@
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
 #include "jukebox/SongQueue.h"
+#include "platform/CDDBControl.h"
 
 #include "support/CdImage.h"
 #include "support/RecordingPrompter.h"
@@ -146,4 +147,33 @@ TEST_F(CdToWav, TheMenuItemEntersAndLeavesTheModeWithItsCheckAndTheViewMenu) {
     item->trigger();
     EXPECT_FALSE(item->isChecked());
     EXPECT_TRUE(window.findChild<QMenu*>("mnuView")->isEnabled());
+}
+
+TEST_F(CdToWav, LookedUpTitlesBecomeTheRowsAndTheFileNamesWithoutPathSeparators) {
+    app.state().config.AutoCreateFolders = 1;
+    app.state().config.NormalizeAfterRip = 0;
+    app.state().config.UseCddbWhenRipping = 1;
+    CDDBControl::CddbDisc disc;
+    disc.Artist = "Band";
+    disc.Title = "Album";
+    disc.Tracks = {{"Opening", "", ""}, {"../Up/Down", "", ""}}; // fewer than the disc's three
+    cd().modes().hooks().ShowLookupDialog = [&] { cd().ApplyDisc(disc); };
+    cd().modes().mnuCdToWav();
+    ASSERT_TRUE(app.state().CddbTitlesPresent);
+    const QStringList boxes = app.jukebox().browser().titleBoxes();
+    EXPECT_EQ(boxes[0], "Opening  00:02/01 ");
+    EXPECT_EQ(boxes[1], "../Up/Down  00:02/02 ");
+    EXPECT_TRUE(boxes[2].isEmpty());
+    EXPECT_EQ(app.state().cd.TrackArtists[1], "Band");
+
+    app.jukebox().browser().TitlePress(1);
+    app.player().PlayPressed();
+    app.player().StartQueueItem();
+    for (int i = 0; i < 200 && prompter.boxes.isEmpty(); ++i)
+        QTest::qWait(50);
+    EXPECT_EQ(prompter.last().text, "Ripping complete.....Files saved in " + out);
+    QFile f(out + "..-Up-Down.WAV");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().mid(44) == pcm.mid(150 * test::kCdSector, 160 * test::kCdSector));
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
