@@ -9,6 +9,7 @@
 #include "app/SetupDialogModel.h"
 #include "app/VideoPlacement.h"
 #include "app/state/PlayFileTypes.h"
+#include "cd/CdAudio.h"
 #include "database/AutoSearchAdd.h"
 #include "database/DatabaseView.h"
 #include "encoding/EncoderProfiles.h"
@@ -63,6 +64,7 @@ Sonarch::Sonarch(QObject* parent)
     connect(&mixer_, &BWMixer::ControlFound, this,
             [this](const QString& kind, const QString&, const QString& name, int id0, int id1, int,
                    int maximum) { onControlFound(kind, name, id0, id1, maximum); });
+    CdAudio::install(*this);
     timer2_.setInterval(100);
     timer2_.setSingleShot(true);
     connect(&timer2_, &QTimer::timeout, this, &Sonarch::onTimer2);
@@ -255,6 +257,7 @@ void Sonarch::Load() {
     if (state_.config.PhotoWidth == 0)
         state_.config.PhotoWidth = 3465;
     vu_->showPanelFromConfig();
+    callHook(hooks_.InitCdReader);
     Q_EMIT startStatus(QStringLiteral("Initialising Mixer   "));
 }
 

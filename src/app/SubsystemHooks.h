@@ -34,6 +34,8 @@ struct SubsystemHooks {
     std::function<void(int index)> SelectQueueEntry;
     std::function<void()> StartQueueItem;
     std::function<void()> GotoDir;
+    // CD reader: its own settings and the stored read speed, at the end of the load.
+    std::function<void()> InitCdReader;
     // Web radio, tips.
     std::function<void()> ShowWebRadio;
     std::function<void()> ShowTipOfTheDay;

@@ -7,6 +7,7 @@
 #include "app/ui/MainFrameUi.h"
 #include "app/ui/MainMenus.h"
 #include "app/ui/frmSetup.h"
+#include "cd/ui/CdMenus.h"
 #include "database/ui/PanelDatabase.h"
 #include "jukebox/PlayerControl.h"
 #include "jukebox/ui/DjMixUi.h"
@@ -62,6 +63,7 @@ void Form1::buildMenus() {
     // The play bar's popup Quit ends the process at once: nothing is stopped or saved.
     connect(menuItem(QStringLiteral("SQuit")), &QAction::triggered, this, [] { std::_Exit(0); });
     wireSetup();
+    CdMenus::wire(*this, app_);
 }
 
 void Form1::wireSetup() {

@@ -1,0 +1,113 @@
+#include "cd/CdAudio.h"
+
+#include "app/SetupDialogModel.h"
+#include "app/Sonarch.h"
+#include "cd/CdModes.h"
+#include "cd/CdRipPipeline.h"
+#include "jukebox/PlayerControl.h"
+#include "platform/MMCDReaderX.h"
+#include "platform/SettingsStore.h"
+
+namespace sonarch {
+
+CdAudio& CdAudio::install(Sonarch& app) {
+    return *new CdAudio(app); // owned by app as its child
+}
+
+CdAudio::CdAudio(Sonarch& app)
+    : QObject(&app), app_(app), reader_(new MMCDReaderX(this)), modes_(new CdModes(app, *reader_, this)),
+      cddb_(new CDDBControl(this)), ripper_(new CdRipPipeline(app, *reader_, *modes_, this)) {
+    app_.player().hooks().StartCdExtraction = [this] { ripper_->StartExtraction(); };
+    app_.player().hooks().AbortExtract = [this] { ripper_->AbortExtract(); };
+    wireSetup();
+    app_.hooks().InitCdReader = [this] { InitReader(); };
+    app_.hooks().CloseCdReader = [this] {
+        reader_->AbortExtract();
+        reader_->CloseDevice();
+    };
+}
+
+CdAudio::~CdAudio() = default;
+
+void CdAudio::InitReader() {
+    reader_->LoadSettings();
+    int& speedRow = app_.state().config.CdReadSpeedIndex;
+    // At start-up the stored row number itself is the speed value the reader takes.
+    if (speedRow > 0 && reader_->DriveReady() && !reader_->SetReadSpeed(speedRow))
+        speedRow = 0;
+}
+
+CDDBControl::Toc CdAudio::GetCdToc() {
+    CDDBControl::Toc toc;
+    if (!reader_->DriveReady())
+        return toc;
+    const auto& tracks = reader_->Tracks();
+    for (const MMCDReaderX::Track& t : tracks)
+        toc.Offsets.append(t.ValueA + 150); // the lookup counts the 2-second lead-in
+    const MMCDReaderX::Track& last = tracks.constLast();
+    toc.Seconds = (last.ValueA + reader_->TrackLength(last.TrackId) + 150) / 75;
+    return toc;
+}
+
+void CdAudio::ApplyCddbOptions() {
+    CDDBControl::CddbOptions o = cddb_->GetOptions();
+    o.CacheFolder = app_.state().ProgramFolder + QStringLiteral("/CDDBCache");
+    o.OfflineMode = app_.state().config.CddbOffline == 1;
+    const QString section = QStringLiteral("CDDB"), key = QStringLiteral("Server");
+    o.Server = SettingsStore::value(section, key, QStringLiteral("Name"), QStringLiteral("gnudb.gnudb.org"));
+    bool ok = false;
+    const int port = SettingsStore::value(section, key, QStringLiteral("Port")).toInt(&ok);
+    o.Port = ok && port > 0 && port < 65536 ? port : 8880;
+    cddb_->SetOptions(o);
+}
+
+void CdAudio::ApplyDisc(const CDDBControl::CddbDisc& disc) {
+    ProgramState& s = app_.state();
+    CdTrackInfo& cd = s.cd;
+    cd.TagArtist = disc.Artist.left(30);
+    cd.TagAlbum = disc.Title.left(30);
+    cd.CddbGenre = disc.Genre;
+    s.TitleList.clear();
+    for (int i = 0; i < disc.Tracks.size() && i + 1 < CdTrackInfo::kTracks; ++i) {
+        const CDDBControl::CddbTrack& t = disc.Tracks[i];
+        cd.TrackTitles[i + 1] = t.Title.left(30);
+        cd.TrackArtists[i + 1] = (t.Artist.isEmpty() ? disc.Artist : t.Artist).left(30);
+        cd.TrackYears[i + 1] = (t.Year.isEmpty() ? disc.Year : t.Year).left(4);
+        // Line breaks from the server would split the queue's one-line entries.
+        QString title = t.Title;
+        title.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        s.TitleList.append(title + QLatin1Char(' '));
+    }
+}
+
+void CdAudio::wireSetup() {
+    CdReaderHooks& r = app_.setup().reader();
+    MMCDReaderX* x = reader_;
+    r.LoadSettings = [x] { x->LoadSettings(); };
+    r.SaveSettings = [x] { x->SaveSettings(); };
+    r.DeviceCount = [x] { return int(x->Devices().size()); };
+    r.DriveName = [x](int i) {
+        return i >= 0 && i < x->Devices().size() ? x->Devices()[i].DriveLetter : QString();
+    };
+    r.DeviceName = [x](int i) {
+        return i >= 0 && i < x->Devices().size() ? x->Devices()[i].DeviceName : QString();
+    };
+    r.DeviceIndex = [x] { return x->DeviceIndex; };
+    r.SetDeviceIndex = [x](int i) { x->DeviceIndex = i; };
+    r.CloseDevice = [x] { x->CloseDevice(); };
+    r.OpenDevice = [x] { x->OpenDevice(); };
+    r.DetectSpeeds = [x] { x->DetectSpeeds(); };
+    r.SpeedCount = [x] { return int(x->Speeds().size()); };
+    r.SpeedText = [x](int i) {
+        return i >= 0 && i < x->Speeds().size() ? x->Speeds()[i].ItemText : QString();
+    };
+    r.SpeedValue = [x](int i) { return i >= 0 && i < x->Speeds().size() ? x->Speeds()[i].ItemValue : 0; };
+    r.SetReadSpeed = [x](int value) { return x->SetReadSpeed(value); };
+    r.DeviceType = [x] { return x->DeviceType; };
+    r.SetDeviceType = [x](int t) { x->DeviceType = t; };
+    r.CopyMode = [x] { return x->CopyMode; };
+    r.SetCopyMode = [x](int m) { x->CopyMode = m; };
+    r.ShowOutputTypeDialog = [x] { x->ShowOutputTypeDialog(); };
+}
+
+} // namespace sonarch

@@ -1,0 +1,373 @@
+#include "platform/MMCDReaderX.h"
+
+#include "platform/SettingsStore.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <cdio/cdio.h>
+#include <cdio/device.h>
+#include <cdio/paranoia/cdda.h>
+#include <cdio/paranoia/paranoia.h>
+
+// audio.h uses the return codes that cdio.h declares, so it comes after it.
+#include <cdio/audio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace sonarch {
+
+namespace {
+
+const QString kSection = QStringLiteral("SonarchDAC");
+const QString kKey = QStringLiteral("Reader");
+constexpr int kSectorBytes = CDIO_CD_FRAMESIZE_RAW; // 2352
+
+CdIo_t* handle(void* p) {
+    return static_cast<CdIo_t*>(p);
+}
+
+QByteArray wavHeader(quint32 dataBytes) {
+    QByteArray h;
+    auto u32 = [&h](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            h.append(char((v >> (8 * i)) & 0xff));
+    };
+    auto u16 = [&h](quint16 v) {
+        h.append(char(v & 0xff));
+        h.append(char(v >> 8));
+    };
+    h.append("RIFF");
+    u32(36 + dataBytes);
+    h.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(44100);
+    u32(44100 * 4);
+    u16(4);
+    u16(16);
+    h.append("data");
+    u32(dataBytes);
+    return h;
+}
+
+} // namespace
+
+MMCDReaderX::MMCDReaderX(QObject* parent) : QObject(parent) {}
+
+MMCDReaderX::~MMCDReaderX() {
+    abort_ = true;
+    joinWorker();
+    CloseDevice();
+}
+
+void MMCDReaderX::LoadSettings() {
+    auto read = [](const QString& name, int fallback) {
+        bool ok = false;
+        const int v = SettingsStore::value(kSection, kKey, name).toInt(&ok);
+        return ok ? v : fallback;
+    };
+    DeviceIndex = read(QStringLiteral("Device"), DeviceIndex);
+    DeviceType = read(QStringLiteral("DeviceType"), DeviceType);
+    CopyMode = read(QStringLiteral("CopyMode"), CopyMode);
+    OutputType = read(QStringLiteral("OutputType"), OutputType);
+}
+
+void MMCDReaderX::SaveSettings() {
+    SettingsStore::setValue(kSection, kKey, QStringLiteral("Device"), QString::number(DeviceIndex));
+    SettingsStore::setValue(kSection, kKey, QStringLiteral("DeviceType"), QString::number(DeviceType));
+    SettingsStore::setValue(kSection, kKey, QStringLiteral("CopyMode"), QString::number(CopyMode));
+    SettingsStore::setValue(kSection, kKey, QStringLiteral("OutputType"), QString::number(OutputType));
+}
+
+const QVector<MMCDReaderX::Device>& MMCDReaderX::Devices() {
+    if (devicesRead_)
+        return devices_;
+    devicesRead_ = true;
+    const QString setting = QString::fromLocal8Bit(qgetenv("SONARCH_CD_DEVICE")).trimmed();
+    if (!setting.isEmpty()) {
+        devices_.append({QFileInfo(setting).fileName(), setting});
+        return devices_;
+    }
+    char** list = cdio_get_devices(DRIVER_DEVICE);
+    for (char** d = list; d && *d; ++d) {
+        Device dev{QString(), QString::fromLocal8Bit(*d)};
+        if (CdIo_t* p = cdio_open(*d, DRIVER_UNKNOWN)) {
+            cdio_hwinfo_t hw{};
+            if (cdio_get_hwinfo(p, &hw))
+                dev.DeviceName = QStringLiteral("%1 %2").arg(QString::fromLatin1(hw.psz_vendor).trimmed(),
+                                                             QString::fromLatin1(hw.psz_model).trimmed());
+            cdio_destroy(p);
+        }
+        if (dev.DeviceName.trimmed().isEmpty())
+            dev.DeviceName = dev.DriveLetter;
+        devices_.append(dev);
+    }
+    if (list)
+        cdio_free_device_list(list);
+    return devices_;
+}
+
+QString MMCDReaderX::currentSource() const {
+    if (DeviceIndex < 0 || DeviceIndex >= devices_.size())
+        return QString();
+    return devices_[DeviceIndex].DriveLetter;
+}
+
+bool MMCDReaderX::OpenDevice() {
+    CloseDevice();
+    Devices();
+    const QString source = currentSource();
+    if (source.isEmpty())
+        return false;
+    cdio_ = cdio_open(source.toLocal8Bit().constData(), DRIVER_UNKNOWN);
+    openSource_ = cdio_ ? source : QString();
+    return cdio_ != nullptr;
+}
+
+void MMCDReaderX::CloseDevice() {
+    if (cdio_)
+        cdio_destroy(handle(cdio_));
+    cdio_ = nullptr;
+    openSource_.clear();
+    tracks_.clear();
+    lengths_.clear();
+}
+
+void MMCDReaderX::DetectSpeeds() {
+    speeds_.clear();
+    speeds_.append({QStringLiteral("Max"), 0});
+    for (int s : {48, 40, 32, 24, 16, 8, 4, 2, 1})
+        speeds_.append({QStringLiteral("%1x").arg(s), s});
+}
+
+bool MMCDReaderX::SetReadSpeed(int value) {
+    if (!cdio_ && !OpenDevice())
+        return false;
+    if (cdio_get_driver_id(handle(cdio_)) == DRIVER_BINCUE ||
+        cdio_get_driver_id(handle(cdio_)) == DRIVER_NRG || cdio_get_driver_id(handle(cdio_)) == DRIVER_CDRDAO)
+        return true;
+    return cdio_set_speed(handle(cdio_), value <= 0 ? -1 : value) == DRIVER_OP_SUCCESS;
+}
+
+bool MMCDReaderX::DriveReady() {
+    if (!cdio_ && !OpenDevice())
+        return false;
+    RefreshDisc();
+    return !tracks_.isEmpty();
+}
+
+void MMCDReaderX::RefreshDisc() {
+    tracks_.clear();
+    lengths_.clear();
+    if (!cdio_)
+        return;
+    // A drive caches its table of contents; re-opening reads the disc now in it.
+    const QString source = openSource_;
+    cdio_destroy(handle(cdio_));
+    cdio_ = cdio_open(source.toLocal8Bit().constData(), DRIVER_UNKNOWN);
+    if (!cdio_)
+        return;
+    CdIo_t* p = handle(cdio_);
+    const track_t first = cdio_get_first_track_num(p);
+    const track_t count = cdio_get_num_tracks(p);
+    if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK)
+        return;
+    for (int t = first; t < first + count; ++t) {
+        if (cdio_get_track_format(p, track_t(t)) != TRACK_FORMAT_AUDIO)
+            continue;
+        const lsn_t start = cdio_get_track_lsn(p, track_t(t));
+        const lsn_t last = cdio_get_track_last_lsn(p, track_t(t));
+        if (start == CDIO_INVALID_LSN || last == CDIO_INVALID_LSN || last < start)
+            continue;
+        tracks_.append({t, int(start)});
+        lengths_.append(int(last - start + 1));
+    }
+}
+
+int MMCDReaderX::TrackLength(int trackId) const {
+    for (int i = 0; i < tracks_.size(); ++i)
+        if (tracks_[i].TrackId == trackId)
+            return lengths_[i];
+    return 0;
+}
+
+void MMCDReaderX::joinWorker() {
+    if (worker_.joinable())
+        worker_.join();
+}
+
+bool MMCDReaderX::ExtractTrack(int trackIndex, const QString& wavPath) {
+    if (running_.load())
+        return false;
+    joinWorker();
+    if (tracks_.isEmpty())
+        RefreshDisc();
+    auto fail = [this](const QString& message) {
+        // Reported after the caller's own code has run, as the worker would.
+        QMetaObject::invokeMethod(
+            this,
+            [this, message] {
+                Q_EMIT ExtractError(message);
+                Q_EMIT TrackExtracted();
+            },
+            Qt::QueuedConnection);
+        return true;
+    };
+    if (trackIndex < 0 || trackIndex >= tracks_.size())
+        return fail(QStringLiteral("No such track"));
+    const int start = tracks_[trackIndex].ValueA;
+    const int length = lengths_[trackIndex];
+    extractStart_ = start;
+    extractPosition_ = start;
+    abort_ = false;
+    running_ = true;
+    const QByteArray source = openSource_.toLocal8Bit();
+    const int mode = CopyMode;
+    worker_ = std::thread([this, source, start, length, wavPath, mode] {
+        QString error;
+        bool aborted = false;
+        CdIo_t* p = cdio_open(source.constData(), DRIVER_UNKNOWN);
+        cdrom_drive_t* drive = p ? cdio_cddap_identify_cdio(p, CDDA_MESSAGE_FORGETIT, nullptr) : nullptr;
+        cdrom_paranoia_t* paranoia = nullptr;
+        QFile out(wavPath);
+        if (!drive || cdio_cddap_open(drive) != 0) {
+            error = QStringLiteral("The CD drive could not be opened");
+        } else if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            error = QStringLiteral("The file %1 could not be written").arg(wavPath);
+        } else {
+            paranoia = cdio_paranoia_init(drive);
+            // Burst copy reads straight through; sector synchronisation verifies overlaps.
+            cdio_paranoia_modeset(paranoia, mode == 2 ? (PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP)
+                                                      : PARANOIA_MODE_DISABLE);
+            cdio_paranoia_seek(paranoia, start, SEEK_SET);
+            out.write(wavHeader(quint32(length) * kSectorBytes));
+            for (int i = 0; i < length; ++i) {
+                if (abort_.load()) {
+                    aborted = true;
+                    break;
+                }
+                const int16_t* buf = cdio_paranoia_read(paranoia, nullptr);
+                if (!buf) {
+                    error = QStringLiteral("Read error at sector %1").arg(start + i);
+                    break;
+                }
+                if (out.write(reinterpret_cast<const char*>(buf), kSectorBytes) != kSectorBytes) {
+                    error = QStringLiteral("The file %1 could not be written").arg(wavPath);
+                    break;
+                }
+                extractPosition_ = start + i + 1;
+            }
+            out.close();
+        }
+        if (paranoia)
+            cdio_paranoia_free(paranoia);
+        if (drive)
+            cdio_cddap_close_no_free_cdio(drive);
+        if (p)
+            cdio_destroy(p);
+        if (aborted || !error.isEmpty())
+            QFile::remove(wavPath);
+        running_ = false;
+        QMetaObject::invokeMethod(
+            this,
+            [this, error] {
+                joinWorker();
+                if (!error.isEmpty())
+                    Q_EMIT ExtractError(error);
+                Q_EMIT TrackExtracted();
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void MMCDReaderX::AbortExtract() {
+    abort_ = true;
+    joinWorker();
+}
+
+bool MMCDReaderX::PlayTrack(int valueA, int trackId) {
+    if (!cdio_ && !OpenDevice())
+        return false;
+    CdIo_t* p = handle(cdio_);
+    if (cdio_get_driver_id(p) == DRIVER_BINCUE)
+        return false;
+    const int length = TrackLength(trackId);
+    msf_t from{}, to{};
+    cdio_lsn_to_msf(valueA, &from);
+    cdio_lsn_to_msf(valueA + std::max(length, 1) - 1, &to);
+    return cdio_audio_play_msf(p, &from, &to) == DRIVER_OP_SUCCESS;
+}
+
+void MMCDReaderX::StopAudio() {
+    if (cdio_ && cdio_get_driver_id(handle(cdio_)) != DRIVER_BINCUE)
+        cdio_audio_stop(handle(cdio_));
+}
+
+bool NormalizeFile(const QString& path, int percent, const std::function<void(int, int)>& progress) {
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = in.readAll();
+    in.close();
+    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
+        return false;
+    // Walk the chunks for the format and the data.
+    qsizetype pos = 12, dataPos = -1, dataLen = 0;
+    int format = 0, bits = 0;
+    auto u32 = [&bytes](qsizetype at) {
+        return quint32(quint8(bytes[at])) | quint32(quint8(bytes[at + 1])) << 8 |
+               quint32(quint8(bytes[at + 2])) << 16 | quint32(quint8(bytes[at + 3])) << 24;
+    };
+    while (pos + 8 <= bytes.size()) {
+        const QByteArray id = bytes.mid(pos, 4);
+        const qsizetype len = u32(pos + 4);
+        if (id == "fmt " && pos + 8 + 16 <= bytes.size()) {
+            format = quint8(bytes[pos + 8]) | quint8(bytes[pos + 9]) << 8;
+            bits = quint8(bytes[pos + 22]) | quint8(bytes[pos + 23]) << 8;
+        } else if (id == "data") {
+            dataPos = pos + 8;
+            dataLen = std::min<qsizetype>(len, bytes.size() - dataPos) & ~qsizetype(1);
+            break;
+        }
+        pos += 8 + len + (len & 1);
+    }
+    if (format != 1 || bits != 16 || dataPos < 0)
+        return false;
+    percent = std::clamp(percent, 1, 100);
+    auto* samples = reinterpret_cast<qint16*>(bytes.data() + dataPos);
+    const qsizetype n = dataLen / 2;
+    int peak = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        peak = std::max(peak, std::abs(int(qFromLittleEndian(samples[i]))));
+        if (progress && n > 0 && i % 65536 == 0)
+            progress(int(i * 100 / n), 0);
+    }
+    if (progress)
+        progress(100, 0);
+    if (peak == 0) // silence: nothing to scale, and no division by zero
+        return true;
+    const double gain = 32767.0 * percent / 100.0 / peak;
+    for (qsizetype i = 0; i < n; ++i) {
+        const long v = std::lround(qFromLittleEndian(samples[i]) * gain);
+        samples[i] = qToLittleEndian(qint16(std::clamp<long>(v, -32768, 32767)));
+        if (progress && i % 65536 == 0)
+            progress(int(i * 100 / n), 1);
+    }
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        return false;
+    if (progress)
+        progress(100, 1);
+    return true;
+}
+
+} // namespace sonarch
