@@ -4,6 +4,7 @@
 #include "app/ui/Form1.h"
 #include "encoding/EncoderModes.h"
 #include "encoding/Mp3Batch.h"
+#include "encoding/ui/frmDirectories.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -113,6 +114,12 @@ PanelCdToMP3::PanelCdToMP3(Sonarch& app, Form1& window, QWidget* parent)
     for (int i = 0; i < 3; ++i) {
         if (QAction* item = window_.menuItem(QLatin1String(encoders[i])))
             connect(item, &QAction::triggered, this, [this, i] { chooseEncoder(i); });
+    }
+    if (QAction* filing = window_.menuItem(QStringLiteral("mnuFilingSystem"))) {
+        connect(filing, &QAction::triggered, this, [this] {
+            frmDirectories dialog(app_.state().config, app_.state().ProgramFolder, &window_);
+            dialog.exec();
+        });
     }
     app_.mp3Batch().setEncoderChoice(app_.state().config.EncoderChoice);
     applyLook();
