@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -85,5 +86,31 @@ TEST(Mp3Batch, StopEndsAfterTheRunningFileAndAFakeWavIsReportedAsAFailure) {
         EXPECT_TRUE(b.prompter.last().text.startsWith("Encoding failed..... "));
         EXPECT_EQ(b.prompter.last().icon, MsgIcon::Critical);
         EXPECT_FALSE(QFile::exists(b.out + "/One.MP3"));
+    }
+}
+
+TEST(Mp3Batch, TheOutsideLameProgramEncodesAndTagsTheBatchAndBladeFindsNoProgram) {
+    {
+        Batch b;
+        b.batch.setEncoderChoice(1);
+        b.batch.StartWavToMp3();
+        ASSERT_EQ(b.prompter.boxes.size(), 1);
+        EXPECT_TRUE(b.prompter.last().text.startsWith("Encoder not installed"));
+        EXPECT_FALSE(b.batch.isRunning());
+        EXPECT_TRUE(b.app.state().modes.WavToMp3Mode); // the batch waits at this entry
+    }
+    if (QStandardPaths::findExecutable("lame").isEmpty())
+        GTEST_SKIP() << "lame is not installed";
+    Batch b;
+    b.batch.setEncoderChoice(2);
+    b.app.state().config.LameFixedBitRate = 1;
+    b.batch.StartWavToMp3();
+    ASSERT_TRUE(b.waitForBox());
+    EXPECT_EQ(b.prompter.last().text,
+              "Encoding complete.... Files saved in " + QDir::toNativeSeparators(b.out));
+    for (const char* name : {"One", "Two"}) {
+        const auto tag = Id3v1Tag::readFromFile(b.out + "/" + name + ".MP3");
+        ASSERT_TRUE(tag.has_value()) << name;
+        EXPECT_EQ(tag->title, name);
     }
 }
