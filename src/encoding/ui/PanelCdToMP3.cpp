@@ -4,7 +4,13 @@
 #include "app/ui/Form1.h"
 #include "encoding/EncoderModes.h"
 #include "encoding/Mp3Batch.h"
+#include "encoding/ui/Form2.h"
 #include "encoding/ui/frmDirectories.h"
+#include "jukebox/Jukebox.h"
+#include "jukebox/PlayerControl.h"
+#include "jukebox/SongQueue.h"
+#include "platform/Mp3Play.h"
+#include "platform/Prompter.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -115,6 +121,9 @@ PanelCdToMP3::PanelCdToMP3(Sonarch& app, Form1& window, QWidget* parent)
         if (QAction* item = window_.menuItem(QLatin1String(encoders[i])))
             connect(item, &QAction::triggered, this, [this, i] { chooseEncoder(i); });
     }
+    mp32_ = new Mp3Play(this);
+    mp32_->setObjectName(QStringLiteral("MP32"));
+    connect(cmdSetPunchInOut_, &QPushButton::clicked, this, &PanelCdToMP3::openPunchEditor);
     if (QAction* filing = window_.menuItem(QStringLiteral("mnuFilingSystem"))) {
         connect(filing, &QAction::triggered, this, [this] {
             frmDirectories dialog(app_.state().config, app_.state().ProgramFolder, &window_);
@@ -123,6 +132,26 @@ PanelCdToMP3::PanelCdToMP3(Sonarch& app, Form1& window, QWidget* parent)
     }
     app_.mp3Batch().setEncoderChoice(app_.state().config.EncoderChoice);
     applyLook();
+}
+
+void PanelCdToMP3::openPunchEditor() {
+    ProgramState& state = app_.state();
+    SongQueue& queue = app_.jukebox().queue();
+    if (queue.count() == 0) {
+        const auto& visible = app_.player().hooks().DatabasePanelVisible;
+        Prompter::current().message(
+            visible && visible()
+                ? QStringLiteral("Nothing in song queue - Select a title in the database, and click the 'Add "
+                                 "to queue' button")
+                : QStringLiteral("Nothing in song queue - Click on a song title to add it to the song queue"),
+            QStringLiteral("Punch In/Out"), MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
+    if (queue.selectedRow() < 0)
+        queue.select(0);
+    Form2 dialog(state.queue, qMax(0, queue.selectedRow()), *mp32_, &window_);
+    if (dialog.load())
+        dialog.exec();
 }
 
 void PanelCdToMP3::chooseEncoder(int choice) {

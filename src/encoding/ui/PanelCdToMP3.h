@@ -12,6 +12,7 @@ class QProgressBar;
 namespace sonarch {
 
 class Form1;
+class Mp3Play;
 class Sonarch;
 
 // The encoder panel of the main window: track title, bit rate and VBR lists, the progress
@@ -29,6 +30,7 @@ private:
     void applyLook();
     void vbrClicked();
     void chooseEncoder(int choice);
+    void openPunchEditor();
 
     Sonarch& app_;
     Form1& window_;
@@ -46,6 +48,7 @@ private:
     QCheckBox* chkUseInOut_;
     QPushButton* cmdSetPunchInOut_;
     QPushButton* imgQuitEncoder_;
+    Mp3Play* mp32_; // the punch preview player
 };
 
 } // namespace sonarch
