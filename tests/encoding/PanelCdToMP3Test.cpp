@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,16 @@ TEST(PanelCdToMP3, FollowsTheModeAndTheVbrListLocksTheBitRate) {
     EXPECT_FALSE(vbr->isEnabled());
     EXPECT_TRUE(window.menuItem("mnuUseLameEncoder")->isChecked());
     EXPECT_FALSE(window.menuItem("mnuInternal")->isChecked());
+
+    // The punch button with an empty queue only says so.
+    app.encoderModes().ToggleMp3ToWavMode();
+    auto* punch = panel->findChild<QPushButton*>("cmdSetPunchInOut");
+    ASSERT_TRUE(punch->isVisible());
+    punch->click();
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(prompter.last().text,
+              "Nothing in song queue - Click on a song title to add it to the song queue");
+    EXPECT_EQ(prompter.last().title, "Punch In/Out");
 
     app.encoderModes().QuitEncoderMode();
     EXPECT_FALSE(panel->isVisible());
