@@ -12,7 +12,9 @@
 #include "cd/CdAudio.h"
 #include "database/AutoSearchAdd.h"
 #include "database/DatabaseView.h"
+#include "encoding/EncoderModes.h"
 #include "encoding/EncoderProfiles.h"
+#include "encoding/Mp3Batch.h"
 #include "jukebox/DjMix.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
@@ -46,6 +48,7 @@ Sonarch::Sonarch(QObject* parent)
     wireFrame();
     wireDatabase();
     wireInfo();
+    wireEncoding();
     setup_->hooks().SetCaption = [this](const QString& caption) { setCaption(caption); };
     setup_->hooks().SelectedQueueText = [this] {
         const int row = jukebox_->queue().selectedRow();
@@ -71,6 +74,15 @@ Sonarch::Sonarch(QObject* parent)
 }
 
 Sonarch::~Sonarch() = default;
+
+void Sonarch::wireEncoding() {
+    encoderModes_ = std::make_unique<EncoderModes>(*this);
+    mp3Batch_ = std::make_unique<Mp3Batch>(*this, *encoderModes_);
+    PlayerHooks& h = player_->hooks();
+    h.StartWavToMp3 = [this] { mp3Batch_->StartWavToMp3(); };
+    h.CheckForBlade = [this] { mp3Batch_->CheckForBlade(); };
+    h.QuitEncoderMode = [this] { encoderModes_->QuitEncoderMode(); };
+}
 
 void Sonarch::wirePlayer() {
     JukeboxHooks& j = jukebox_->hooks();

@@ -17,6 +17,8 @@ class AlarmClock;
 class AutoSearchAdd;
 class DatabaseView;
 class DisplayModes;
+class EncoderModes;
+class Mp3Batch;
 class DjMix;
 class FileDetails;
 class HelpMenus;
@@ -73,6 +75,9 @@ public:
     InfoPages& infoPages() { return *infoPages_; }
     InfoViewer& infoViewer() { return *infoViewer_; }
     Karaoke& karaoke() { return *karaoke_; }
+    // The file encoder modes and the MP3 encoding batch.
+    EncoderModes& encoderModes() { return *encoderModes_; }
+    Mp3Batch& mp3Batch() { return *mp3Batch_; }
 
     // The main window's load, in order: profiles, two-voice output, genres, program folder,
     // database, CDDBCache, configuration, levels and mixer file, defaults, skins. Status texts
@@ -128,6 +133,7 @@ private:
     void wireFrame();
     void wireDatabase();
     void wireInfo();
+    void wireEncoding();
     void onTimer2();
     void runDeferredStart();
     void waitForPlaybackEnd();
@@ -157,6 +163,8 @@ private:
     std::unique_ptr<InfoPages> infoPages_;
     std::unique_ptr<InfoViewer> infoViewer_;
     std::unique_ptr<Karaoke> karaoke_;
+    std::unique_ptr<EncoderModes> encoderModes_;
+    std::unique_ptr<Mp3Batch> mp3Batch_;
     bool shutDownDone_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "app/ui/frmSetup.h"
 #include "cd/ui/CdMenus.h"
 #include "database/ui/PanelDatabase.h"
+#include "encoding/ui/PanelCdToMP3.h"
 #include "jukebox/PlayerControl.h"
 #include "jukebox/ui/DjMixUi.h"
 #include "jukebox/ui/JukeboxUi.h"
@@ -50,6 +51,7 @@ Form1::Form1(Sonarch& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     new DjMixUi(app_.djMix(), *this);
     new SkinsUi(app_, *this);
     new RadioUi(app_, *this);
+    new PanelCdToMP3(app_, *this, surface);
 }
 
 QAction* Form1::menuItem(const QString& name) const {

@@ -1,0 +1,123 @@
+#include "encoding/EncoderModes.h"
+
+#include "app/MixerFile.h"
+#include "app/Sonarch.h"
+#include "jukebox/Jukebox.h"
+#include "jukebox/SongQueue.h"
+#include "support/RecordingPrompter.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using namespace sonarch;
+
+namespace {
+
+struct Modes {
+    test::RecordingPrompter prompter;
+    Sonarch app;
+    EncoderModes modes{app};
+    QSet<QString> checkedMenus;
+
+    Modes() {
+        app.state().ProgramFolder = test::freshProgramFolder();
+        app.hooks().InitOutput = [](int) { return true; };
+        app.Load();
+        modes.hooks().MenuChecked = [this](const QString& m) { return checkedMenus.contains(m); };
+        modes.hooks().SetMenuChecked = [this](const QString& m, bool on) {
+            if (on)
+                checkedMenus.insert(m);
+            else
+                checkedMenus.remove(m);
+        };
+    }
+    QStringList titles() {
+        QStringList out;
+        for (const QueueEntry& e : app.state().queue)
+            out << e.title;
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(EncoderModes, WavToMp3ParksLevelsAndQueueInMixerFileAndBringsThemBack) {
+    Modes m;
+    m.checkedMenus = {"mnuInternal", "mnuConvertFromFile"};
+    m.app.state().SavedPlayFileType.clear();
+    m.app.jukebox().queue().replaceEntries({{"/music/", "One"}, {"/music/", "Two"}});
+    m.app.state().mixer.VolumeLevel = 77;
+
+    m.modes.ToggleWavToMp3Mode();
+    EXPECT_TRUE(m.app.state().modes.WavToMp3Mode);
+    EXPECT_TRUE(m.modes.encoderLook());
+    EXPECT_FALSE(m.modes.viewMenuEnabled());
+    EXPECT_TRUE(m.modes.vbrVisible());
+    EXPECT_TRUE(m.modes.bitRateVisible());
+    EXPECT_FALSE(m.modes.timeVisible());
+    EXPECT_TRUE(m.titles().isEmpty());
+    ProgramState parked;
+    parked.ProgramFolder = m.app.state().ProgramFolder;
+    MixerFile::LoadMixer(parked);
+    EXPECT_EQ(parked.mixer.VolumeLevel, 77);
+    ASSERT_EQ(parked.queue.size(), 2);
+    EXPECT_EQ(parked.queue[1].title, "Two");
+
+    m.app.state().mixer.VolumeLevel = 10;
+    m.modes.QuitEncoderMode();
+    EXPECT_FALSE(m.app.state().modes.WavToMp3Mode);
+    EXPECT_FALSE(m.modes.encoderLook());
+    EXPECT_TRUE(m.modes.trackTitleVisible());
+    EXPECT_FALSE(m.checkedMenus.contains("mnuConvertFromFile"));
+    EXPECT_EQ(m.app.state().mixer.VolumeLevel, 77);
+}
+
+TEST(EncoderModes, Mp3ToWavKeepsTheQueueAndShowsThePunchControls) {
+    Modes m;
+    m.checkedMenus = {"mnuInternal"};
+    m.app.jukebox().queue().replaceEntries({{"/music/", "Song"}});
+    m.modes.ToggleWavToMp3Mode();
+    m.app.jukebox().queue().replaceEntries({{"/music/", "Batch"}});
+    // Entering MP3 to WAV leaves the WAV-to-MP3 mode that is still on.
+    m.modes.ToggleMp3ToWavMode();
+    EXPECT_TRUE(m.app.state().modes.Mp3ToWavMode);
+    EXPECT_FALSE(m.app.state().modes.WavToMp3Mode);
+    EXPECT_TRUE(m.modes.punchControlsVisible());
+    EXPECT_FALSE(m.modes.bitRateVisible());
+    EXPECT_FALSE(m.modes.vbrVisible());
+    EXPECT_TRUE(m.modes.timeVisible());
+    m.modes.SwitchMenu();
+    EXPECT_FALSE(m.app.state().modes.anyActive());
+    EXPECT_FALSE(m.modes.punchControlsVisible());
+}
+
+TEST(EncoderModes, QuitDeletesOnlyTheWorkFileAndAsksARunningMediaJobToStop) {
+    Modes m;
+    const QString out = test::freshFolder("out");
+    m.app.state().OutputFolder = out + "/";
+    for (const char* name : {"Temp.WAV", "Song.MP3"}) {
+        QFile f(QDir(out).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    m.modes.QuitEncoderMode();
+    EXPECT_FALSE(QFile::exists(QDir(out).filePath("Temp.WAV")));
+    EXPECT_TRUE(QFile::exists(QDir(out).filePath("Song.MP3")));
+    m.modes.QuitEncoderMode(); // no work file: nothing said
+    EXPECT_TRUE(m.prompter.boxes.isEmpty());
+
+    int stops = 0;
+    QString text;
+    m.modes.hooks().ArchiveState = [] { return 1; };
+    m.modes.hooks().StopEncoding = [&] { ++stops; };
+    QObject::connect(&m.modes, &EncoderModes::trackProgressText, [&](const QString& t) { text = t; });
+    m.app.state().modes.CdToWmaChecked = true;
+    m.modes.QuitEncoderMode();
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(text, "Aborting, please wait.....");
+    EXPECT_TRUE(m.app.state().StopRequested);
+    EXPECT_TRUE(m.app.state().modes.CdToWmaChecked);
+}
