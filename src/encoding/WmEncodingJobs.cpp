@@ -175,13 +175,15 @@ void WmEncodingJobs::Encoder_OnArchiveStateChange(int archive, int state) {
     } else if (state == WMEncoder::Stopped) {
         timerInterval_ = 100;
         timerEnabled_ = false;
+        const bool fileOrTrackJob = wmJobRunning_;
         wmJobRunning_ = false;
         ReleaseEncInpFile();
         if (state_.modes.FileToWmMode) {
             SetProgressWidth(ProgressBarWidth);
             if (hooks_.CompleteFileEnc)
                 hooks_.CompleteFileEnc();
-        } else if (!state_.modes.LineInMode) {
+        } else if (!state_.modes.LineInMode && fileOrTrackJob) {
+            // A device session's late stopped event (its window already closed) is no CD track.
             // The CD side knows the track's output name (lookup title or track title and number).
             const QString finished = hooks_.FinishedCdTrackFile ? hooks_.FinishedCdTrackFile() : QString();
             if (hooks_.PointPlayerAt)

@@ -128,6 +128,25 @@ QByteArray WMEncoder::sourceDescription(SourceType type) const {
     return {};
 }
 
+bool WMEncoder::InputsAvailable() const {
+    for (SourceType type : {Audio, Video}) {
+        if (!HasSource(type))
+            continue;
+        const QByteArray description = sourceDescription(type);
+        if (description.isEmpty())
+            continue; // a file input is checked when it is read
+        GstElement* element = makeElementFromDescription(description);
+        if (!element)
+            return false;
+        gst_object_ref_sink(element);
+        const bool ready = gst_element_set_state(element, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+        releaseElement(element);
+        if (!ready)
+            return false;
+    }
+    return true;
+}
+
 void WMEncoder::StartEncoding() {
     if (pipeline_ || groups_ == 0 || !audioSource_ || localFileName_.isEmpty())
         return;

@@ -47,6 +47,8 @@ public:
     // A file path, "DEVICE://Default_Audio_Device", "DEVICE://Default_Video_Device" or
     // "ScreenCap://ScreenCapture1".
     void SetInput(SourceType type, const QString& url);
+    // True when every device input of the group can be opened (makes and readies its element).
+    bool InputsAvailable() const;
     // Pixels cut from each side of the picture (video jobs only).
     void SetCropMargins(int left, int top, int right, int bottom);
 
