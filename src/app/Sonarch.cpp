@@ -5,6 +5,7 @@
 #include "app/DisplayModes.h"
 #include "app/HelpMenus.h"
 #include "app/KeyShortcuts.h"
+#include "encoding/WmEncoding.h"
 #include "app/MixerFile.h"
 #include "app/SetupDialogModel.h"
 #include "app/VideoPlacement.h"
@@ -104,6 +105,7 @@ void Sonarch::wireFrame() {
     displayModes_ = std::make_unique<DisplayModes>(*this);
     video_ = std::make_unique<VideoPlacement>(*this);
     keys_ = std::make_unique<KeyShortcuts>(state_, *player_, dws_);
+    wmEncoding_ = std::make_unique<WmEncoding>(*this);
     alarm_ = std::make_unique<AlarmClock>(state_, jukebox_->queue());
     help_ = std::make_unique<HelpMenus>(state_);
     alarm_->hooks().StartQueueItem = [this] { callHook(hooks_.StartQueueItem); };

@@ -23,6 +23,7 @@ class HelpMenus;
 class InfoPages;
 class InfoViewer;
 class Karaoke;
+class WmEncoding;
 class Jukebox;
 class KeyShortcuts;
 class PlayerControl;
@@ -73,6 +74,8 @@ public:
     InfoPages& infoPages() { return *infoPages_; }
     InfoViewer& infoViewer() { return *infoViewer_; }
     Karaoke& karaoke() { return *karaoke_; }
+    // The Windows Media encoder, its jobs, Convert From File and encoding from a device.
+    WmEncoding& wmEncoding() { return *wmEncoding_; }
 
     // The main window's load, in order: profiles, two-voice output, genres, program folder,
     // database, CDDBCache, configuration, levels and mixer file, defaults, skins. Status texts
@@ -157,6 +160,7 @@ private:
     std::unique_ptr<InfoPages> infoPages_;
     std::unique_ptr<InfoViewer> infoViewer_;
     std::unique_ptr<Karaoke> karaoke_;
+    std::unique_ptr<WmEncoding> wmEncoding_;
     bool shutDownDone_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "app/ui/MainMenus.h"
 #include "app/ui/frmSetup.h"
 #include "database/ui/PanelDatabase.h"
+#include "encoding/ui/WmEncodingUi.h"
 #include "jukebox/PlayerControl.h"
 #include "jukebox/ui/DjMixUi.h"
 #include "jukebox/ui/JukeboxUi.h"
@@ -47,6 +48,7 @@ Form1::Form1(Sonarch& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     };
     new DjMixUi(app_.djMix(), *this);
     new SkinsUi(app_, *this);
+    new WmEncodingUi(app_, *this);
 }
 
 QAction* Form1::menuItem(const QString& name) const {
