@@ -10,11 +10,14 @@
 #include "app/VideoPlacement.h"
 #include "app/state/PlayFileTypes.h"
 #include "cd/CdAudio.h"
+#include "cd/CdModes.h"
 #include "database/AutoSearchAdd.h"
 #include "database/DatabaseView.h"
+#include "encoding/ConvertFromFile.h"
 #include "encoding/EncoderModes.h"
 #include "encoding/EncoderProfiles.h"
 #include "encoding/Mp3Batch.h"
+#include "encoding/WmEncoding.h"
 #include "jukebox/DjMix.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
@@ -68,6 +71,7 @@ Sonarch::Sonarch(QObject* parent)
             [this](const QString& kind, const QString&, const QString& name, int id0, int id1, int,
                    int maximum) { onControlFound(kind, name, id0, id1, maximum); });
     CdAudio::install(*this);
+    wireEncoders();
     timer2_.setInterval(100);
     timer2_.setSingleShot(true);
     connect(&timer2_, &QTimer::timeout, this, &Sonarch::onTimer2);
@@ -114,10 +118,33 @@ void Sonarch::wireTone() {
     tone_->SaveMixer = [this] { SaveMixer(); };
 }
 
+void Sonarch::wireEncoders() {
+    // The encoder modes, Convert From File and the CD modes leave each other's modes and start
+    // each other's jobs through these links.
+    ConvertFromFile::Hooks& convert = wmEncoding_->convert().hooks();
+    convert.SwitchMenu = [this] { encoderModes_->SwitchMenu(); };
+    convert.QuitEncoderMode = [this] { encoderModes_->QuitEncoderMode(); };
+    convert.StartMp3Conversion = [this](const QString& key) {
+        if (key == QLatin1String("WAVtoMP3"))
+            encoderModes_->ToggleWavToMp3Mode();
+        else if (key == QLatin1String("MP3toWAV"))
+            encoderModes_->ToggleMp3ToWavMode();
+    };
+    EncoderModeHooks& modes = encoderModes_->hooks();
+    modes.FileEncQuit = [this] { wmEncoding_->convert().FileEnc(true); };
+    if (auto* cd = findChild<CdAudio*>()) {
+        CdModes& cdModes = cd->modes();
+        modes.ToggleCdToMp3Mode = [&cdModes] { cdModes.mnuCDtoMP3(); };
+        modes.ToggleCdToWavMode = [&cdModes] { cdModes.mnuCdToWav(); };
+        modes.LeaveCdToWma = [&cdModes] { cdModes.GetAudioTracks(2); };
+    }
+}
+
 void Sonarch::wireFrame() {
     displayModes_ = std::make_unique<DisplayModes>(*this);
     video_ = std::make_unique<VideoPlacement>(*this);
     keys_ = std::make_unique<KeyShortcuts>(state_, *player_, dws_);
+    wmEncoding_ = std::make_unique<WmEncoding>(*this);
     alarm_ = std::make_unique<AlarmClock>(state_, jukebox_->queue());
     help_ = std::make_unique<HelpMenus>(state_);
     alarm_->hooks().StartQueueItem = [this] { callHook(hooks_.StartQueueItem); };

@@ -25,6 +25,7 @@ class HelpMenus;
 class InfoPages;
 class InfoViewer;
 class Karaoke;
+class WmEncoding;
 class Jukebox;
 class KeyShortcuts;
 class PlayerControl;
@@ -78,6 +79,8 @@ public:
     // The file encoder modes and the MP3 encoding batch.
     EncoderModes& encoderModes() { return *encoderModes_; }
     Mp3Batch& mp3Batch() { return *mp3Batch_; }
+    // The Windows Media encoder, its jobs, Convert From File and encoding from a device.
+    WmEncoding& wmEncoding() { return *wmEncoding_; }
 
     // The main window's load, in order: profiles, two-voice output, genres, program folder,
     // database, CDDBCache, configuration, levels and mixer file, defaults, skins. Status texts
@@ -131,6 +134,7 @@ private:
     void wirePlayer();
     void wireTone();
     void wireFrame();
+    void wireEncoders();
     void wireDatabase();
     void wireInfo();
     void wireEncoding();
@@ -165,6 +169,7 @@ private:
     std::unique_ptr<Karaoke> karaoke_;
     std::unique_ptr<EncoderModes> encoderModes_;
     std::unique_ptr<Mp3Batch> mp3Batch_;
+    std::unique_ptr<WmEncoding> wmEncoding_;
     bool shutDownDone_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include "cd/ui/CdMenus.h"
 #include "database/ui/PanelDatabase.h"
 #include "encoding/ui/PanelCdToMP3.h"
+#include "encoding/ui/WmEncodingUi.h"
 #include "jukebox/PlayerControl.h"
 #include "jukebox/ui/DjMixUi.h"
 #include "jukebox/ui/JukeboxUi.h"
@@ -52,6 +53,7 @@ Form1::Form1(Sonarch& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     new SkinsUi(app_, *this);
     new RadioUi(app_, *this);
     new PanelCdToMP3(app_, *this, surface);
+    new WmEncodingUi(app_, *this);
 }
 
 QAction* Form1::menuItem(const QString& name) const {
