@@ -1,4 +1,5 @@
 #include "radio/ui/FrmStations.h"
+#include "app/ui/ControlPlacement.h"
 
 #include "app/state/Twips.h"
 #include "radio/WebRadio.h"
@@ -15,13 +16,6 @@
 namespace sonarch {
 
 namespace {
-
-template <typename W> W* place(QWidget* parent, const char* name, double l, double t, double w, double h) {
-    auto* widget = new W(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(twipsRect(l, t, w, h));
-    return widget;
-}
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, double l, double t, double w, double h,
               const char* colour, bool centred = false) {

@@ -1,4 +1,5 @@
 #include "radio/ui/FrmWeb.h"
+#include "app/ui/ControlPlacement.h"
 
 #include "app/state/Twips.h"
 #include "radio/WebLinks.h"
@@ -13,13 +14,6 @@
 namespace sonarch {
 
 namespace {
-
-template <typename W> W* place(QWidget* parent, const char* name, double l, double t, double w, double h) {
-    auto* widget = new W(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(twipsRect(l, t, w, h));
-    return widget;
-}
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, double l, double t) {
     auto* b = place<QPushButton>(parent, name, l, t, 765, 315);

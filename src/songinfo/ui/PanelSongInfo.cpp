@@ -1,4 +1,5 @@
 #include "songinfo/ui/PanelSongInfo.h"
+#include "app/ui/ControlPlacement.h"
 
 #include "app/state/Twips.h"
 
@@ -18,16 +19,6 @@
 namespace sonarch {
 
 namespace {
-void place(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(twipsRect(left, top, width, height));
-}
-
-template <typename T> T* named(QWidget* parent, const char* objectName) {
-    auto* widget = new T(parent);
-    widget->setObjectName(QLatin1String(objectName));
-    return widget;
-}
-
 QLabel* label(QWidget* parent, const char* objectName, const QString& caption) {
     auto* result = named<QLabel>(parent, objectName);
     result->setText(caption);

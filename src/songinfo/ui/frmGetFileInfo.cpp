@@ -1,4 +1,5 @@
 #include "songinfo/ui/frmGetFileInfo.h"
+#include "app/ui/ControlPlacement.h"
 
 #include "app/Sonarch.h"
 #include "app/state/Twips.h"
@@ -18,16 +19,6 @@
 namespace sonarch {
 
 namespace {
-template <typename T> T* named(QWidget* parent, const char* objectName) {
-    auto* widget = new T(parent);
-    widget->setObjectName(QLatin1String(objectName));
-    return widget;
-}
-
-void place(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(twipsRect(left, top, width, height));
-}
-
 void caption(QWidget* parent, const QString& text, int left, int top, int width = 900) {
     auto* label = new QLabel(text, parent);
     place(label, left, top, width, 225);
