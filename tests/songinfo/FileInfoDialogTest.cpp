@@ -30,16 +30,6 @@ using namespace sonarch::test;
 
 namespace {
 
-QByteArray pad(QByteArray bytes, int width) {
-    return bytes.leftJustified(width, ' ', true);
-}
-
-QByteArray block(const QByteArray& title, const QByteArray& artist, const QByteArray& album,
-                 const QByteArray& year, const QByteArray& comment, unsigned char genre) {
-    return "TAG" + pad(title, 30) + pad(artist, 30) + pad(album, 30) + pad(year, 4) + pad(comment, 30) +
-           QByteArray(1, static_cast<char>(genre));
-}
-
 // Stand-in audio: the dialog and the tag writer never look inside it.
 const QByteArray kAudio = QByteArray(600, '\x55');
 
@@ -131,7 +121,7 @@ protected:
 };
 
 TEST_F(FileInfoDialogTest, ChoosingAFileShowsItsTagAndIdentifier) {
-    song("song.mp3", block("Old Title", "The Artist", "", "1999", "a comment", 17));
+    song("song.mp3", id3Block("Old Title", "The Artist", "", "1999", "a comment", 17));
     song("UPPER.MP3", QByteArray());
     writeFile(folder + "/notes.txt", "not a song");
     lookup.id = QStringLiteral("7a0b9c0d");
@@ -169,7 +159,7 @@ TEST_F(FileInfoDialogTest, ChoosingAFileShowsItsTagAndIdentifier) {
 }
 
 TEST_F(FileInfoDialogTest, LookUpShowsTheDiscAndMovingAwayClearsIt) {
-    song("song.mp3", block("Old Title", "The Artist", "", "1999", "", 17));
+    song("song.mp3", id3Block("Old Title", "The Artist", "", "1999", "", 17));
     QDir(folder).mkdir(QStringLiteral("sub"));
     open();
     chooseFile("song.mp3");
@@ -210,7 +200,7 @@ TEST_F(FileInfoDialogTest, LookUpShowsTheDiscAndMovingAwayClearsIt) {
 }
 
 TEST_F(FileInfoDialogTest, UpdateWithoutATrackAsksForOneAndWritesNothing) {
-    const QByteArray tail = block("Not On Disc", "A", "", "", "", 1);
+    const QByteArray tail = id3Block("Not On Disc", "A", "", "", "", 1);
     const QString path = song("song.mp3", tail);
     open();
     chooseFile("song.mp3");
@@ -237,22 +227,22 @@ TEST_F(FileInfoDialogTest, UpdateWritesTheFieldsTheOptionsAskFor) {
         int track;
         QByteArray expected;
     };
-    const QByteArray full = block("Old Title", "The Artist", "", "1999", "keep me", 17);
+    const QByteArray full = id3Block("Old Title", "The Artist", "", "1999", "keep me", 17);
     const QByteArray notes = "Recorded live in one take at t";
     const Case cases[] = {
         {"both field options", full, true, true, true, "2001", "Jazz", "", 1,
-         block("Old Title", "Disc Artist", "Disc Album", "2001", notes, 29)},
+         id3Block("Old Title", "Disc Artist", "Disc Album", "2001", notes, 29)},
         {"another track's title", full, true, true, true, "2001", "Jazz", "", 2,
-         block("Closing", "Disc Artist", "Disc Album", "2001", notes, 29)},
+         id3Block("Closing", "Disc Artist", "Disc Album", "2001", notes, 29)},
         {"missing fields only", full, false, true, true, "2001", "Jazz", "", 2,
-         block("Old Title", "The Artist", "Disc Album", "1999", "keep me", 17)},
+         id3Block("Old Title", "The Artist", "Disc Album", "1999", "keep me", 17)},
         {"neither option", full, false, false, true, "2001", "Jazz", "", 2, full},
         {"typed genre that is no name", full, true, false, false, "2001", "Jazz", "Space Polka", 1,
-         block("Old Title", "Disc Artist", "Disc Album", "2001", notes, 17)},
+         id3Block("Old Title", "Disc Artist", "Disc Album", "2001", notes, 17)},
         {"year too long to fit", full, true, false, false, "20011", "Jazz", "", 1,
-         block("Old Title", "Disc Artist", "Disc Album", "1999", notes, 29)},
+         id3Block("Old Title", "Disc Artist", "Disc Album", "1999", notes, 29)},
         {"no tag, disc without genre", QByteArray(), true, true, true, "2001", "", "", 0,
-         block("Opening", "Disc Artist", "Disc Album", "2001", notes, 0)},
+         id3Block("Opening", "Disc Artist", "Disc Album", "2001", notes, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,7 +278,7 @@ TEST_F(FileInfoDialogTest, UpdateWritesTheFieldsTheOptionsAskFor) {
 }
 
 TEST_F(FileInfoDialogTest, UpdateClosesTheMp3PlayersFileOnlyWithTheSingleVoiceOutput) {
-    song("song.mp3", block("Old Title", "A", "", "", "", 0));
+    song("song.mp3", id3Block("Old Title", "A", "", "", "", 0));
     for (const int dualVoice : {0, 1}) {
         SCOPED_TRACE(dualVoice);
         state.config.DualVoiceOutput = dualVoice;
@@ -302,7 +292,7 @@ TEST_F(FileInfoDialogTest, UpdateClosesTheMp3PlayersFileOnlyWithTheSingleVoiceOu
 }
 
 TEST_F(FileInfoDialogTest, AFileGoneBeforeTheUpdateIsNotReportedAsUpdated) {
-    const QString path = song("song.mp3", block("Old Title", "A", "", "", "", 0));
+    const QString path = song("song.mp3", id3Block("Old Title", "A", "", "", "", 0));
     open();
     chooseFile("song.mp3");
     click("cmdLookUpFile");

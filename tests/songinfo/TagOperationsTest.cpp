@@ -22,17 +22,6 @@ using namespace sonarch::test;
 
 namespace {
 
-QByteArray pad(QByteArray bytes, int width) {
-    return bytes.leftJustified(width, ' ', true);
-}
-
-// A block exactly as a file holds it; texts given as raw bytes, blank-padded here.
-QByteArray block(const QByteArray& title, const QByteArray& artist, const QByteArray& album,
-                 const QByteArray& year, const QByteArray& comment, unsigned char genre) {
-    return "TAG" + pad(title, 30) + pad(artist, 30) + pad(album, 30) + pad(year, 4) + pad(comment, 30) +
-           QByteArray(1, static_cast<char>(genre));
-}
-
 struct Shown {
     QString title, artist, album, year, comment;
     int genre;
@@ -93,22 +82,22 @@ TEST_F(TagOperationsTest, GetTag_ShowsTheBlockAtTheEndOfTheFileAndNothingElse) {
     const QByteArray noNul("Song\0\0\0", 7);
     const Case cases[] = {
         {"untagged MP3", {}, true, std::nullopt},
-        {"padded fields are trimmed", block("  Title ", "Artist", "Album", "2001", "Comment", 17), true,
+        {"padded fields are trimmed", id3Block("  Title ", "Artist", "Album", "2001", "Comment", 17), true,
          Shown{"Title", "Artist", "Album", "2001", "Comment", 17}},
-        {"full-width fields read in full", block(full30, full30, full30, "2024", full30, 79), true,
+        {"full-width fields read in full", id3Block(full30, full30, full30, "2024", full30, 79), true,
          Shown{full30, full30, full30, "2024", full30, 79}},
-        {"NUL padding stays part of the value", block(noNul, "", "", "", "", 0), true,
+        {"NUL padding stays part of the value", id3Block(noNul, "", "", "", "", 0), true,
          Shown{QString::fromLatin1(noNul), "", "", "", "", 0}},
-        {"Windows-1252 text", block("Beyonc\xe9 \x80", "", "", "", "", 0), true,
+        {"Windows-1252 text", id3Block("Beyonc\xe9 \x80", "", "", "", "", 0), true,
          Shown{QString::fromUtf8("Beyoncé €"), "", "", "", "", 0}},
-        {"genre outside the list shows no genre", block("T", "", "", "", "", 255), true,
+        {"genre outside the list shows no genre", id3Block("T", "", "", "", "", 255), true,
          Shown{"T", "", "", "", "", -1}},
-        {"lower-case tag is no marker", "tag" + block("T", "", "", "", "", 1).mid(3), true, std::nullopt},
+        {"lower-case tag is no marker", "tag" + id3Block("T", "", "", "", "", 1).mid(3), true, std::nullopt},
         {"TAG inside the last bytes but not 128 from the end",
          QByteArray(40, 'x') + "TAGTitle" + QByteArray(60, ' '), true, std::nullopt},
-        {"128-byte file holding only a block", block("Only", "", "", "", "", 2), false,
+        {"128-byte file holding only a block", id3Block("Only", "", "", "", "", 2), false,
          Shown{"Only", "", "", "", "", 2}},
-        {"127-byte file", block("Only", "", "", "", "", 2).left(127), false, std::nullopt},
+        {"127-byte file", id3Block("Only", "", "", "", "", 2).left(127), false, std::nullopt},
         {"empty file", {}, false, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -150,14 +139,14 @@ TEST_F(TagOperationsTest, SaveID3_WritesTheBlockAndLeavesTheAudioUntouched) {
          "2003",
          "Comment",
          24,
-         block("Title", "Artist", "Album", "2003", "Comment", 24)},
+         id3Block("Title", "Artist", "Album", "2003", "Comment", 24)},
         {"empty texts and genre -1 keep the block, less leading blanks",
-         block("  Lead", "Artist", "Album", "1987", "Note", 200), "", "", "", "", "", -1,
-         block("Lead", "Artist", "Album", "1987", "Note", 200)},
-        {"a kept NUL-padded field is written back byte for byte", block(nulTitle, "A", "B", "", "", 3), "",
-         "", "", "", "", -1, block(nulTitle, "A", "B", "", "", 3)},
-        {"one new text, the rest kept", block("Old", "Artist", "Album", "1987", "Note", 8), "New", "", "", "",
-         "", 9, block("New", "Artist", "Album", "1987", "Note", 9)},
+         id3Block("  Lead", "Artist", "Album", "1987", "Note", 200), "", "", "", "", "", -1,
+         id3Block("Lead", "Artist", "Album", "1987", "Note", 200)},
+        {"a kept NUL-padded field is written back byte for byte", id3Block(nulTitle, "A", "B", "", "", 3), "",
+         "", "", "", "", -1, id3Block(nulTitle, "A", "B", "", "", 3)},
+        {"one new text, the rest kept", id3Block("Old", "Artist", "Album", "1987", "Note", 8), "New", "", "",
+         "", "", 9, id3Block("New", "Artist", "Album", "1987", "Note", 9)},
         {"genre -1 on an untagged file writes genre 0",
          {},
          "",
@@ -166,7 +155,7 @@ TEST_F(TagOperationsTest, SaveID3_WritesTheBlockAndLeavesTheAudioUntouched) {
          "",
          "",
          -1,
-         block("", "", "", "", "", 0)},
+         id3Block("", "", "", "", "", 0)},
         {"long texts are cut to their widths",
          {},
          QString(35, 'T'),
@@ -175,7 +164,7 @@ TEST_F(TagOperationsTest, SaveID3_WritesTheBlockAndLeavesTheAudioUntouched) {
          "19999",
          QString(31, 'C'),
          1,
-         block(QByteArray(30, 'T'), "", "", "1999", QByteArray(30, 'C'), 1)},
+         id3Block(QByteArray(30, 'T'), "", "", "1999", QByteArray(30, 'C'), 1)},
         {"Windows-1252 on disk, others become ?",
          {},
          QString::fromUtf8("Café €"),
@@ -184,7 +173,7 @@ TEST_F(TagOperationsTest, SaveID3_WritesTheBlockAndLeavesTheAudioUntouched) {
          "",
          QString::fromUtf8("日本"),
          0,
-         block("Caf\xe9 \x80", "", "", "", "??", 0)},
+         id3Block("Caf\xe9 \x80", "", "", "", "??", 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,9 +197,9 @@ TEST_F(TagOperationsTest, SaveID3_AudioHoldingTagIsNotTakenForABlock) {
     EXPECT_EQ(shown(details), kPrevious);
 
     ASSERT_TRUE(tags.SaveID3(path, "First", "", "", "", "", -1));
-    EXPECT_EQ(readFile(path), withLetters + block("First", "", "", "", "", 0));
+    EXPECT_EQ(readFile(path), withLetters + id3Block("First", "", "", "", "", 0));
     ASSERT_TRUE(tags.SaveID3(path, "Second", "", "", "", "", 7));
-    EXPECT_EQ(readFile(path), withLetters + block("Second", "", "", "", "", 7));
+    EXPECT_EQ(readFile(path), withLetters + id3Block("Second", "", "", "", "", 7));
     EXPECT_EQ(shown(details), (Shown{"Second", "", "", "", "", 7}));
 }
 
@@ -269,7 +258,8 @@ TEST_F(TagOperationsTest, SaveID3_StopsSingleVoicePlaybackOfTheFileBeingTagged) 
 }
 
 TEST_F(TagOperationsTest, SaveID3_RefreshesThePanelFromTheCurrentEntry) {
-    const QString current = song(QStringLiteral("current.mp3"), block("Current", "A", "B", "2000", "C", 13));
+    const QString current =
+        song(QStringLiteral("current.mp3"), id3Block("Current", "A", "B", "2000", "C", 13));
     const QString job = song(QStringLiteral("job.mp3"));
     host.entries = {current};
     showPreviousSong();
@@ -279,7 +269,7 @@ TEST_F(TagOperationsTest, SaveID3_RefreshesThePanelFromTheCurrentEntry) {
 
 TEST_F(TagOperationsTest, UpdateTag_WritesThePanelIntoTheCurrentEntry) {
     const QString path =
-        song(QStringLiteral("entry.mp3"), block("Old", "Old artist", "Old album", "1970", "Old", 77));
+        song(QStringLiteral("entry.mp3"), id3Block("Old", "Old artist", "Old album", "1970", "Old", 77));
     host.entries = {path};
     tags.GetTag(0);
 
@@ -291,7 +281,7 @@ TEST_F(TagOperationsTest, UpdateTag_WritesThePanelIntoTheCurrentEntry) {
     details.setGenre(-1); // nothing selected: keeps the file's genre
 
     EXPECT_TRUE(tags.UpdateTag());
-    EXPECT_EQ(readFile(path), audio + block(QByteArray(30, 'P'), "New artist", "", "2010", "x", 77));
+    EXPECT_EQ(readFile(path), audio + id3Block(QByteArray(30, 'P'), "New artist", "", "2010", "x", 77));
     EXPECT_EQ(shown(details), (Shown{QString(30, 'P'), "New artist", "", "2010", "x", 77}));
     EXPECT_TRUE(prompter.boxes.isEmpty());
 }
@@ -306,8 +296,8 @@ TEST_F(TagOperationsTest, UpdateTag_WithAMissingEntryFileSaysSo) {
 
 TEST_F(TagOperationsTest, GetTag2_FillsTheRecordForTaggedTypesOnly) {
     const QString path =
-        song(QStringLiteral("add.mp3"), block("Title", "Artist", "Album", "1991", "Comment", 14));
-    const QString odd = song(QStringLiteral("odd.mp3"), block("Odd", "", "", "", "", 200));
+        song(QStringLiteral("add.mp3"), id3Block("Title", "Artist", "Album", "1991", "Comment", 14));
+    const QString odd = song(QStringLiteral("odd.mp3"), id3Block("Odd", "", "", "", "", 200));
     const QString bare = song(QStringLiteral("bare.mp3"));
 
     QVariantMap record{{"File", "add"}};

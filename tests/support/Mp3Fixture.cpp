@@ -50,4 +50,11 @@ const QByteArray& shortMp3Bytes() {
     return bytes;
 }
 
+QByteArray id3Block(const QByteArray& title, const QByteArray& artist, const QByteArray& album,
+                    const QByteArray& year, const QByteArray& comment, unsigned char genre) {
+    const auto pad = [](const QByteArray& bytes, int width) { return bytes.leftJustified(width, ' ', true); };
+    return "TAG" + pad(title, 30) + pad(artist, 30) + pad(album, 30) + pad(year, 4) + pad(comment, 30) +
+           QByteArray(1, static_cast<char>(genre));
+}
+
 } // namespace sonarch::test
