@@ -1,13 +1,13 @@
 #include "platform/FileAssociations.h"
 
 #include "platform/TextLineFile.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -137,13 +137,7 @@ std::optional<QByteArray> readIfPresent(const QString& path) {
 
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = path + QStringLiteral(": ") + file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return writeWholeFile(path, bytes, error);
 }
 
 FileAssociations::Result failure(const QString& error) {

@@ -1,7 +1,8 @@
 #include "platform/TextLineFile.h"
 
+#include "platform/WholeFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace sonarch {
 
@@ -29,12 +30,8 @@ bool TextLineWriter::save(const QString& path) {
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error_ = file.errorString();
-        file.cancelWriting();
+    if (!writeWholeFile(path, bytes, &error_))
         return false;
-    }
     error_.clear();
     return true;
 }
