@@ -96,6 +96,37 @@ TEST_F(JukeboxUiTest, QueueButtonsAndAClickOnARow) {
                                              "Song not selected, click on a song in the song queue"}));
 }
 
+TEST_F(JukeboxUiTest, RefillAndKeyboardFocusNeverSelectAQueueEntry) {
+    auto* lstSongs = find<QListWidget>("lstSongs");
+    QTest::mouseClick(find<QToolButton>("cmdAddAll"), Qt::LeftButton);
+    clickRow(lstSongs, 2);
+    QTest::mouseClick(find<QToolButton>("cmdDeleteAll"), Qt::LeftButton);
+    QTest::mouseClick(find<QLabel>("Title_5"), Qt::RightButton);
+    QTest::mouseClick(find<QLabel>("Title_6"), Qt::RightButton);
+    const QString caption = window.windowTitle();
+    const int index = app.state().QueueIndex;
+    prompter.boxes.clear();
+
+    // Focus coming back from a menu or the keyboard, as after Escape closes the File menu.
+    for (Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::TabFocusReason, Qt::ActiveWindowFocusReason}) {
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(lstSongs, &out);
+        QFocusEvent in(QEvent::FocusIn, reason);
+        QApplication::sendEvent(lstSongs, &in);
+    }
+
+    EXPECT_EQ(app.jukebox().queue().selectedRow(), -1);
+    EXPECT_EQ(app.state().QueueIndex, index);
+    EXPECT_EQ(window.windowTitle(), caption);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+
+    // The keyboard still moves the selection as a click does.
+    lstSongs->setFocus();
+    QTest::keyClick(lstSongs, Qt::Key_Down);
+    EXPECT_EQ(app.jukebox().queue().selectedRow(), 1);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("MP3   s07"));
+}
+
 TEST_F(JukeboxUiTest, PlayFileTypeDialogChangesTheType) {
     const QString wavs = freshFolder(QStringLiteral("wavs"));
     touch(wavs, {"w.wav"});

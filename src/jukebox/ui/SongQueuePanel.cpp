@@ -31,7 +31,14 @@ SongQueuePanel::SongQueuePanel(Jukebox& jukebox, QWidget* parent) : QWidget(pare
     connect(addAll, &QToolButton::clicked, &jukebox_, &Jukebox::AddAll);
     connect(remove, &QToolButton::clicked, &queue, &SongQueue::RemoveEntry);
     connect(clear, &QToolButton::clicked, &queue, &SongQueue::ClearQueue);
-    connect(lstSongs_, &QListWidget::currentRowChanged, &queue, &SongQueue::select);
+    // Only the user's own choice of a row selects an entry: a view makes its first row current
+    // (without selecting it) on any focus-in that is not a mouse click, and following the
+    // current row would start that entry on its own.
+    connect(lstSongs_, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> chosen = lstSongs_->selectedItems();
+        if (!chosen.isEmpty())
+            jukebox_.queue().select(lstSongs_->row(chosen.first()));
+    });
     connect(&queue, &SongQueue::queueChanged, this, &SongQueuePanel::showEntries);
     connect(&queue, &SongQueue::selectionChanged, this, &SongQueuePanel::showSelection);
     showEntries();
