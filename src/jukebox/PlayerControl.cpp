@@ -8,11 +8,10 @@
 #include "platform/Dws2x.h"
 #include "platform/Prompter.h"
 #include "songinfo/FileDetails.h"
+#include "songinfo/Karaoke.h"
 
 #include <QEventLoop>
 #include <QFile>
-#include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -44,12 +43,6 @@ bool checked(const std::function<bool()>& hook) {
     return hook && hook();
 }
 
-// A karaoke number as the karaoke file writes it: a blank (or the minus sign) in front, one
-// blank behind.
-QString karaokeNumber(qint64 value) {
-    return (value < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + QString::number(std::abs(value)) +
-           QLatin1Char(' ');
-}
 } // namespace
 
 PlayerControl::PlayerControl(ProgramState& state, Jukebox& jukebox, Dws2x& dws, FileDetails& details,
@@ -591,28 +584,14 @@ void PlayerControl::loadKaraokeFile() {
         }
     }
     k.KaraokeCount = 1;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        QStringList items =
-            QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("[,\r\n]")));
-        items.removeIf([](const QString& item) { return item.trimmed().isEmpty(); });
-        // A value that is not a number counts as 0.
-        qsizetype next = 0;
-        while (next < items.size()) {
-            k.KaraokeFrames[k.KaraokeCount] = items.at(next++).trimmed().toLongLong();
-            if (next < items.size())
-                k.KaraokeTextPos[k.KaraokeCount] = items.at(next++).trimmed().toLongLong();
-            ++k.KaraokeCount;
-            k.KaraokeFrames.resize(k.KaraokeCount + 1);
-            k.KaraokeTextPos.resize(k.KaraokeCount + 1);
-        }
-    }
+    // A file that cannot be read leaves no pairs; the song still plays.
+    readKaraokeFile(path, k);
     k.KaraokeOn = true;
     if (hooks_.LockInfoTextForKaraoke)
         hooks_.LockInfoTextForKaraoke();
 }
 
-void PlayerControl::writeKaraokeFile(qint64 closingFrames) {
+void PlayerControl::finishKaraokeRecording(qint64 closingFrames) {
     KaraokeMarks& k = state_.karaoke;
     const qint64 i = std::max<qint64>(1, k.KaraokeIndex);
     k.KaraokeFrames.resize(i + 1);
@@ -622,18 +601,10 @@ void PlayerControl::writeKaraokeFile(qint64 closingFrames) {
     k.KaraokeCount = i + 1;
     k.KaraokeMarkRequest = false;
     const int q = state_.QueueIndex;
-    if (q >= 0 && q < state_.queue.size()) {
-        QString line;
-        // The marks and the closing pair; nothing after it.
-        for (qint64 pair = 1; pair <= i; ++pair)
-            line += karaokeNumber(k.KaraokeFrames[pair]) + QLatin1Char(',') +
-                    karaokeNumber(k.KaraokeTextPos[pair]) + QLatin1Char(',');
-        QSaveFile out(CaseInsensitivePath::resolve(entryFolder(q), entryTitle(q) + QStringLiteral(".KAK")));
-        if (out.open(QIODevice::WriteOnly)) {
-            out.write(line.toUtf8());
-            out.commit();
-        }
-    }
+    // A file that cannot be written is left out; recording ends all the same.
+    if (q >= 0 && q < state_.queue.size())
+        writeKaraokeFile(CaseInsensitivePath::resolve(entryFolder(q), entryTitle(q) + QStringLiteral(".KAK")),
+                         k, i);
     k.KaraokeRecording = false;
     if (hooks_.KaraokeButtonOff)
         hooks_.KaraokeButtonOff();
@@ -1128,7 +1099,7 @@ void PlayerControl::FinishSong(Variant variant) {
     set(knobLeft_, kKnobStart);
     set(vuTimerOn_, false);
     if (state_.karaoke.KaraokeRecording)
-        writeKaraokeFile(closingFrames);
+        finishKaraokeRecording(closingFrames);
     set(lampGreen_, false);
     set(playPicture_, int(PlayUp));
     setPlaying(false);

@@ -210,7 +210,7 @@ private:
     void startSong();
     void startDirectSound(const QString& file);
     void loadKaraokeFile();
-    void writeKaraokeFile(qint64 closingFrames);
+    void finishKaraokeRecording(qint64 closingFrames);
     void updateKaraoke(qint64 position, bool scrollAhead);
     void updatePositionDisplay(qint64 position, qint64 elapsed, qint64 total, KnobMemory& memory);
     void showStereo(int channelMode);

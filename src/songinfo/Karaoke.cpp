@@ -4,14 +4,72 @@
 #include "platform/Dws2x.h"
 #include "platform/Mp3Play.h"
 #include "platform/Prompter.h"
+#include "platform/WholeFile.h"
 #include "songinfo/InfoPages.h"
 #include "songinfo/InfoViewer.h"
 
+#include <QFile>
 #include <QTextDocument>
+
+#include <cstdlib>
 
 namespace sonarch {
 namespace {
 const QString kTitle = QStringLiteral("Karaoke");
+
+void appendNumber(QByteArray& line, qint64 value) {
+    line += value < 0 ? '-' : ' ';
+    line += QByteArray::number(value < 0 ? -value : value);
+    line += " ,";
+}
+} // namespace
+
+QList<qint64> karaokeValues(const QByteArray& bytes) {
+    QByteArray text = bytes.trimmed();
+    if (text.isEmpty())
+        return {};
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    text.replace(",\n", ",");
+    text.replace('\n', ',');
+    QList<QByteArray> items = text.split(',');
+    // The "," after the last value ends it; it opens no further value.
+    if (items.size() > 1 && items.constLast().trimmed().isEmpty())
+        items.removeLast();
+    QList<qint64> values;
+    values.reserve(items.size());
+    for (const QByteArray& item : std::as_const(items))
+        values.append(item.trimmed().toLongLong()); // empty or not a number: 0
+    return values;
+}
+
+bool readKaraokeFile(const QString& path, KaraokeMarks& marks) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<qint64> values = karaokeValues(file.readAll());
+    const qsizetype pairs = (values.size() + 1) / 2;
+    marks.KaraokeFrames = QList<qint64>(pairs + 2);
+    marks.KaraokeTextPos = QList<qint64>(pairs + 2);
+    for (qsizetype v = 0; v < values.size(); ++v)
+        (v % 2 == 0 ? marks.KaraokeFrames : marks.KaraokeTextPos)[1 + v / 2] = values.at(v);
+    marks.KaraokeCount = pairs + 1;
+    return true;
+}
+
+QByteArray karaokeFileBytes(const KaraokeMarks& marks, qint64 lastPair) {
+    QByteArray line;
+    for (qint64 pair = 1; pair <= lastPair; ++pair) {
+        appendNumber(line, pair < marks.KaraokeFrames.size() ? marks.KaraokeFrames.at(pair) : 0);
+        appendNumber(line, pair < marks.KaraokeTextPos.size() ? marks.KaraokeTextPos.at(pair) : 0);
+    }
+    appendNumber(line, 0);
+    appendNumber(line, 0);
+    return line;
+}
+
+bool writeKaraokeFile(const QString& path, const KaraokeMarks& marks, qint64 lastPair, QString* error) {
+    return writeWholeFile(path, karaokeFileBytes(marks, lastPair), error);
 }
 
 Karaoke::Karaoke(ProgramState& state, InfoViewer& viewer, Dws2x& dws, Mp3Play& mp3, QObject* parent)

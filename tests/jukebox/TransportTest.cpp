@@ -231,15 +231,16 @@ TEST_F(TransportTest, KaraokeRecordingWritesTheClosingPairsAndReadsBack) {
     const qint64 frames = player().MP3().FrameCount();
     ASSERT_TRUE(waitPlaying(false, 3000));
     const QString kak = songs + QStringLiteral("/Sing.KAK");
-    EXPECT_EQ(bytes(kak), QStringLiteral(" %1 , 42 ,").arg(frames).toUtf8());
+    EXPECT_EQ(bytes(kak), QStringLiteral(" %1 , 42 , 0 , 0 ,").arg(frames).toUtf8());
     EXPECT_FALSE(state().karaoke.KaraokeRecording);
 
-    // The next start reads it back: one pair, the closing one.
+    // The next start reads it back: the closing pair and the final 0 and 0.
     pressPlay();
     ASSERT_TRUE(waitPlaying());
     EXPECT_TRUE(state().karaoke.KaraokeOn);
-    EXPECT_EQ(state().karaoke.KaraokeCount, 2);
-    EXPECT_EQ(state().karaoke.KaraokeFrames, (QList<qint64>{0, frames, 0}));
+    EXPECT_EQ(state().karaoke.KaraokeCount, 3);
+    EXPECT_EQ(state().karaoke.KaraokeFrames, (QList<qint64>{0, frames, 0, 0}));
+    EXPECT_EQ(state().karaoke.KaraokeTextPos, (QList<qint64>{0, 42, 0, 0}));
     player().StopAll();
 }
 

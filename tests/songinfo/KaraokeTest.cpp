@@ -161,18 +161,20 @@ TEST_F(KaraokeTest, ARecordingWhileTheSongPlaysIsWrittenAndHighlightedOnTheNextP
 
     const QString kak = QString::fromLatin1(bytes(songs + QStringLiteral("/Sing.KAK")));
     const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("^ (\\d+) , 4 , (\\d+) , 10 , (\\d+) , 16 ,$")).match(kak);
+        QRegularExpression(QStringLiteral("^ (\\d+) , 4 , (\\d+) , 10 , (\\d+) , 16 , 0 , 0 ,$")).match(kak);
     ASSERT_TRUE(m.hasMatch()) << kak.toStdString();
     const qint64 first = m.captured(1).toLongLong(), second = m.captured(2).toLongLong();
     EXPECT_GT(first, 0);
     EXPECT_GT(second, first);
     EXPECT_EQ(m.captured(3).toLongLong(), player().MP3().FrameCount());
 
-    // Played again with the viewer open: each word red in turn, then black.
+    // Played again with the viewer open: each word red in turn, then black. The closing and
+    // the final pair give empty segments, which colour nothing.
     viewer().ToggleInfoViewer();
     QList<std::tuple<int, int, bool>> colouring;
     player().hooks().ColourInfoText = [&](int start, int length, bool red) {
-        colouring.append({start, length, red});
+        if (length > 0)
+            colouring.append({start, length, red});
         viewer().colourText(start, length, red);
     };
     pressPlay();
@@ -222,6 +224,35 @@ TEST_F(KaraokeTest, AFileWithAFinalZeroPairOrAStrayValueLoadsAndPlaysTheSame) {
     for (const auto& [start, length, red] : colouring)
         EXPECT_TRUE(!red || length == 5 || length < 1) << start << " " << length;
     EXPECT_EQ(colouring.size(), 6);
+}
+
+TEST(KaraokeFileTest, ValuesAreReadInOrderWithEmptyOnesAsZero) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QList<qint64> values;
+    } cases[] = {
+        {"as written", " 120 , 0 , 250 , 6 , 9000 , 12 , 0 , 0 ,", {120, 0, 250, 6, 9000, 12, 0, 0}},
+        {"an empty value keeps the later pairs in place", " 120 , , 250 , 6 ,", {120, 0, 250, 6}},
+        {"line breaks separate, a comma before one only once", "1 ,2 ,\r\n3 ,4\n5 ,", {1, 2, 3, 4, 5}},
+        {"no final comma, negative and stray values", "-7 , oops , 9", {-7, 0, 9}},
+        {"empty file", "", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(karaokeValues(c.bytes), c.values) << c.name;
+
+    const QString path = freshFolder(QStringLiteral("kak")) + QStringLiteral("/Odd.KAK");
+    write(path, " 120 , , 250 , 6 , 5 ");
+    KaraokeMarks marks;
+    ASSERT_TRUE(readKaraokeFile(path, marks));
+    EXPECT_EQ(marks.KaraokeCount, 4);
+    EXPECT_EQ(marks.KaraokeFrames.mid(1, 3), (QList<qint64>{120, 250, 5}));
+    EXPECT_EQ(marks.KaraokeTextPos.mid(1, 3), (QList<qint64>{0, 6, 0}));
+
+    // Written back whole, with the final pair after the closing one.
+    marks.KaraokeFrames[3] = -2;
+    ASSERT_TRUE(writeKaraokeFile(path, marks, 3));
+    EXPECT_EQ(bytes(path), QByteArray(" 120 , 0 , 250 , 6 ,-2 , 0 , 0 , 0 ,"));
 }
 
 TEST_F(KaraokeTest, SwitchingRecordingOffBeforeTheEndKeepsTheOldFile) {
