@@ -116,11 +116,11 @@ void FileDetails::showMediaLayout(bool streamLink) {
 
 void FileDetails::showTag(const Id3v1Tag& tag) {
     setGenre(Genres::selectionFor(tag.genre));
-    setTitle(tag.title);
-    setArtist(tag.artist);
-    setAlbum(tag.album);
-    setYear(tag.year);
-    setComment(tag.comment);
+    setTitle(Id3v1Tag::shownText(tag.title));
+    setArtist(Id3v1Tag::shownText(tag.artist));
+    setAlbum(Id3v1Tag::shownText(tag.album));
+    setYear(Id3v1Tag::shownText(tag.year));
+    setComment(Id3v1Tag::shownText(tag.comment));
 }
 
 void FileDetails::BlankInfo() {

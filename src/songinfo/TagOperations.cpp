@@ -97,13 +97,20 @@ bool TagOperations::SaveID3(const QString& file, const QString& title, const QSt
 }
 
 bool TagOperations::UpdateTag() {
-    // Padded so that an emptied box writes a blank field instead of keeping the old value.
-    const auto padded = [](const QString& text, int width) { return text.leftJustified(width, ' ', true); };
-    return SaveID3(host_.entryPath(host_.queueIndex()), padded(details_.title(), Id3v1Tag::kTitleWidth),
-                   padded(details_.album(), Id3v1Tag::kAlbumWidth),
-                   padded(details_.artist(), Id3v1Tag::kArtistWidth),
-                   padded(details_.year(), Id3v1Tag::kYearWidth),
-                   padded(details_.comment(), Id3v1Tag::kCommentWidth), details_.genre());
+    const QString path = host_.entryPath(host_.queueIndex());
+    const Id3v1Tag old = Id3v1Tag::readFromFile(path).value_or(Id3v1Tag{});
+    // Padded so that an emptied box writes a blank field instead of keeping the old value. A box
+    // that still shows the file's value passes nothing, so the field keeps the bytes another
+    // program wrote (NUL padding the box does not show).
+    const auto padded = [](const QString& text, const QString& stored, int width) {
+        return text == Id3v1Tag::shownText(stored) && stored != text ? QString()
+                                                                     : text.leftJustified(width, ' ', true);
+    };
+    return SaveID3(path, padded(details_.title(), old.title, Id3v1Tag::kTitleWidth),
+                   padded(details_.album(), old.album, Id3v1Tag::kAlbumWidth),
+                   padded(details_.artist(), old.artist, Id3v1Tag::kArtistWidth),
+                   padded(details_.year(), old.year, Id3v1Tag::kYearWidth),
+                   padded(details_.comment(), old.comment, Id3v1Tag::kCommentWidth), details_.genre());
 }
 
 int TagOperations::GetGenreNumber(const CdTrackInfo& cd) const {

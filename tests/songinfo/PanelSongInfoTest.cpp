@@ -6,6 +6,7 @@
 #include "songinfo/FileDetails.h"
 #include "songinfo/Genres.h"
 #include "songinfo/TagOperations.h"
+#include "support/FileBytes.h"
 #include "support/Mp3Fixture.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingPrompter.h"
@@ -95,6 +96,29 @@ TEST_F(PanelSongInfoTest, ShowsTheTagOfTheEntryAndWritesWhatTheUserTyped) {
     EXPECT_EQ(written->genre, 29);
     EXPECT_TRUE(prompter.boxes.isEmpty());
     EXPECT_EQ(control<QToolButton>("cmdUpdateTag")->toolTip(), " Update Tag Info ");
+}
+
+TEST_F(PanelSongInfoTest, NulPaddedFieldsShowWithoutPaddingAndKeepTheirBytesUntilEdited) {
+    const QByteArray nulTitle = "Song" + QByteArray(26, '\0');
+    const QByteArray nulArtist = "Band" + QByteArray(26, '\0');
+    const QByteArray block = id3Block(nulTitle, nulArtist, "Album", "1999", "", 3);
+    const QString path = writeFile(freshFolder() + "/song.mp3", shortMp3Bytes() + block);
+    host.entries = {path};
+    tags.GetTag(0);
+
+    auto* title = control<QLineEdit>("txtTitle");
+    EXPECT_EQ(title->text(), "Song");
+    EXPECT_EQ(control<QLineEdit>("txtArtist")->text(), "Band");
+    QTest::mouseClick(control<QToolButton>("cmdUpdateTag"), Qt::LeftButton);
+    EXPECT_EQ(readFile(path).right(128), block) << "an untouched field keeps its bytes";
+
+    // Typing is not refused as if the box were full; an edited field is blank padded.
+    title->end(false);
+    QTest::keyClicks(title, " Two");
+    EXPECT_EQ(title->text(), "Song Two");
+    QTest::mouseClick(control<QToolButton>("cmdUpdateTag"), Qt::LeftButton);
+    EXPECT_EQ(readFile(path).right(128), id3Block("Song Two", nulArtist, "Album", "1999", "", 3));
+    EXPECT_TRUE(prompter.boxes.isEmpty());
 }
 
 TEST_F(PanelSongInfoTest, GenreBoxHoldsTheListAndSelectsNothingOutsideIt) {

@@ -46,6 +46,16 @@ QString Id3v1Tag::decodeField(const QByteArray& bytes) {
     return trimBlanks(text);
 }
 
+QString Id3v1Tag::shownText(const QString& value) {
+    const qsizetype nul = value.indexOf(QChar(0));
+    if (nul < 0)
+        return value;
+    qsizetype end = nul;
+    while (end > 0 && value.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return value.left(end);
+}
+
 QByteArray Id3v1Tag::fitField(QByteArray bytes, int width) {
     bytes.truncate(width);
     if (bytes.size() < width)

@@ -63,6 +63,12 @@ struct Id3v1Tag {
     // become '?'.
     static QByteArray encodeField(const QString& text, int width);
     static QString decodeField(const QByteArray& bytes);
+
+    // A field's value as it is shown and edited: the text before the first NUL (taggers end a
+    // field there and pad with NULs; an ID3v1.1 comment keeps a track number after it), without
+    // the blanks before that NUL. A value without a NUL is returned as it is. A writer that gets
+    // this text back unchanged keeps the field's stored bytes.
+    static QString shownText(const QString& value);
     // Bytes cut or blank-padded to width.
     static QByteArray fitField(QByteArray bytes, int width);
 };
