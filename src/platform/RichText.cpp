@@ -3,11 +3,15 @@
 #include <QColor>
 #include <QList>
 #include <QMap>
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 
 namespace sonarch::RichText {
 namespace {
@@ -35,7 +39,7 @@ int toCp1252(QChar c) {
     return -1;
 }
 
-enum class Destination { Text, FontTable, ColourTable, Skip };
+enum class Destination { Text, FontTable, FontAlt, ColourTable, Skip };
 
 struct GroupState {
     Destination destination = Destination::Text;
@@ -49,14 +53,75 @@ struct GroupState {
     int unicodeSkip = 1;
 };
 
+// The text codec of a Windows code page number, invalid when neither Qt nor ICU knows it.
+QStringDecoder decoderFor(int codePage) {
+    for (const QByteArray& name :
+         {"windows-" + QByteArray::number(codePage), "cp" + QByteArray::number(codePage),
+          "IBM" + QByteArray::number(codePage)}) {
+        QStringDecoder decoder(name.constData());
+        if (decoder.isValid())
+            return decoder;
+    }
+    return {};
+}
+
+// The code page a font's \fcharset stands for; 0 where the document's own code page applies.
+int codePageOfCharset(int charset) {
+    switch (charset) {
+    case 77:
+        return 10000;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    case 255:
+        return 437;
+    default:
+        return 0; // ANSI, default, symbol and unknown sets
+    }
+}
+
+struct FontEntry {
+    QString name;
+    QString alternative; // \falt: the font to use when the named one is missing
+    int codePage = 0;
+};
+
+// Reads in one pass over the bytes. The text goes into the document through one cursor inside
+// one edit block, so the document lays itself out once at the end instead of after every run
+// (which made pages with many formatting runs take quadratic time).
 class Reader {
 public:
-    Reader(const QByteArray& rtf, QTextDocument& document)
-        : rtf_(rtf), document_(document), cursor_(&document) {}
+    Reader(const QByteArray& rtf, QTextDocument& document) : rtf_(rtf), document_(document) {}
 
     void run() {
+        const bool undo = document_.isUndoRedoEnabled();
+        document_.setUndoRedoEnabled(false);
         document_.clear();
         cursor_ = QTextCursor(&document_);
+        cursor_.beginEditBlock();
         GroupState state;
         int depth = 0;
         qsizetype i = 0;
@@ -67,34 +132,47 @@ public:
                 stack_.append(state);
                 ++depth;
                 ++i;
-                if (state.destination == Destination::FontTable)
-                    fontName_.clear();
-                if (rtf_.mid(i, 2) == "\\*")
-                    state.destination = Destination::Skip;
+                if (state.destination == Destination::FontTable && depth == fontTableDepth_ + 1)
+                    entry_ = FontEntry{};
+                if (rtf_.mid(i, 2) == "\\*") {
+                    // An ignorable destination; the one we read is a font's alternative name.
+                    const bool falt = rtf_.mid(i, 7) == "\\*\\falt" &&
+                                      (i + 7 >= rtf_.size() || !std::isalpha(uchar(rtf_.at(i + 7))));
+                    state.destination = falt && state.destination == Destination::FontTable
+                                            ? Destination::FontAlt
+                                            : Destination::Skip;
+                    if (state.destination == Destination::FontAlt)
+                        i += 7;
+                }
             } else if (c == '}') {
                 flush(state);
-                if (state.destination == Destination::FontTable)
+                pendingSkip_ = 0; // a \uN fallback never reaches past its group
+                if (state.destination == Destination::FontTable && !entry_.name.isEmpty())
                     endFontEntry();
                 if (stack_.isEmpty())
                     break;
                 state = stack_.takeLast();
+                if (state.destination != Destination::FontTable && state.destination != Destination::FontAlt)
+                    fontTableDepth_ = -1;
                 ++i;
                 if (--depth == 0)
                     break; // the document ends here; anything after it is not ours
             } else if (c == '\\') {
-                i = controlWord(i + 1, state);
+                i = controlWord(i + 1, state, depth);
             } else if (c == '\r' || c == '\n') {
                 ++i;
             } else {
-                addChar(fromCp1252(uchar(c)), state);
+                addByte(uchar(c), state);
                 ++i;
             }
         }
         flush(state);
+        cursor_.endEditBlock();
+        document_.setUndoRedoEnabled(undo);
     }
 
 private:
-    qsizetype controlWord(qsizetype i, GroupState& state) {
+    qsizetype controlWord(qsizetype i, GroupState& state, int depth) {
         if (i >= rtf_.size())
             return i;
         const char c = rtf_.at(i);
@@ -104,8 +182,8 @@ private:
                 bool ok = false;
                 const int byte = rtf_.mid(i + 1, 2).toInt(&ok, 16);
                 if (ok)
-                    addChar(fromCp1252(uchar(byte)), state);
-                return i + 3;
+                    addByte(uchar(byte), state);
+                return std::min(i + 3, rtf_.size());
             }
             case '\\':
             case '{':
@@ -128,7 +206,7 @@ private:
             return i + 1;
         }
         qsizetype end = i;
-        while (end < rtf_.size() && std::isalpha(uchar(rtf_.at(end))))
+        while (end < rtf_.size() && end - i < kMaxWord && std::isalpha(uchar(rtf_.at(end))))
             ++end;
         const QByteArray word = rtf_.mid(i, end - i);
         bool hasParam = false;
@@ -138,22 +216,32 @@ private:
             qsizetype q = p + 1;
             while (q < rtf_.size() && std::isdigit(uchar(rtf_.at(q))))
                 ++q;
+            // A number too long for an int is no parameter at all.
             param = rtf_.mid(p, q - p).toInt(&hasParam);
+            if (!hasParam)
+                param = 0;
             p = q;
         }
         if (p < rtf_.size() && rtf_.at(p) == ' ')
             ++p;
-        apply(word, hasParam, param, state);
+        if (word == "bin") {
+            // Binary data (a picture's bytes) of the given length, which may hold braces and
+            // backslashes: skipped whole, never past the end of what the file holds.
+            const qsizetype length = hasParam && param > 0 ? param : 0;
+            return p + std::min(length, rtf_.size() - p);
+        }
+        apply(word, hasParam, param, state, depth);
         return p;
     }
 
-    void apply(const QByteArray& word, bool hasParam, int param, GroupState& state) {
+    void apply(const QByteArray& word, bool hasParam, int param, GroupState& state, int depth) {
         const bool on = !hasParam || param != 0;
-        if (state.destination == Destination::Skip)
+        if (state.destination == Destination::Skip || state.destination == Destination::FontAlt)
             return;
         if (word == "fonttbl") {
             state.destination = Destination::FontTable;
-            fontName_.clear();
+            fontTableDepth_ = depth;
+            entry_ = FontEntry{};
         } else if (word == "colortbl") {
             state.destination = Destination::ColourTable;
             colourParts_ = {-1, -1, -1};
@@ -166,15 +254,27 @@ private:
             flush(state);
             state.destination = Destination::Skip;
         } else if (state.destination == Destination::FontTable) {
-            if (word == "f" && hasParam)
+            if (word == "f" && hasParam) {
+                if (!entry_.name.isEmpty())
+                    endFontEntry();
                 fontNumber_ = param;
+            } else if (word == "fcharset" && hasParam) {
+                entry_.codePage = codePageOfCharset(param);
+            } else if (word == "cpg" && hasParam) {
+                entry_.codePage = param;
+            }
         } else if (state.destination == Destination::ColourTable) {
+            const int part = std::clamp(param, 0, 255);
             if (word == "red")
-                colourParts_[0] = param;
+                colourParts_[0] = part;
             else if (word == "green")
-                colourParts_[1] = param;
+                colourParts_[1] = part;
             else if (word == "blue")
-                colourParts_[2] = param;
+                colourParts_[2] = part;
+        } else if (word == "ansicpg" && hasParam) {
+            flushBytes(state);
+            if (QStringDecoder decoder = decoderFor(param); decoder.isValid())
+                documentCodePage_ = param;
         } else if (word == "deff" && hasParam) {
             defaultFont_ = param;
         } else if (word == "par" || word == "sect") {
@@ -184,10 +284,12 @@ private:
         } else if (word == "tab") {
             addChar(QLatin1Char('\t'), state);
         } else if (word == "u" && hasParam) {
-            addChar(QChar(char16_t(param < 0 ? param + 65536 : param)), state);
+            if (param >= -32768 && param <= 65535)
+                addChar(QChar(char16_t(param < 0 ? param + 65536 : param)), state);
             pendingSkip_ = state.unicodeSkip;
         } else if (word == "uc" && hasParam) {
-            state.unicodeSkip = std::max(0, param);
+            // A fallback is a few bytes at most; a larger count would swallow the text after it.
+            state.unicodeSkip = std::clamp(param, 0, kMaxUnicodeSkip);
         } else if (word == "lquote" || word == "rquote" || word == "ldblquote" || word == "rdblquote" ||
                    word == "bullet" || word == "endash" || word == "emdash" || word == "emspace" ||
                    word == "enspace") {
@@ -216,7 +318,7 @@ private:
             } else if (word == "f" && hasParam)
                 state.font = param;
             else if (word == "fs" && hasParam)
-                state.halfPoints = param;
+                state.halfPoints = std::clamp(param, kMinHalfPoints, kMaxHalfPoints);
             else if (word == "b")
                 state.bold = on;
             else if (word == "i")
@@ -230,16 +332,69 @@ private:
         }
     }
 
-    void addChar(QChar c, const GroupState& state) {
+    // The code page of the text at hand: the font's character set, else the document's.
+    int codePageOf(const GroupState& state) const {
+        const int font = state.font >= 0 ? state.font : defaultFont_;
+        const auto it = fonts_.constFind(font);
+        return it != fonts_.constEnd() && it->codePage != 0 ? it->codePage : documentCodePage_;
+    }
+
+    // A byte of text in the current code page. Bytes are gathered and decoded together, so a
+    // character of a two-byte code page written as two \'hh escapes comes out whole.
+    void addByte(uchar byte, const GroupState& state) {
         if (pendingSkip_ > 0) {
             --pendingSkip_;
             return;
         }
+        if (byte < 0x80 && pendingBytes_.isEmpty()) {
+            addChar(QChar(byte), state);
+            return;
+        }
+        const int codePage = codePageOf(state);
+        if (codePage != bytesCodePage_)
+            flushBytes(state);
+        bytesCodePage_ = codePage;
+        pendingBytes_ += char(byte);
+    }
+
+    void flushBytes(const GroupState& state) {
+        if (pendingBytes_.isEmpty())
+            return;
+        QString text;
+        if (bytesCodePage_ != 1252) {
+            auto [it, added] = decoders_.try_emplace(bytesCodePage_, decoderFor(bytesCodePage_));
+            if (it->second.isValid())
+                text = it->second.decode(pendingBytes_);
+        }
+        if (text.isEmpty()) {
+            for (const char b : std::as_const(pendingBytes_))
+                text += fromCp1252(uchar(b));
+        }
+        pendingBytes_.clear();
+        for (const QChar c : std::as_const(text))
+            addDecoded(c, state);
+    }
+
+    void addChar(QChar c, const GroupState& state) {
+        flushBytes(state);
+        if (pendingSkip_ > 0) {
+            --pendingSkip_;
+            return;
+        }
+        addDecoded(c, state);
+    }
+
+    void addDecoded(QChar c, const GroupState& state) {
         if (state.destination == Destination::FontTable) {
             if (c == QLatin1Char(';'))
                 endFontEntry();
             else
-                fontName_ += c;
+                entry_.name += c;
+            return;
+        }
+        if (state.destination == Destination::FontAlt) {
+            if (c != QLatin1Char(';'))
+                entry_.alternative += c;
             return;
         }
         if (state.destination == Destination::ColourTable) {
@@ -257,17 +412,24 @@ private:
     }
 
     void endFontEntry() {
-        const QString name = fontName_.trimmed();
-        if (!name.isEmpty() && fontNumber_ >= 0)
-            fonts_.insert(fontNumber_, name);
-        fontName_.clear();
+        entry_.name = entry_.name.trimmed();
+        entry_.alternative = entry_.alternative.trimmed();
+        if (fontNumber_ >= 0 && (!entry_.name.isEmpty() || !entry_.alternative.isEmpty()))
+            fonts_.insert(fontNumber_, entry_);
+        entry_ = FontEntry{};
     }
 
     QTextCharFormat format(const GroupState& state) const {
         QTextCharFormat f;
         const int font = state.font >= 0 ? state.font : defaultFont_;
-        if (fonts_.contains(font))
-            f.setFontFamilies({fonts_.value(font)});
+        if (const auto it = fonts_.constFind(font); it != fonts_.constEnd()) {
+            QStringList families;
+            if (!it->name.isEmpty())
+                families.append(it->name);
+            if (!it->alternative.isEmpty() && it->alternative != it->name)
+                families.append(it->alternative);
+            f.setFontFamilies(families);
+        }
         f.setFontPointSize(state.halfPoints / 2.0);
         f.setFontWeight(state.bold ? QFont::Bold : QFont::Normal);
         f.setFontItalic(state.italic);
@@ -278,12 +440,15 @@ private:
     }
 
     void alignBlock(const GroupState& state) {
+        if (cursor_.blockFormat().alignment() == state.alignment)
+            return;
         QTextBlockFormat block = cursor_.blockFormat();
         block.setAlignment(state.alignment);
         cursor_.setBlockFormat(block);
     }
 
     void flush(const GroupState& state) {
+        flushBytes(state);
         if (pending_.isEmpty())
             return;
         alignBlock(state);
@@ -300,14 +465,24 @@ private:
         cursor_.insertBlock(QTextBlockFormat(), f);
     }
 
+    static constexpr qsizetype kMaxWord = 32; // control words are at most 32 letters
+    static constexpr int kMaxUnicodeSkip = 16;
+    static constexpr int kMinHalfPoints = 2;
+    static constexpr int kMaxHalfPoints = 3276; // 1638 points, Word's largest size
+
     const QByteArray& rtf_;
     QTextDocument& document_;
     QTextCursor cursor_;
     QList<GroupState> stack_;
     QString pending_;
-    QMap<int, QString> fonts_;
-    QString fontName_;
+    QByteArray pendingBytes_;
+    int bytesCodePage_ = 1252;
+    int documentCodePage_ = 1252;
+    std::map<int, QStringDecoder> decoders_;
+    QMap<int, FontEntry> fonts_;
+    FontEntry entry_;
     int fontNumber_ = -1;
+    int fontTableDepth_ = -1;
     int defaultFont_ = 0;
     QList<QColor> colours_;
     std::array<int, 3> colourParts_ = {-1, -1, -1};

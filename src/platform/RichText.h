@@ -7,9 +7,12 @@ class QTextDocument;
 namespace sonarch {
 
 // A small RTF codec for the information pages: the subset this program writes and what common
-// editors write for simple documents (font table, colour table, sizes, bold, italic, underline,
-// character colours, paragraphs, alignment, \'hh bytes in the Windows-1252 code page, \uN).
-// Other destinations (pictures, style sheets, document info) are skipped.
+// editors write for simple documents (font table with \falt fallbacks, colour table, sizes,
+// bold, italic, underline, character colours, paragraphs, alignment, \uN, and text bytes in the
+// code page of the font's \fcharset or the document's \ansicpg, Windows-1252 by default).
+// Other destinations (pictures, style sheets, document info) are skipped, \binN data with them.
+// Reading takes time linear in the size of the page; every length in the page is checked
+// against what remains of it.
 namespace RichText {
 
 // Replaces the document's contents with the RTF document at the start of rtf. Whatever follows

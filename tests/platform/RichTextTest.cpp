@@ -2,6 +2,7 @@
 
 #include "support/QtPrinters.h"
 
+#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -107,4 +108,95 @@ TEST(RichTextTest, RefusesWhatIsNotRichTextAndLeavesTheDocument) {
         EXPECT_FALSE(RichText::read(bytes, document)) << bytes.constData();
         EXPECT_EQ(document.toPlainText(), QStringLiteral("kept"));
     }
+}
+
+TEST(RichTextTest, ReadsFontTablesCodePagesAndPicturesAsCommonEditorsWriteThem) {
+    QByteArray picture = "{\\*\\shppict{\\pict\\pngblip\\picw10\\pich10\\bin12 ";
+    picture += QByteArray("\x89PNG}{\\}{\\\0\x01", 12) + "}}";
+    struct Case {
+        const char* name;
+        QByteArray rtf;
+        QString text;
+        QStringList families; // of the first character
+    } cases[] = {
+        {"a word processor's font table with \\panose and \\falt",
+         "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2"
+         "{\\*\\panose 02020603050405020304}Times New Roman{\\*\\falt Times};}"
+         "{\\f1\\fswiss\\fcharset0\\fprq2{\\*\\panose 020b0604020202020204}Arial;}}"
+         "{\\*\\generator Writer;}\\pard\\plain\\f0\\fs24 Serif \\f1 Sans\\par}",
+         QStringLiteral("Serif Sans\n"),
+         {QStringLiteral("Times New Roman"), QStringLiteral("Times")}},
+        {"a Cyrillic page in cp1251 by its code page",
+         "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil Arial;}}\\f0 "
+         "\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2, "
+         "\xec\xe8\xf0!\\par}",
+         QString::fromUtf8("Привет, мир!\n"),
+         {QStringLiteral("Arial")}},
+        {"a Cyrillic font in a Western page by its character set",
+         "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+         "{\\f1\\fswiss\\fcharset204 Arial Cyr;}}\\f1 \\'c4\\'e0 \\f0 caf\\'e9\\par}",
+         QString::fromUtf8("Да café\n"),
+         {QStringLiteral("Arial Cyr")}},
+        {"a two-byte code page written as escapes",
+         "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 MS Gothic;}}\\f0 \\'93\\'fa\\'96\\'7b\\par}",
+         QString::fromUtf8("日本\n"),
+         {QStringLiteral("MS Gothic")}},
+        {"a picture's binary data holding braces",
+         "{\\rtf1\\ansi before " + picture + " after\\par}",
+         QStringLiteral("before  after\n"),
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument document;
+        ASSERT_TRUE(RichText::read(c.rtf, document));
+        EXPECT_EQ(document.toPlainText(), c.text);
+        if (!c.families.isEmpty())
+            EXPECT_EQ(formatAt(document, 0).fontFamilies().toStringList(), c.families);
+    }
+}
+
+TEST(RichTextTest, LengthsAndCountsFromTheFileNeverReachPastItsEnd) {
+    struct Case {
+        const char* name;
+        QByteArray rtf;
+        QString text;
+    } cases[] = {
+        {"\\bin longer than the file", "{\\rtf1 kept\\bin999999999 {gone}", QStringLiteral("kept")},
+        {"\\bin with a number too large for an int", "{\\rtf1 kept\\bin99999999999999999999 x}",
+         QStringLiteral("keptx")},
+        {"negative \\bin", "{\\rtf1 a\\bin-5 b}", QStringLiteral("ab")},
+        {"a huge \\uc skips a fallback within its group", "{\\rtf1{\\uc2000000000 \\u1044??} ok}",
+         QString::fromUtf8("Д ok")},
+        {"\\u out of range", "{\\rtf1 a\\u99999999 ?b}", QStringLiteral("ab")},
+        {"\\' at the very end", "{\\rtf1 a\\'", QStringLiteral("a")},
+        {"unknown code page", "{\\rtf1\\ansicpg99999 caf\\'e9}", QString::fromUtf8("café")},
+        {"deep nesting", "{\\rtf1 " + QByteArray(100000, '{') + "deep" + QByteArray(100000, '}') + "}",
+         QStringLiteral("deep")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument document;
+        ASSERT_TRUE(RichText::read(c.rtf, document));
+        EXPECT_EQ(document.toPlainText(), c.text);
+    }
+    QTextDocument document;
+    ASSERT_TRUE(RichText::read("{\\rtf1\\fs2000000000 huge\\fs-4 tiny}", document));
+    EXPECT_LE(formatAt(document, 0).fontPointSize(), 1638);
+    EXPECT_GE(formatAt(document, 5).fontPointSize(), 1);
+}
+
+TEST(RichTextTest, APageOfEightThousandFormattingRunsReadsInLinearTime) {
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    for (int i = 0; i < 4000; ++i)
+        rtf += "\\b bold\\b0  plain ";
+    rtf += "\\par}";
+    QTextDocument document;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(RichText::read(rtf, document));
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_EQ(document.characterCount(), 4000 * 11 + 2); // "bold plain " each, the paragraph end
+    EXPECT_EQ(formatAt(document, 11 * 3999).fontWeight(), QFont::Bold);
+    EXPECT_NE(formatAt(document, 11 * 3999 + 5).fontWeight(), QFont::Bold);
 }
