@@ -218,7 +218,6 @@ void Sonarch::wireInfo() {
         return screen ? screen() : 0;
     };
     v.setWindowHeight = [this](int twips) { callHook(displayModes_->frame().setHeight, twips); };
-    v.setWindowTop = [this](int twips) { callHook(displayModes_->frame().setTop, twips); };
     v.SelectVideoPosn = [this] { video_->SelectVideoPosn(); };
     // At most one of viewer, editor and database panel is open.
     v.DatabasePanelOpen = [this] { return database_->panelOpen(); };

@@ -28,10 +28,11 @@ bool InfoViewer::editorOpen() const {
 }
 
 void InfoViewer::setWindow(int height) {
+    // The window keeps its place (it is only moved up where the taller window would leave the
+    // screen): centring it at each toggle made it jump with every song once pages open the
+    // viewer by themselves.
     if (hooks_.setWindowHeight)
         hooks_.setWindowHeight(height);
-    if (hooks_.setWindowTop && hooks_.screenHeight)
-        hooks_.setWindowTop((hooks_.screenHeight() - height) / 2);
 }
 
 void InfoViewer::ToggleInfoViewer() {

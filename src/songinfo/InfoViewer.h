@@ -44,8 +44,8 @@ public:
     // The main window and the neighbours the toggles move. Empty entries are skipped.
     struct Hooks {
         std::function<int()> screenHeight; // twips
+        // Sets the main window's height, keeping it on the screen.
         std::function<void(int twips)> setWindowHeight;
-        std::function<void(int twips)> setWindowTop;
         std::function<bool()> DatabasePanelOpen;
         std::function<void()> ToggleDatabasePanel;
         std::function<void()> SelectVideoPosn;

@@ -73,7 +73,9 @@ TEST(DisplayModes, SizeToggleSwitchesBetweenThePlayBarAndTheFullWindow) {
 
     QTest::mouseClick(imgSize, Qt::LeftButton);
     EXPECT_EQ(w.height(), 780);
-    EXPECT_EQ(w.window->height(), 52);
+    // 780 twips is the outer height: the window shows the play bar and nothing below it.
+    QWidget* stick = w.window->findChild<QWidget*>("imgStick");
+    EXPECT_EQ(w.window->height(), stick->mapTo(w.window.get(), QPoint(0, stick->height())).y());
     EXPECT_FALSE(w.menusShown());
     EXPECT_EQ(imgSize->property("picture").toInt(), 16);
     EXPECT_EQ(w.app.caption(), "MP3   ");

@@ -20,7 +20,6 @@ protected:
         InfoViewer::Hooks& h = viewer.hooks();
         h.screenHeight = [this] { return screen; };
         h.setWindowHeight = [this](int twips) { heights.append(twips); };
-        h.setWindowTop = [this](int twips) { tops.append(twips); };
         h.DatabasePanelOpen = [this] { return databaseOpen; };
         h.ToggleDatabasePanel = [this] { databaseOpen = !databaseOpen; };
         h.SelectVideoPosn = [this] { ++videoPlacings; };
@@ -37,7 +36,6 @@ protected:
     InfoViewer viewer{state, pages};
     int screen = 11520;
     QList<int> heights;
-    QList<int> tops;
     bool databaseOpen = false;
     int videoPlacings = 0;
     int fontQueries = 0;
@@ -52,7 +50,6 @@ TEST_F(InfoViewerTest, TheViewerGrowsTheWindowOnLargeScreensAndKeepsItOnSmallOne
     EXPECT_FALSE(viewer.titlesVisible());
     EXPECT_TRUE(viewer.readOnly());
     EXPECT_EQ(heights, QList<int>{8200});
-    EXPECT_EQ(tops, QList<int>{(11520 - 8200) / 2});
     EXPECT_EQ(viewer.panelHeight(), 4915);
     EXPECT_EQ(viewer.boxHeight(), 4525);
     EXPECT_EQ(videoPlacings, 1);

@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdlib>
 
@@ -54,6 +55,10 @@ Form1::Form1(Sonarch& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     new RadioUi(app_, *this);
     new PanelCdToMP3(app_, *this, surface);
     new WmEncodingUi(app_, *this);
+    // Picture buttons are clicked, never focused: with the focus on one, Space would press it
+    // (the loop button's menu popped up at the first key).
+    for (QToolButton* button : surface->findChildren<QToolButton*>())
+        button->setFocusPolicy(Qt::NoFocus);
 }
 
 QAction* Form1::menuItem(const QString& name) const {

@@ -76,6 +76,7 @@ MainFrameUi::MainFrameUi(Sonarch& app, QMainWindow& window, QWidget* surface)
     : QObject(&window), app_(app), window_(window), surface_(surface) {
     setObjectName(QStringLiteral("MainFrameUi"));
     heightTwips_ = pixelsToTwips(window_.height());
+    appliedPixels_ = window_.height();
     wireModes();
     wireVideo();
     wireKeys();
@@ -94,14 +95,30 @@ void MainFrameUi::connectMenu(const char* name, std::function<void()> action) {
 int MainFrameUi::heightTwips() const {
     // Twips are finer than pixels: while the window keeps the height last asked for, that is its
     // height (8200 twips stays 8200 rather than 8205).
-    if (twipsToPixels(heightTwips_) == window_.height())
+    if (appliedPixels_ == window_.height())
         return heightTwips_;
     return pixelsToTwips(window_.height());
 }
 
 void MainFrameUi::setHeightTwips(int twips) {
     heightTwips_ = twips;
-    window_.resize(window_.width(), twipsToPixels(twips));
+    // The play-bar-only height counts the title bar and borders as well: the window then shows
+    // just the bar, whatever the window manager's frame (none at all without one).
+    int pixels = twipsToPixels(twips);
+    if (twips <= DisplayModes::kStickHeight && imgStick_) {
+        const QMenuBar* menus = window_.menuBar();
+        pixels = imgStick_->geometry().bottom() + 1 +
+                 (menus && !menus->isHidden() ? menus->sizeHint().height() : 0);
+    }
+    appliedPixels_ = pixels;
+    window_.resize(window_.width(), pixels);
+    // A taller window that would run past the bottom of the screen moves up just enough.
+    if (const QScreen* screen = window_.screen(); screen && window_.isVisible()) {
+        const QRect room = screen->availableGeometry();
+        const int overhang = window_.frameGeometry().bottom() - room.bottom();
+        if (overhang > 0)
+            window_.move(window_.x(), std::max(room.top(), window_.y() - overhang));
+    }
 }
 
 void MainFrameUi::wireModes() {

@@ -54,6 +54,7 @@ private:
     QWidget* photo_ = nullptr;
     QPointer<FrmGeneral> about_;
     int heightTwips_ = 7200;
+    int appliedPixels_ = -1;             // the window's height in pixels as last set for heightTwips_
     const QKeyEvent* lastKey_ = nullptr; // a key event travels up the parents: handle it once
     QEvent::Type lastKeyType_ = QEvent::None;
     int lastKeyCode_ = 0;

@@ -2,7 +2,9 @@
 
 #include "jukebox/Jukebox.h"
 
+#include <QEvent>
 #include <QListWidget>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -15,6 +17,8 @@ SongQueuePanel::SongQueuePanel(Jukebox& jukebox, QWidget* parent) : QWidget(pare
         button->setObjectName(QLatin1String(name));
         button->setText(text);
         button->setToolTip(tip);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->installEventFilter(this);
         buttons_.append(button);
         return button;
     };
@@ -45,13 +49,40 @@ SongQueuePanel::SongQueuePanel(Jukebox& jukebox, QWidget* parent) : QWidget(pare
 }
 
 void SongQueuePanel::resizeEvent(QResizeEvent* /*event*/) {
-    int left = 0;
+    layoutButtons();
+}
+
+bool SongQueuePanel::eventFilter(QObject* watched, QEvent* event) {
+    // A skin load gives a button its picture and size; the row is laid out again around it.
+    if (event->type() == QEvent::Resize && !layingOut_)
+        layoutButtons();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SongQueuePanel::layoutButtons() {
+    const QScopedValueRollback guard(layingOut_, true);
+    // A skinned button is its picture; an unskinned one needs room for its text. The row is
+    // spread over the panel's width and shrinks the gaps, then the buttons, to stay inside it.
+    QList<QSize> sizes;
+    int total = 0;
     int buttonHeight = 0;
     for (QWidget* button : std::as_const(buttons_)) {
-        const QSize hint = button->sizeHint();
-        button->setGeometry(left, 0, hint.width(), hint.height());
-        left += hint.width() + 4;
-        buttonHeight = std::max(buttonHeight, hint.height());
+        auto* tool = static_cast<QToolButton*>(button);
+        const QSize size = tool->icon().isNull() ? tool->sizeHint() : tool->iconSize();
+        sizes.append(size);
+        total += size.width();
+        buttonHeight = std::max(buttonHeight, size.height());
+    }
+    const int gaps = int(buttons_.size()) - 1;
+    const int gap = gaps > 0 ? std::clamp((width() - total) / gaps, 0, 4) : 0;
+    const double shrink =
+        total + gap * gaps > width() && total > 0 ? double(width() - gap * gaps) / total : 1.0;
+    int left = 0;
+    for (qsizetype i = 0; i < buttons_.size(); ++i) {
+        const int w =
+            i == buttons_.size() - 1 && shrink < 1.0 ? width() - left : int(sizes.at(i).width() * shrink);
+        buttons_.at(i)->setGeometry(left, 0, std::max(0, w), buttonHeight);
+        left += w + gap;
     }
     lstSongs_->setGeometry(0, buttonHeight + 4, width(), height() - buttonHeight - 4);
 }

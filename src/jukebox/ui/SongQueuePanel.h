@@ -17,14 +17,17 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void layoutButtons();
     void showEntries();
     void showSelection();
 
     Jukebox& jukebox_;
     QList<QWidget*> buttons_;
     QListWidget* lstSongs_ = nullptr;
+    bool layingOut_ = false;
 };
 
 } // namespace sonarch

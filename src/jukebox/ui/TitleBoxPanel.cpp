@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QToolButton>
 
 namespace sonarch {
@@ -18,7 +19,39 @@ constexpr int kBoxHeight = 870;
 constexpr int kColumnStep = 2460;
 constexpr int kRowStep = 930;
 constexpr int kPageLeft = 8520;
-constexpr int kPageSize = 450;
+constexpr int kPageWidth = 495; // the skin's page pictures are 33 by 37 pixels
+constexpr int kPageHeight = 555;
+
+// A page image: the skin's picture when it gives one (a tool button's arrow would hide it),
+// else a light arrow that reads on the dark panel.
+class PageButton : public QToolButton {
+public:
+    PageButton(Qt::ArrowType arrow, QWidget* parent) : QToolButton(parent), arrow_(arrow) {
+        setAutoRaise(true);
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override {
+        QPainter painter(this);
+        if (!icon().isNull()) {
+            painter.drawPixmap(rect(), icon().pixmap(iconSize()));
+            return;
+        }
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF r =
+            QRectF(rect()).adjusted(width() * 0.2, height() * 0.25, -width() * 0.2, -height() * 0.25);
+        const QPolygonF up({QPointF(r.center().x(), r.top()), r.bottomRight(), r.bottomLeft()});
+        const QPolygonF down({r.topLeft(), r.topRight(), QPointF(r.center().x(), r.bottom())});
+        painter.setPen(QPen(QColor(20, 22, 28), 1));
+        painter.setBrush(isDown() ? QColor(150, 200, 255) : QColor(230, 232, 240));
+        painter.drawPolygon(arrow_ == Qt::UpArrow ? up : down);
+    }
+
+private:
+    Qt::ArrowType arrow_;
+};
 
 } // namespace
 
@@ -42,18 +75,14 @@ TitleBoxPanel::TitleBoxPanel(FolderBrowser& browser, QWidget* parent) : QWidget(
         boxes_.append(box);
     }
 
-    auto* up = new QToolButton(this);
+    auto* up = new PageButton(Qt::UpArrow, this);
     up->setObjectName(QStringLiteral("cmdUp"));
-    up->setArrowType(Qt::UpArrow);
-    up->setAutoRaise(true);
     up->setToolTip(QStringLiteral(" Scroll Up "));
-    up->setGeometry(twipsRect(kPageLeft, kBoxTop + kRowStep / 2, kPageSize, kPageSize));
-    auto* down = new QToolButton(this);
+    up->setGeometry(twipsRect(kPageLeft, kBoxTop + kRowStep / 2, kPageWidth, kPageHeight));
+    auto* down = new PageButton(Qt::DownArrow, this);
     down->setObjectName(QStringLiteral("cmdDown"));
-    down->setArrowType(Qt::DownArrow);
-    down->setAutoRaise(true);
     down->setToolTip(QStringLiteral(" Scroll Down "));
-    down->setGeometry(twipsRect(kPageLeft, kBoxTop + 3 * kRowStep, kPageSize, kPageSize));
+    down->setGeometry(twipsRect(kPageLeft, kBoxTop + 5 * kRowStep / 2, kPageWidth, kPageHeight));
 
     connect(up, &QToolButton::clicked, &browser_, &FolderBrowser::PageUp);
     connect(down, &QToolButton::clicked, &browser_, &FolderBrowser::PageDown);
