@@ -141,8 +141,13 @@ void SetupDialogModel::FillSetupDialog() {
 
     if (c.InfoTimerInterval > 0) {
         const int seconds = roundedSeconds(c.InfoTimerInterval);
-        if (seconds >= 1 && seconds <= 60)
-            scrInfoTimerChange(seconds);
+        // Only shown here: opening the dialog leaves the slideshow's own interval (30400 ms
+        // stays 30400 ms); a move of the scroll bar sets it in whole seconds.
+        if (seconds >= 1 && seconds <= 60) {
+            controls_.scrInfoTimer = seconds;
+            InfoTimerSeconds = seconds;
+            controls_.lblInfoTimer = QString::number(seconds);
+        }
     }
     if (c.InfoTimerOn == 1)
         ctl.chkInfoTimer = true;

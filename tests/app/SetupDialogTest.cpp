@@ -128,7 +128,7 @@ TEST_F(SetupDialogTest, GeneralSetupShowsTheSettingsAndOkKeepsThem) {
         EXPECT_TRUE(checked(d, "chkAlarmOn"));
         EXPECT_EQ(control<QScrollBar>(d, "scrInfoTimer")->value(), 25);
         EXPECT_EQ(control<QLabel>(d, "lblInfoTimer")->text(), "25");
-        EXPECT_EQ(app.state().config.InfoTimerInterval, 25000); // the slideshow takes whole seconds
+        EXPECT_EQ(app.state().config.InfoTimerInterval, 25400); // opening changes no setting
         EXPECT_TRUE(checked(d, "chkInfoTimer"));
         EXPECT_TRUE(checked(d, "chkUseCDDB"));
         EXPECT_EQ(currentText(d, "cboVideoSize"), "Small");
@@ -429,15 +429,15 @@ TEST_F(SetupDialogTest, RipperSettingsGoToTheCdReaderOnOk) {
     EXPECT_EQ(app.state().config.CdReadSpeedIndex, 0);
 }
 
-TEST(SetupDialogModel, InfoTimerTakesWholeSecondsHalvesToEven) {
+TEST(SetupDialogModel, InfoTimerShowsWholeSecondsHalvesToEvenAndKeepsTheInterval) {
     struct Case {
         int interval;
         int shown;     // scroll bar value
-        int interval2; // interval after the fill
+        int interval2; // interval after the fill: opening the dialog never rounds it
     };
     const Case cases[] = {
-        {25400, 25, 25000}, {2500, 2, 2000},    {3500, 4, 4000},
-        {60400, 60, 60000}, {61000, 30, 61000}, {0, 30, 0},
+        {25400, 25, 25400}, {2500, 2, 2500},    {3500, 4, 3500},   {30400, 30, 30400},
+        {60400, 60, 60400}, {61000, 30, 61000}, {0, 30, 0},
     };
     for (const Case& c : cases) {
         ProgramState state;
