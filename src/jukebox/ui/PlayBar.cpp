@@ -192,8 +192,14 @@ PlayBar::PlayBar(PlayerControl& player, const ProgramState& state, QWidget* pare
     timeFont.setPixelSize(9);
     lblTime_->setFont(timeFont);
     lblTime_->setAlignment(Qt::AlignCenter);
-    lblTest_ = named(this, "lblTest", 6660, 345, 1140, 225);
+    // Inside the bar's 405 twips, light on the dark bar.
+    lblTest_ = named(this, "lblTest", 6660, 90, 1140, 225);
     lblTest_->setAlignment(Qt::AlignCenter);
+    {
+        QPalette light = lblTest_->palette();
+        light.setColor(QPalette::WindowText, QColor(120, 255, 140));
+        lblTest_->setPalette(light);
+    }
 
     connect(&player_, &PlayerControl::displayChanged, this, &PlayBar::showState);
     showState();

@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -22,6 +23,9 @@
 
 namespace sonarch {
 namespace {
+
+// The view and edit pictures (37 pixels high) stand at the foot of the title panel, inside it.
+constexpr int kOpenerTop = 3300;
 
 QToolButton* imageButton(const char* name, const QString& text, const QString& tip, QWidget* parent, int left,
                          int top) {
@@ -193,6 +197,22 @@ void InfoPanel::buildControls() {
                 box_->setFocus();
         });
     }
+    // The 13 keys share the toolbar's width, so none of them is pushed into an overflow menu.
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    toolbar_->setContentsMargins(0, 0, 0, 0);
+    if (QLayout* row = toolbar_->layout()) {
+        row->setSpacing(0);
+        row->setContentsMargins(0, 0, 0, 0);
+    }
+    const QList<QAction*> actions = toolbar_->actions();
+    const int keyWidth = actions.isEmpty() ? 0 : toolbar_->width() / int(actions.size());
+    for (QAction* action : actions) {
+        if (QWidget* key = toolbar_->widgetForAction(action)) {
+            key->setFixedSize(keyWidth, toolbar_->height());
+            key->setFocusPolicy(Qt::NoFocus);
+        }
+    }
     if (QAction* karaoke = toolbar_->findChild<QAction*>(QStringLiteral("Karaoke"))) {
         const auto show = [karaoke](int picture) {
             karaoke->setText(picture == Karaoke::kPictureRecording ? QStringLiteral("R*")
@@ -210,10 +230,10 @@ void InfoPanel::buildControls() {
 void InfoPanel::addOpeners(QWidget* surface) {
     QWidget* titles = surface->findChild<QWidget*>(QStringLiteral("PanelTitles"));
     QWidget* host = titles ? titles : surface;
-    auto* view =
-        imageButton("imgViewInfo", QStringLiteral("Info"), QStringLiteral(" View Info "), host, 8400, 3480);
-    auto* edit =
-        imageButton("imgEditInfo", QStringLiteral("Edit"), QStringLiteral(" Edit Info "), host, 8900, 3480);
+    auto* view = imageButton("imgViewInfo", QStringLiteral("Info"), QStringLiteral(" View Info "), host, 8400,
+                             kOpenerTop);
+    auto* edit = imageButton("imgEditInfo", QStringLiteral("Edit"), QStringLiteral(" Edit Info "), host, 8900,
+                             kOpenerTop);
     connect(view, &QToolButton::clicked, &viewer_, &InfoViewer::ToggleInfoViewer);
     connect(edit, &QToolButton::clicked, &viewer_, &InfoViewer::ToggleInfoEditor);
 }
