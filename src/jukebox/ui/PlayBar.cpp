@@ -138,10 +138,10 @@ QPixmap PlayBar::ball(bool green) {
 PlayBar::PlayBar(PlayerControl& player, const ProgramState& state, QWidget* parent)
     : QWidget(parent), player_(player), state_(state) {
     setObjectName(QStringLiteral("PanelPlayBar"));
-    BtnPlay_ = named(this, "BtnPlay", 60, 60, kButtonWidth, kButtonHeight);
-    BtnStop_ = named(this, "BtnStop", 570, 60, kButtonWidth, kButtonHeight);
-    BtnFade_ = named(this, "BtnFade", 1080, 60, kButtonWidth, kButtonHeight);
-    BtnPause_ = named(this, "BtnPause", 1590, 60, kButtonWidth, kButtonHeight);
+    BtnPlay_ = named(this, "BtnPlay", 60, 15, kButtonWidth, kButtonHeight);
+    BtnStop_ = named(this, "BtnStop", 570, 15, kButtonWidth, kButtonHeight);
+    BtnFade_ = named(this, "BtnFade", 1080, 15, kButtonWidth, kButtonHeight);
+    BtnPause_ = named(this, "BtnPause", 1590, 15, kButtonWidth, kButtonHeight);
     BtnPlay_->setToolTip(QStringLiteral(" Play "));
     BtnStop_->setToolTip(QStringLiteral(" Stop "));
     BtnFade_->setToolTip(QStringLiteral(" Fade Stop "));
@@ -154,8 +154,11 @@ PlayBar::PlayBar(PlayerControl& player, const ProgramState& state, QWidget* pare
     Ball_->setScaledContents(true);
     imgMS_ = named(this, "imgMS", 2430, 135, 720, 240);
     imgMS_->setScaledContents(true);
-    lblSpeed_ = named(this, "lblSpeed", 3180, 90, 300, 345);
+    lblSpeed_ = named(this, "lblSpeed", 3150, 45, 330, 315);
     lblSpeed_->setAlignment(Qt::AlignCenter);
+    QFont speedFont = lblSpeed_->font();
+    speedFont.setPixelSize(10);
+    lblSpeed_->setFont(speedFont);
     lblSpeed_->setToolTip(QStringLiteral(" Click to save speed for current song "));
     // The speed buttons are wired by the tone and speed panel; the play bar only places them.
     const auto speedButton = [this](const char* name, Qt::ArrowType arrow, int top, const char* tip) {
@@ -167,8 +170,8 @@ PlayBar::PlayBar(PlayerControl& player, const ProgramState& state, QWidget* pare
         button->setGeometry(twipsToPixels(3480), twipsToPixels(top), twipsToPixels(225), twipsToPixels(165));
         return button;
     };
-    cmdSpeedUp_ = speedButton("cmdSpeedUp", Qt::UpArrow, 90, " Increase Speed ");
-    cmdSpeedDown_ = speedButton("cmdSpeedDown", Qt::DownArrow, 270, " Decrease Speed ");
+    cmdSpeedUp_ = speedButton("cmdSpeedUp", Qt::UpArrow, 30, " Increase Speed ");
+    cmdSpeedDown_ = speedButton("cmdSpeedDown", Qt::DownArrow, 210, " Decrease Speed ");
 
     imgSliderSong_ = named(this, "imgSliderSong", int(PlayerControl::kKnobStart), kKnobTop + 105, 2940, 90);
     imgSliderSong_->setAutoFillBackground(true);
@@ -181,25 +184,25 @@ PlayBar::PlayBar(PlayerControl& player, const ProgramState& state, QWidget* pare
     QPalette knob = imgButtonSong_->palette();
     knob.setColor(QPalette::Window, QColor(190, 190, 205));
     imgButtonSong_->setPalette(knob);
-    imgButtonSong_->setFrameShape(QFrame::Panel);
-    imgButtonSong_->setFrameShadow(QFrame::Raised);
     imgButtonSong_->installEventFilter(this);
 
-    lblTime_ = named(this, "lblTime", 6660, 60, 1140, 300);
+    // The time and the mixing indicator share the place at the bar's right end, one above the
+    // other, inside the bar's 405 twips.
+    lblTime_ = named(this, "lblTime", 6660, 15, 1140, 195);
     QFont timeFont = lblTime_->font();
     timeFont.setStyleHint(QFont::Monospace);
     timeFont.setFamily(QStringLiteral("DejaVu Sans Mono"));
     timeFont.setPixelSize(9);
     lblTime_->setFont(timeFont);
     lblTime_->setAlignment(Qt::AlignCenter);
-    // Inside the bar's 405 twips, light on the dark bar.
-    lblTest_ = named(this, "lblTest", 6660, 90, 1140, 225);
+    lblTest_ = named(this, "lblTest", 6660, 210, 1140, 180);
     lblTest_->setAlignment(Qt::AlignCenter);
-    {
-        QPalette light = lblTest_->palette();
-        light.setColor(QPalette::WindowText, QColor(120, 255, 140));
-        lblTest_->setPalette(light);
-    }
+    QFont testFont = lblTest_->font();
+    testFont.setPixelSize(9);
+    lblTest_->setFont(testFont);
+    QPalette light = lblTest_->palette();
+    light.setColor(QPalette::WindowText, QColor(120, 255, 140));
+    lblTest_->setPalette(light);
 
     connect(&player_, &PlayerControl::displayChanged, this, &PlayBar::showState);
     showState();

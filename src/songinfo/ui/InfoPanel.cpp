@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace sonarch {
 namespace {
 
@@ -243,7 +245,8 @@ void InfoPanel::showState() {
     viewButtons_->setVisible(viewer_.viewButtonsVisible());
     controls_->setVisible(viewer_.controlsVisible());
     resize(width(), twipsToPixels(viewer_.panelHeight()));
-    box_->setGeometry(twipsRect(15, 405, 9495, viewer_.boxHeight()));
+    // The box ends inside the panel, also where its own height would reach 15 twips past it.
+    box_->setGeometry(twipsRect(15, 405, 9495, std::min(viewer_.boxHeight(), pixelsToTwips(height()) - 405)));
     box_->setReadOnly(viewer_.readOnly());
     box_->setEnabled(viewer_.textEnabled());
     if (QWidget* titles = parentWidget()->findChild<QWidget*>(QStringLiteral("PanelTitles")))

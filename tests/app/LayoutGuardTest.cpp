@@ -1,0 +1,295 @@
+// A guard for later changes: walks the program's windows and panels at their own sizes and
+// fails where a control's text or picture is cut off, a control lies outside its parent, or two
+// visible controls overlap where the layout does not mean them to. With SONARCH_SCREENSHOTS set
+// to a folder, every window walked is also saved there as a PNG for a person to look at.
+#include "app/Sonarch.h"
+#include "app/ui/Form1.h"
+
+#include "support/RecordingPrompter.h"
+#include "support/TestEnvironment.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace sonarch;
+
+namespace {
+
+// Overlaps the layout means: a control drawn over a background picture or inside a frame that is
+// its sibling, or several controls sharing one place of which one shows at a time. Each entry is
+// "window: first / second" with the two names in either order; "*" stands for any control.
+const QStringList kMeantOverlaps = {
+    // The play bar's background picture lies under the bar's own panel and the size toggle.
+    "Form1: imgStick / *",
+    // The position knob rides on its track.
+    "Form1: imgSliderSong / imgButtonSong",
+    // The page counter fills the room between the two page arrows, edge to edge.
+    "Form1: lblInfoPageNumber / cmdInfoLeft",
+    "Form1: lblInfoPageNumber / cmdInfoRight",
+};
+
+// Controls placed past their parent's edge on purpose: "window: control".
+const QStringList kMeantOutside = {
+    // The information panel starts 15 twips left of the window's client area.
+    "Form1: InfoPanel",
+};
+
+// Windows another piece of work is reworking now; their findings are reported but do not fail
+// the guard yet. Each names the issue that will take it off this list.
+const QStringList kPending = {
+    "FrmMiniPlayer (issue 19: skins and mini player)",
+    "frmStations (issue 20: web radio)",
+    "frmWeb (issue 20: web radio)",
+    "PanelDatabase (issue 17: song database panel)",
+    "imgDataBase (issue 17: song database panel)",
+    "PanelCdToMP3 (issue 16: encoder panel in the CD modes)",
+    "frmCDDB (issue 14: disc lookup dialogs)",
+};
+
+bool isControl(const QWidget* w) {
+    const QString name = w->objectName();
+    return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
+}
+
+bool pending(const QString& name) {
+    for (const QString& entry : kPending)
+        if (entry.section(QLatin1Char(' '), 0, 0) == name)
+            return true;
+    return false;
+}
+
+// A finding about a window or control on the pending list.
+bool pendingFinding(const QString& problem) {
+    static const QRegularExpression word(QStringLiteral("\\w+"));
+    for (auto it = word.globalMatch(problem); it.hasNext();)
+        if (pending(it.next().captured()))
+            return true;
+    return false;
+}
+
+bool meantOverlap(const QString& window, const QString& a, const QString& b) {
+    for (const QString& entry : kMeantOverlaps) {
+        const QString where = entry.section(QLatin1String(": "), 0, 0);
+        const QStringList pair = entry.section(QLatin1String(": "), 1).split(QLatin1String(" / "));
+        if (where != window || pair.size() != 2)
+            continue;
+        const auto matches = [](const QString& pattern, const QString& name) {
+            return pattern == QLatin1String("*") || pattern == name;
+        };
+        if ((matches(pair[0], a) && matches(pair[1], b)) || (matches(pair[0], b) && matches(pair[1], a)))
+            return true;
+    }
+    return false;
+}
+
+// What of a control's own text or picture does not fit it.
+QString clipped(const QWidget* w) {
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        const QRect room = label->contentsRect();
+        if (!label->pixmap().isNull() && !label->hasScaledContents()) {
+            const QSize picture = label->pixmap().deviceIndependentSize().toSize();
+            if (picture.width() > room.width() || picture.height() > room.height())
+                return QStringLiteral("picture %1x%2 in %3x%4")
+                    .arg(picture.width())
+                    .arg(picture.height())
+                    .arg(room.width())
+                    .arg(room.height());
+        }
+        const QString text = label->text();
+        if (text.isEmpty() || label->textFormat() == Qt::RichText)
+            return {};
+        const QFontMetrics metrics(label->font());
+        const int needed = label->wordWrap()
+                               ? label->heightForWidth(label->width())
+                               : metrics.boundingRect(room, int(label->alignment()), text).height();
+        if (!label->wordWrap() &&
+            metrics.boundingRect(QRect(0, 0, 100000, 100000), 0, text).width() > room.width())
+            return QStringLiteral("text \"%1\" wider than %2").arg(text).arg(room.width());
+        if (needed > room.height() + 1)
+            return QStringLiteral("text \"%1\" taller than %2").arg(text).arg(room.height());
+        return {};
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+        const auto* tool = qobject_cast<const QToolButton*>(w);
+        const bool picture =
+            !button->icon().isNull() && (!tool || tool->toolButtonStyle() == Qt::ToolButtonIconOnly);
+        if (picture) {
+            const QSize size = button->iconSize();
+            if (size.width() > button->width() || size.height() > button->height())
+                return QStringLiteral("picture %1x%2 in %3x%4")
+                    .arg(size.width())
+                    .arg(size.height())
+                    .arg(button->width())
+                    .arg(button->height());
+            return {};
+        }
+        if (button->text().isEmpty())
+            return {};
+        const QSize hint = button->sizeHint();
+        // A button's hint carries generous margins; the text itself must fit inside the frame.
+        const int textWidth =
+            QFontMetrics(button->font()).horizontalAdvance(QString(button->text()).remove('&'));
+        const int margins = qobject_cast<const QToolButton*>(w) ? 4 : 8;
+        if (textWidth + margins > button->width() || hint.height() > button->height() + 8)
+            return QStringLiteral("text \"%1\" (%2 px) in %3x%4")
+                .arg(button->text())
+                .arg(textWidth)
+                .arg(button->width())
+                .arg(button->height());
+        return {};
+    }
+    if (const auto* box = qobject_cast<const QGroupBox*>(w)) {
+        if (!box->title().isEmpty() &&
+            QFontMetrics(box->font()).horizontalAdvance(QString(box->title()).remove('&')) + 8 > box->width())
+            return QStringLiteral("title \"%1\" wider than %2").arg(box->title()).arg(box->width());
+    }
+    return {};
+}
+
+// Every finding in a window: clipped controls, controls outside their parent, and visible
+// sibling controls that overlap where kMeantOverlaps does not say so.
+QStringList layoutProblems(QWidget* window) {
+    QStringList problems;
+    const QString windowName = window->objectName();
+    QList<QWidget*> parents{window};
+    while (!parents.isEmpty()) {
+        QWidget* parent = parents.takeFirst();
+        if (pending(parent->objectName()) && parent != window)
+            continue;
+        QList<QWidget*> shown;
+        for (QObject* child : parent->children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (!w || w->isWindow() || !w->isVisibleTo(window))
+                continue;
+            // What lies wholly outside the window (the panels below the bar-only window) is
+            // not on screen to be looked at.
+            if (!window->rect().intersects(QRect(w->mapTo(window, QPoint()), w->size())))
+                continue;
+            parents.append(w);
+            if (!isControl(w))
+                continue;
+            shown.append(w);
+            const QString name = w->objectName();
+            if (const QString cut = clipped(w); !cut.isEmpty())
+                problems << QStringLiteral("%1: %2 cut off: %3").arg(windowName, name, cut);
+            if (isControl(parent) && !parent->rect().contains(w->geometry()) &&
+                !kMeantOutside.contains(windowName + QStringLiteral(": ") + name))
+                problems << QStringLiteral("%1: %2 (%3,%4 %5x%6) outside %7 (%8x%9)")
+                                .arg(windowName, name)
+                                .arg(w->x())
+                                .arg(w->y())
+                                .arg(w->width())
+                                .arg(w->height())
+                                .arg(parent->objectName())
+                                .arg(parent->width())
+                                .arg(parent->height());
+        }
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            for (qsizetype j = i + 1; j < shown.size(); ++j) {
+                const QString a = shown[i]->objectName(), b = shown[j]->objectName();
+                if (shown[i]->geometry().intersects(shown[j]->geometry()) && !meantOverlap(windowName, a, b))
+                    problems << QStringLiteral("%1: %2 overlaps %3").arg(windowName, a, b);
+            }
+    }
+    return problems;
+}
+
+void saveShot(QWidget* window, const QString& name) {
+    const QString folder = qEnvironmentVariable("SONARCH_SCREENSHOTS");
+    if (!folder.isEmpty())
+        window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// The program as main() builds it, started and idle.
+class LayoutGuardTest : public ::testing::Test {
+protected:
+    LayoutGuardTest() {
+        app.state().ProgramFolder = test::freshProgramFolder();
+        app.Load();
+        window.Form1Init();
+    }
+    void SetUp() override {
+        QSignalSpy activated(&app, &Sonarch::activated);
+        ASSERT_TRUE(activated.wait(3000));
+        QTest::qWait(100);
+    }
+
+    // Fails on each finding, except those about pending windows, which are only printed.
+    static void report(const QString& where, const QStringList& problems) {
+        for (const QString& problem : problems) {
+            if (pendingFinding(problem))
+                std::printf("pending: %s: %s\n", qPrintable(where), qPrintable(problem));
+            else
+                ADD_FAILURE() << where.toStdString() << ": " << problem.toStdString();
+        }
+    }
+
+    // The main window in one of its states.
+    void walkMain(const QString& state) {
+        QCoreApplication::processEvents();
+        saveShot(&window, QStringLiteral("Form1-") + state);
+        report(state, layoutProblems(&window));
+    }
+
+    // The window a menu item opens, modal or not, walked and closed again.
+    void walkOpened(const char* item) {
+        const QList<QWidget*> before = QApplication::topLevelWidgets();
+        bool walked = false;
+        const auto walk = [&] {
+            QWidget* opened = QApplication::activeModalWidget();
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (!opened && top->isVisible() && !before.contains(top) && top->objectName() != "Form1")
+                    opened = top;
+            if (!opened || walked)
+                return;
+            walked = true;
+            saveShot(opened, opened->objectName());
+            report(QLatin1String(item), layoutProblems(opened));
+            opened->close();
+        };
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, walk);
+        poll.start(20);
+        window.menuItem(QLatin1String(item))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(walked, 3000);
+        EXPECT_TRUE(walked) << item << " opened no window";
+    }
+
+    test::RecordingPrompter prompter;
+    Sonarch app;
+    Form1 window{app};
+};
+
+TEST_F(LayoutGuardTest, MainWindowInEachOfItsStates) {
+    walkMain(QStringLiteral("start"));
+    window.menuItem(QStringLiteral("mnuSongInfo"))->trigger();
+    walkMain(QStringLiteral("details"));
+    window.menuItem(QStringLiteral("mnuSongSets"))->trigger();
+    walkMain(QStringLiteral("songsets"));
+    QTest::mouseClick(window.findChild<QWidget*>("imgViewInfo"), Qt::LeftButton);
+    walkMain(QStringLiteral("viewer"));
+    QTest::mouseClick(window.findChild<QWidget*>("imgEditInfo"), Qt::LeftButton);
+    walkMain(QStringLiteral("editor"));
+    QTest::mouseClick(window.findChild<QWidget*>("cmdQuitEditor"), Qt::LeftButton);
+    window.StickOnly();
+    walkMain(QStringLiteral("barOnly"));
+    window.FullScreen();
+}
+
+TEST_F(LayoutGuardTest, DialogsOfTheMenus) {
+    for (const char* item : {"mnuFileType", "mnuMainSetup", "mnuAutoMix", "mnuFilingSystem", "mnuAbout",
+                             "mnuTips", "mnuWeb", "mnuStations"})
+        walkOpened(item);
+}
+
+} // namespace
