@@ -13,10 +13,12 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -241,14 +243,13 @@ protected:
         report(state, layoutProblems(&window));
     }
 
-    // The window a menu item opens, modal or not, walked and closed again.
-    void walkOpened(const char* item) {
-        const QList<QWidget*> before = QApplication::topLevelWidgets();
+    // The window a menu item opens, modal or not, found by its name, walked and closed again.
+    void walkOpened(const char* item, const char* name) {
         bool walked = false;
         const auto walk = [&] {
-            QWidget* opened = QApplication::activeModalWidget();
+            QWidget* opened = nullptr;
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (!opened && top->isVisible() && !before.contains(top) && top->objectName() != "Form1")
+                if (top->isVisible() && top->objectName() == QLatin1String(name))
                     opened = top;
             if (!opened || walked)
                 return;
@@ -260,9 +261,17 @@ protected:
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, walk);
         poll.start(20);
+        // A modal window that is never found must not hold the test for ever.
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        giveUp.start(3000);
         window.menuItem(QLatin1String(item))->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(walked, 3000);
-        EXPECT_TRUE(walked) << item << " opened no window";
+        EXPECT_TRUE(walked) << item << " opened no window " << name;
     }
 
     test::RecordingPrompter prompter;
@@ -286,10 +295,64 @@ TEST_F(LayoutGuardTest, MainWindowInEachOfItsStates) {
     window.FullScreen();
 }
 
+TEST_F(LayoutGuardTest, EveryEditorKeyShowsOnItsToolbar) {
+    QTest::mouseClick(window.findChild<QWidget*>("imgEditInfo"), Qt::LeftButton);
+    auto* toolbar = window.findChild<QToolBar*>("Toolbar");
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_EQ(toolbar->actions().size(), 13);
+    for (QAction* key : toolbar->actions()) {
+        QWidget* shown = toolbar->widgetForAction(key);
+        EXPECT_TRUE(shown && shown->isVisible() && toolbar->rect().contains(shown->geometry()))
+            << key->toolTip().toStdString();
+    }
+}
+
+TEST_F(LayoutGuardTest, PictureButtonsShowTheirPicturesAndNeverTakeTheFocus) {
+    // The page arrows show the skin's pictures.
+    for (const char* name : {"cmdUp", "cmdDown"}) {
+        auto* button = window.findChild<QToolButton*>(name);
+        ASSERT_NE(button, nullptr);
+        ASSERT_FALSE(button->icon().isNull()) << name << ": the skin gave no picture";
+        const QImage shown = button->grab().toImage();
+        const QImage picture = button->icon().pixmap(button->iconSize()).toImage();
+        EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2),
+                  picture.pixelColor(picture.width() / 2, picture.height() / 2))
+            << name;
+    }
+    // At start the keyboard focus is on no picture button, so Space pops up no menu.
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_EQ(qobject_cast<QToolButton*>(focus), nullptr) << (focus ? focus->objectName().toStdString() : "");
+    for (QToolButton* button : window.findChildren<QToolButton*>())
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << button->objectName().toStdString();
+    if (focus)
+        QTest::keyClick(focus, Qt::Key_Space);
+    EXPECT_FALSE(window.findChild<QMenu*>("mnuLoop")->isVisible());
+}
+
+TEST_F(LayoutGuardTest, OpeningAndClosingTheViewerLeavesTheWindowInPlace) {
+    window.move(30, 20);
+    QCoreApplication::processEvents();
+    const QPoint place = window.pos();
+    QTest::mouseClick(window.findChild<QWidget*>("imgViewInfo"), Qt::LeftButton);
+    EXPECT_EQ(window.pos(), place);
+    EXPECT_EQ(window.height(), 547); // 8200 twips
+    QTest::mouseClick(window.findChild<QWidget*>("cmdCloseInfoViewer"), Qt::LeftButton);
+    EXPECT_EQ(window.pos(), place);
+    EXPECT_EQ(window.height(), 480);
+}
+
 TEST_F(LayoutGuardTest, DialogsOfTheMenus) {
-    for (const char* item : {"mnuFileType", "mnuMainSetup", "mnuAutoMix", "mnuFilingSystem", "mnuAbout",
-                             "mnuTips", "mnuWeb", "mnuStations"})
-        walkOpened(item);
+    const struct {
+        const char* item;
+        const char* window;
+    } opened[] = {{"mnuFileType", "frmFileType"}, {"mnuMainSetup", "frmSetup"},
+                  {"mnuAutoMix", "frmDJMix"},     {"mnuFilingSystem", "frmDirectories"},
+                  {"mnuAbout", "FrmGeneral"},     {"mnuTips", "frmTip"},
+                  {"mnuWeb", "frmWeb"},           {"mnuStations", "frmStations"}};
+    for (const auto& [item, name] : opened)
+        walkOpened(item, name);
 }
 
 } // namespace
