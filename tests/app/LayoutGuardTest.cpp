@@ -350,7 +350,9 @@ TEST_F(LayoutGuardTest, DialogsOfTheMenus) {
     } opened[] = {{"mnuFileType", "frmFileType"}, {"mnuMainSetup", "frmSetup"},
                   {"mnuAutoMix", "frmDJMix"},     {"mnuFilingSystem", "frmDirectories"},
                   {"mnuAbout", "FrmGeneral"},     {"mnuTips", "frmTip"},
-                  {"mnuWeb", "frmWeb"},           {"mnuStations", "frmStations"}};
+                  {"mnuWeb", "frmWeb"},           {"mnuConvertFromFile", "frmConvert"},
+                  {"mnuLineIn", "frmLineIn"},     {"mnuMiniPlayer", "FrmMiniPlayer"},
+                  {"mnuStations", "frmStations"}};
     for (const auto& [item, name] : opened)
         walkOpened(item, name);
 }
