@@ -262,7 +262,7 @@ void Sonarch::Load() {
                                     MsgButtons::Ok, MsgIcon::None);
     }
 
-    callHook(hooks_.InitGenre);
+    // The genre lists fill themselves from the genre table when they are built.
     state_.config.MainSkinFolder = state_.ProgramFolder;
     state_.player.PlaySpeed = 100;
     const QString database = state_.ProgramFolder + QStringLiteral("/SonarchData.mdb");
