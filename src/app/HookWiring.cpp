@@ -46,9 +46,6 @@ const std::vector<DeliberatelyEmptyHook>& HookWiring::deliberatelyEmpty() {
     static constexpr std::string_view kEncoding =
         "Encoding: every choice reaches the encoder, the encoder look in every mode, and no user file "
         "overwritten or deleted without asking";
-    static constexpr std::string_view kSeams =
-        "No silent seams: every hook and every menu item does its job in "
-        "the running program";
     static const std::vector<DeliberatelyEmptyHook> list = {
         {"CdModeHooks", "ShowLookupDialog", kLookup},
         {"CdModeHooks", "CreateDirectory", kRipping},
@@ -66,11 +63,6 @@ const std::vector<DeliberatelyEmptyHook>& HookWiring::deliberatelyEmpty() {
         {"WmEncodingJobs::Hooks", "PointPlayerAt", kRipping},
         {"SetupHooks", "EnableBitRateList", kEncoding},
         {"ConvertFromFile::Hooks", "EncoderLook", kEncoding},
-        {"EncoderModeHooks", "StopMp3Player", kSeams},
-        {"ConvertFromFile::Hooks", "StopMp3Player", kSeams},
-        {"ConvertFromFile::Hooks", "PlayPictureBack", kSeams},
-        {"WmEncodingJobs::Hooks", "SourceSeconds", kSeams},
-        {"WmEncodingJobs::Hooks", "DeviceStopped", kSeams},
     };
     return list;
 }

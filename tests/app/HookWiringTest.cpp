@@ -5,6 +5,8 @@
 #include "app/ui/Form1.h"
 #include "platform/ProgramFolder.h"
 
+#include "RunningProgram.h"
+
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
@@ -13,15 +15,8 @@
 using namespace sonarch;
 
 TEST(HookWiring, TheProgramAssignsEveryHookButTheDeliberateList) {
-    test::RecordingPrompter prompter;
-    // As main.cpp: the application object, the main window, the load, the last step of loading.
-    Sonarch app;
-    app.state().ProgramFolder = ProgramFolder::locate().path;
-    Form1 window(app);
-    app.Load();
-    window.Form1Init();
-
-    const std::vector<HookTableState> tables = HookWiring::tables(app);
+    test::RunningProgram program;
+    const std::vector<HookTableState> tables = HookWiring::tables(program.app);
     EXPECT_EQ(HookWiring::faults(tables).join('\n'), QString());
     // Every table the program has is looked at, each with its hooks named.
     std::size_t hooks = 0;
