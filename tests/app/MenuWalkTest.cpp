@@ -36,30 +36,6 @@
 namespace sonarch::test {
 namespace {
 
-// Records and dismisses every modal window the program opens, so a menu item whose dialog runs
-// its own event loop returns.
-class ModalCatcher {
-public:
-    ModalCatcher() {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal)
-                return;
-            seen << modal->objectName() + QLatin1Char('|') + QLatin1String(modal->metaObject()->className());
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-            else
-                modal->close();
-        });
-        timer_.start();
-    }
-    QStringList seen;
-
-private:
-    QTimer timer_;
-};
-
 // The program of one row, with what the row's item showed.
 struct Walk {
     RunningProgram program;

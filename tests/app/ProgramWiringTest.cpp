@@ -2,11 +2,15 @@
 // main.cpp builds it.
 #include "RunningProgram.h"
 
+#include "app/AlarmClock.h"
 #include "encoding/ConvertFromFile.h"
 #include "encoding/EncoderModes.h"
 #include "encoding/WmEncoding.h"
 #include "encoding/WmEncodingJobs.h"
+#include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
+#include "jukebox/SongQueue.h"
+#include "platform/Clock.h"
 #include "platform/Mp3Play.h"
 
 #include "support/MediaFixtures.h"
@@ -83,6 +87,51 @@ TEST(ProgramWiring, ShutDownClosesTheOtherWindows) {
     ASSERT_NE(stations, nullptr);
     program.app.QueryUnload();
     EXPECT_FALSE(stations->isVisible());
+}
+
+// A song of the given length queued as the only entry of the MP3 queue.
+void queueSong(Sonarch& app, double seconds) {
+    const QString folder = freshFolder("songs") + '/';
+    ASSERT_TRUE(encodeMp3(tone(seconds), folder + "Song.MP3"));
+    app.state().config.PlayFileType = QStringLiteral("*.MP3");
+    app.jukebox().queue().Append(folder, QStringLiteral("Song"));
+    app.jukebox().queue().select(0);
+}
+
+TEST(ProgramWiring, TheAlarmStartsTheQueueInItsMinute) {
+    RunningProgram program;
+    Sonarch& app = program.app;
+    queueSong(app, 3.0);
+    app.state().config.AlarmTime = QStringLiteral("07:30");
+    app.alarm().setEnabled(true);
+    Clock::setFixed(QDateTime(QDate(2026, 3, 2), QTime(7, 30, 2)));
+    app.alarm().tick();
+    Clock::setFixed(QDateTime());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.state().player.IsPlaying; }, 3000));
+    app.player().StopAll();
+}
+
+TEST(ProgramWiring, F4PlaysAndStopsTheQueueAndSpaceLowersTheSound) {
+    RunningProgram program;
+    Sonarch& app = program.app;
+    queueSong(app, 3.0);
+    app.state().config.DualVoiceOutput = 0;
+    QWidget* focus = program.window->findChild<QWidget*>(QStringLiteral("lstSongs"));
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_F4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.state().player.IsPlaying; }, 3000));
+    QTest::keyClick(focus, Qt::Key_Space);
+    EXPECT_TRUE(app.state().MuteOn);
+    QTest::keyClick(focus, Qt::Key_F4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app.state().player.IsPlaying; }, 3000));
+}
+
+TEST(ProgramWiring, TheDeferredStartShowsTheTipOfTheDay) {
+    ModalCatcher modals;
+    RunningProgram program;
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return modals.seen.contains(QStringLiteral("frmTip|sonarch::frmTip")); }, 3000))
+        << modals.seen.join(',').toStdString();
 }
 
 } // namespace

@@ -7,6 +7,10 @@
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
 #include <memory>
 
 namespace sonarch::test {
@@ -26,6 +30,30 @@ struct RunningProgram {
         window->Form1Init();
     }
     ~RunningProgram() { window->close(); }
+};
+
+// Records and dismisses every modal window the program opens, so a menu item whose dialog runs
+// its own event loop returns.
+class ModalCatcher {
+public:
+    ModalCatcher() {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            seen << modal->objectName() + QLatin1Char('|') + QLatin1String(modal->metaObject()->className());
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        timer_.start();
+    }
+    QStringList seen;
+
+private:
+    QTimer timer_;
 };
 
 } // namespace sonarch::test
