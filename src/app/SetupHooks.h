@@ -9,8 +9,8 @@
 namespace sonarch {
 
 // The CD reader as the Setup dialog drives it: its drives, read speeds, drive type, copy mode and
-// its own saved settings. The CD subsystem sets these when its reader exists; an empty entry is a
-// step that is skipped (a getter then answers "nothing": no device, no speed, no value).
+// its own saved settings. The CD subsystem sets these when its reader exists; the program's wiring check
+// names any left empty. Tests that build the dialog alone leave them empty: a getter then answers "nothing".
 struct CdReaderHooks {
     std::function<void()> LoadSettings; // the reader's own saved settings (device, type, mode, output)
     std::function<void()> SaveSettings;

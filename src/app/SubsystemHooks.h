@@ -10,7 +10,7 @@ namespace sonarch {
 
 // The calls that the start, the deferred start and the shut-down make into subsystems that
 // plug in after the application core: each subsystem sets its entries when it is wired into
-// the application object. An entry left empty is a step that is skipped.
+// the application object; the program's wiring check names any left empty.
 struct SubsystemHooks {
     // Two-voice output.
     std::function<bool(int device)> InitOutput; // opens the two-voice output

@@ -12,7 +12,8 @@ namespace sonarch {
 class MMCDReaderX;
 class Sonarch;
 
-// What the CD modes need from windows and other subsystems. An empty entry is a skipped step.
+// What the CD modes need from windows and other subsystems. Assigned by the program
+// (its wiring check names any left empty); in a test an empty entry is a skipped step.
 struct CdModeHooks {
     std::function<bool()> ConfirmAbortDeviceEncoding; // false: the caller returns at once
     std::function<void()> ShowLookupDialog;           // frmCDDB, modal

@@ -13,7 +13,8 @@
 namespace sonarch {
 
 // What the song database asks of the rest of the program. Each is filled in by the
-// application object; an empty hook is skipped (a bool hook then counts as a failure).
+// application object; the program's wiring check names any left empty
+// (in a test of the view alone an empty hook is skipped, a bool hook counting as a failure).
 struct DatabaseHooks {
     // Tag columns of a record being added, from the file's ID3v1 block.
     std::function<void(const QString& path, QVariantMap& record)> GetTag2;

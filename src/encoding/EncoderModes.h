@@ -12,7 +12,8 @@ namespace sonarch {
 class Sonarch;
 
 // What the encoder modes need from the parts of the program built elsewhere (CD modes, the
-// Windows Media conversion, the hidden menus). Unset hooks do nothing (checks read false).
+// Windows Media conversion, the hidden menus). The program assigns every
+// one (its wiring check names any left empty); in a test an unset hook does nothing.
 struct EncoderModeHooks {
     std::function<bool(const QString& menu)> MenuChecked;
     std::function<void(const QString& menu, bool checked)> SetMenuChecked;

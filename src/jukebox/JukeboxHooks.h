@@ -10,9 +10,9 @@ namespace sonarch {
 
 // What the jukebox's browsing and queue logic asks of other parts of the program: the players,
 // the song database, the information pages, the details panel, the mini player and the main
-// window. Each is filled in by the part that owns it; an empty hook is skipped (a bool hook
-// then gives its stated default), so the logic runs before those parts exist and tests can
-// record the calls.
+// window. Each is filled in by the part that owns it and the program's wiring check names any left empty. A
+// test of the logic alone may leave one empty (it is skipped, a bool hook gives its stated default) or record
+// the calls.
 struct JukeboxHooks {
     // Main window caption.
     std::function<void(const QString& caption)> SetCaption;

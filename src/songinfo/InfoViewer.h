@@ -43,7 +43,8 @@ public:
         QStringLiteral("20"), QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("26"),
         QStringLiteral("28"), QStringLiteral("36"), QStringLiteral("72")};
 
-    // The main window and the neighbours the toggles move. Empty entries are skipped.
+    // The main window and the neighbours the toggles move. Assigned by the program;
+    // in a test of the viewer alone empty entries are skipped.
     struct Hooks {
         std::function<int()> screenHeight; // twips
         std::function<void(int twips)> setWindowHeight;
