@@ -52,7 +52,6 @@ const std::vector<DeliberatelyEmptyHook>& HookWiring::deliberatelyEmpty() {
         {"CdModeHooks", "SetLook", kRipping},
         {"CdModeHooks", "SetTrackProgress", kRipping},
         {"CdModeHooks", "QuitEncoderMode", kRipping},
-        {"CdModeHooks", "ConfirmAbortDeviceEncoding", kRipping},
         {"CdEncodeHooks", "EncodeMp3", kRipping},
         {"CdEncodeHooks", "EncodeWma", kRipping},
         {"EncoderModeHooks", "ArchiveState", kRipping},

@@ -155,6 +155,10 @@ void Sonarch::wireEncoders() {
         modes.ToggleCdToMp3Mode = [&cdModes] { cdModes.mnuCDtoMP3(); };
         modes.ToggleCdToWavMode = [&cdModes] { cdModes.mnuCdToWav(); };
         modes.LeaveCdToWma = [&cdModes] { cdModes.GetAudioTracks(2); };
+        // Entering or leaving a CD mode asks first when a device encoding is waiting.
+        cdModes.hooks().ConfirmAbortDeviceEncoding = [this] {
+            return wmEncoding_->convert().ConfirmAbortDeviceSession();
+        };
     }
 }
 

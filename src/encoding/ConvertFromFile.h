@@ -94,6 +94,9 @@ public:
 
     // The menu item's click.
     void mnuConvertFromFile_Click();
+    // With a device encoding prepared or scheduled, asks whether to abort it and, on Yes, ends
+    // the session and closes the device window. False when the user keeps the session.
+    bool ConfirmAbortDeviceSession();
     // False enters the mode, true leaves it.
     void FileEnc(bool leave);
     // One job for the selected (or first) queue entry; StartQueueItem's work in this mode.

@@ -4,6 +4,7 @@
 
 #include "app/AlarmClock.h"
 #include "encoding/ConvertFromFile.h"
+#include "encoding/DeviceEncoding.h"
 #include "encoding/EncoderModes.h"
 #include "encoding/WmEncoding.h"
 #include "encoding/WmEncodingJobs.h"
@@ -19,7 +20,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +136,54 @@ TEST(ProgramWiring, TheDeferredStartShowsTheTipOfTheDay) {
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return modals.seen.contains(QStringLiteral("frmTip|sonarch::frmTip")); }, 3000))
         << modals.seen.join(',').toStdString();
+}
+
+// Prepares a device encoding in the device window the menu opens and hides the window with
+// the session waiting for F9, as a user does.
+void prepareDeviceSession(RunningProgram& program) {
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!window || window->objectName() != QLatin1String("frmLineIn"))
+            return;
+        driver.stop();
+        QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("txtFileName")),
+                         QStringLiteral("Take"));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdStart")), Qt::LeftButton);
+        program.prompter.answers.push_back(MsgAnswer::Ok); // "Encoder ready - Press F9 to start, ..."
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdQuit")), Qt::LeftButton);
+    });
+    driver.start();
+    program.window->menuItem(QStringLiteral("mnuLineIn"))->trigger();
+}
+
+TEST(ProgramWiring, ACdModeAsksBeforeAbortingAWaitingDeviceEncoding) {
+    qputenv("SONARCH_AUDIO_SOURCE", "audiotestsrc is-live=true");
+    struct Case {
+        const char* name;
+        MsgAnswer answer;
+        bool sessionAfter;
+    };
+    const Case cases[] = {{"No keeps the session", MsgAnswer::No, true},
+                          {"Yes ends it and goes on", MsgAnswer::Yes, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunningProgram program;
+        prepareDeviceSession(program);
+        DeviceEncoding& device = program.app.wmEncoding().device();
+        ASSERT_EQ(device.StartCaption(), DeviceEncoding::kStart);
+        program.prompter.boxes.clear();
+        program.prompter.answers.push_back(c.answer);
+        program.window->menuItem(QStringLiteral("mnuCdToWav"))->trigger();
+        ASSERT_FALSE(program.prompter.boxes.isEmpty());
+        EXPECT_EQ(program.prompter.boxes.first().text, ConvertFromFile::kDeviceQuestion);
+        EXPECT_EQ(program.prompter.boxes.first().title, QStringLiteral("Line-In"));
+        EXPECT_EQ(device.StartCaption() == DeviceEncoding::kStart, c.sessionAfter);
+        // Going on, the mode looks for the disc (there is none here).
+        EXPECT_EQ(program.prompter.boxes.size() > 1, !c.sessionAfter);
+    }
+    qunsetenv("SONARCH_AUDIO_SOURCE");
 }
 
 } // namespace
