@@ -111,6 +111,12 @@ Check browserOpened(QString* file) {
     return [file](Walk&) { return QTest::qWaitFor([file] { return QFile(*file).size() > 0; }, 5000); };
 }
 
+// The Artist column's popup, opened as a user does and closed again (its items stay set up).
+void popUpArtistCriteria(Walk& w) {
+    QTest::mouseClick(w.window().findChild<QToolButton*>(QStringLiteral("imgDown_3")), Qt::LeftButton);
+    w.window().findChild<QMenu*>(QStringLiteral("mnuCriteria"))->hide();
+}
+
 // Two songs in the database, the panel open and the Artist cell of "Beta" chosen with its
 // column's popup, as a user reaches the criteria popup.
 void databasePopup(Walk& w) {
@@ -130,8 +136,14 @@ void databasePopup(Walk& w) {
     auto* grid = w.window().findChild<QTableView*>(QStringLiteral("DBGrid1"));
     ASSERT_NE(grid, nullptr);
     grid->setCurrentIndex(grid->model()->index(0, 3));
-    QTest::mouseClick(w.window().findChild<QToolButton*>(QStringLiteral("imgDown_3")), Qt::LeftButton);
-    w.window().findChild<QMenu*>(QStringLiteral("mnuCriteria"))->hide();
+    popUpArtistCriteria(w);
+}
+
+// The same with the cell already added to the Auto-Queue criteria.
+void databasePopupWithCriterion(Walk& w) {
+    databasePopup(w);
+    w.item("mnuAdd")->trigger();
+    popUpArtistCriteria(w);
 }
 
 QString label(Walk& w, const char* name) {
@@ -249,22 +261,9 @@ TEST(MenuWalk, EveryEnabledItemOfTheMenusAndPopupsHasAVisibleEffect) {
          [](Walk& w) { return w.app().database().criteria().items().size() == 1; }, databasePopup},
         {"mnuExclude", "the Auto-Queue criteria exclude the cell",
          [](Walk& w) { return w.app().database().criteria().items().size() == 2; },
-         [](Walk& w) {
-             databasePopup(w);
-             w.item("mnuAdd")->trigger();
-             QTest::mouseClick(w.window().findChild<QToolButton*>(QStringLiteral("imgDown_3")),
-                               Qt::LeftButton);
-             w.window().findChild<QMenu*>(QStringLiteral("mnuCriteria"))->hide();
-         }},
+         databasePopupWithCriterion},
         {"mnuFilterAutoSet", "the grid filtered by the criteria",
-         [](Walk& w) { return label(w, "lblRecords") == QStringLiteral("1"); },
-         [](Walk& w) {
-             databasePopup(w);
-             w.item("mnuAdd")->trigger();
-             QTest::mouseClick(w.window().findChild<QToolButton*>(QStringLiteral("imgDown_3")),
-                               Qt::LeftButton);
-             w.window().findChild<QMenu*>(QStringLiteral("mnuCriteria"))->hide();
-         }},
+         [](Walk& w) { return label(w, "lblRecords") == QStringLiteral("1"); }, databasePopupWithCriterion},
         {"mnuClearCriteria", "asks before clearing the criteria", box("Clear Criteria"), databasePopup},
         {"mnuViewCriteria", "the criteria window", dialog("FrmGeneralPages"), databasePopup},
         {"mnuSearch", "the search window", dialog("frmFound"), databasePopup},
