@@ -15,6 +15,7 @@
 #include "support/CdImage.h"
 #include "support/TestEnvironment.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -343,6 +344,49 @@ TEST(MenuWalk, EveryEnabledItemOfTheMenusAndPopupsHasAVisibleEffect) {
             << "; boxes: " << walk.program.prompter.texts().join('|').toStdString();
     }
     qunsetenv("SONARCH_CD_DEVICE");
+}
+
+} // namespace
+} // namespace sonarch::test
+
+namespace sonarch::test {
+namespace {
+
+// Convert From File in the modes it leads to: chosen again after leaving a mode, it opens its
+// dialog again. Fails today: the check mark is kept in two places, and leaving a mode through
+// the menu clears only one. Enable when "Encoding: every choice reaches the encoder, the encoder
+// look in every mode, and no user file overwritten or deleted without asking" lands.
+TEST(MenuWalk, DISABLED_ConvertFromFileOpensItsDialogAgainAfterEachEncoderMode) {
+    for (const char* key : {"WAVtoMP3", "MP3toWAV", "WAVtoWMA", "AVItoWMV"}) {
+        SCOPED_TRACE(key);
+        RunningProgram program;
+        program.app.state().config.ShowTipsAtStart = 0;
+        QStringList dialogs;
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            dialogs << dialog->objectName();
+            if (dialog->objectName() == QLatin1String("frmConvert")) {
+                dialog->findChild<QAbstractButton*>(QLatin1String(key))->click();
+                dialog->findChild<QAbstractButton*>(QStringLiteral("cmdOK"))->click();
+            } else {
+                dialog->reject();
+            }
+        });
+        driver.start();
+        QAction* item = program.window->menuItem(QStringLiteral("mnuConvertFromFile"));
+        item->trigger();
+        EXPECT_TRUE(item->isChecked()) << "the mode is on";
+        item->trigger();
+        EXPECT_FALSE(item->isChecked()) << "the mode is left";
+        dialogs.clear();
+        item->trigger();
+        EXPECT_TRUE(dialogs.contains(QStringLiteral("frmConvert"))) << dialogs.join(',').toStdString();
+        EXPECT_TRUE(item->isChecked()) << "the mode is on again";
+    }
 }
 
 } // namespace
