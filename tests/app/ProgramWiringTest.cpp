@@ -3,6 +3,7 @@
 #include "RunningProgram.h"
 
 #include "app/AlarmClock.h"
+#include "app/SetupDialogModel.h"
 #include "encoding/ConvertFromFile.h"
 #include "encoding/DeviceEncoding.h"
 #include "encoding/EncoderModes.h"
@@ -136,6 +137,23 @@ TEST(ProgramWiring, TheDeferredStartShowsTheTipOfTheDay) {
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return modals.seen.contains(QStringLiteral("frmTip|sonarch::frmTip")); }, 3000))
         << modals.seen.join(',').toStdString();
+}
+
+TEST(ProgramWiring, TheWavToMp3ModeReadsAndSetsTheMainWindowsMenus) {
+    struct Case {
+        const char* encoder;
+        bool vbrShown;
+    };
+    for (const Case& c : {Case{"mnuInternal", true}, Case{"mnuUseLameEncoder", false}}) {
+        SCOPED_TRACE(c.encoder);
+        RunningProgram program;
+        program.app.setup().hooks().CheckEncoderMenu(QString::fromLatin1(c.encoder));
+        QAction* cdToWav = program.window->menuItem(QStringLiteral("mnuCdToWav"));
+        cdToWav->setChecked(true);
+        program.app.encoderModes().ToggleWavToMp3Mode();
+        EXPECT_EQ(program.app.encoderModes().vbrVisible(), c.vbrShown);
+        EXPECT_FALSE(cdToWav->isChecked());
+    }
 }
 
 // Prepares a device encoding in the device window the menu opens and hides the window with
