@@ -9,6 +9,7 @@
 #include "encoding/EncoderModes.h"
 #include "encoding/WmEncoding.h"
 #include "encoding/WmEncodingJobs.h"
+#include "jukebox/FolderBrowser.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
 #include "jukebox/SongQueue.h"
@@ -20,6 +21,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -201,6 +204,30 @@ TEST(ProgramWiring, ACdModeAsksBeforeAbortingAWaitingDeviceEncoding) {
         // Going on, the mode looks for the disc (there is none here).
         EXPECT_EQ(program.prompter.boxes.size() > 1, !c.sessionAfter);
     }
+    qunsetenv("SONARCH_AUDIO_SOURCE");
+}
+
+TEST(ProgramWiring, F9AndF10RecordFromTheDeviceIntoTheShownFolderAndSwitchToItsType) {
+    qputenv("SONARCH_AUDIO_SOURCE", "audiotestsrc is-live=true");
+    RunningProgram program;
+    Sonarch& app = program.app;
+    const QString folder = freshFolder("recordings");
+    ASSERT_TRUE(app.jukebox().browser().setDirPath(folder));
+    prepareDeviceSession(program);
+    ASSERT_EQ(app.wmEncoding().device().StartCaption(), DeviceEncoding::kStart);
+    QWidget* focus = program.window->findChild<QWidget*>(QStringLiteral("lstSongs"));
+    QTest::keyClick(focus, Qt::Key_F9);
+    ASSERT_EQ(app.wmEncoding().device().StartCaption(), DeviceEncoding::kStop);
+    QTest::qWait(1200);
+    QTest::keyClick(focus, Qt::Key_F10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(folder + "/Take.WMA").size() > 5000; }, 5000));
+    EXPECT_EQ(program.prompter.last().text, QStringLiteral("Encoding complete.... Files saved in ") + folder);
+    EXPECT_EQ(app.state().config.PlayFileType, QStringLiteral("*.WMA"));
+    EXPECT_EQ(program.window->windowTitle(), QStringLiteral("Sonarch - File Type : WMA   "));
+    EXPECT_EQ(QDir::cleanPath(app.jukebox().browser().dirPath()), QDir::cleanPath(folder));
+    // The title boxes list the folder's files of the new type.
+    EXPECT_TRUE(app.jukebox().browser().allTitles().join(',').contains(QStringLiteral("Take")))
+        << app.jukebox().browser().allTitles().join(',').toStdString();
     qunsetenv("SONARCH_AUDIO_SOURCE");
 }
 
