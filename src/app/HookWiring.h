@@ -33,7 +33,8 @@ public:
     // The short list of hooks left empty on purpose.
     static const std::vector<DeliberatelyEmptyHook>& deliberatelyEmpty();
 
-    // Every hook table of the program, as it stands now.
+    // Every hook table of the program, as it stands now. A new table is listed here once; its
+    // hooks are named by the SONARCH_HOOKS line inside the table.
     static std::vector<HookTableState> tables(Sonarch& app);
 
     // One line per fault: "Table.Hook is not assigned" or "Table.Hook is assigned but listed as
