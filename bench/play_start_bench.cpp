@@ -169,10 +169,11 @@ int main(int argc, char** argv) {
             stalls.push_back(watch.stop());
             player.StopAll();
         }
-        std::printf("%-20s playing after %6.1f ms, sounding after %6.1f ms, bare playbin %6.1f ms (ratio %.2f), "
-                    "longest window-thread stall %5.1f ms (medians of 15, %d failed)\n",
-                    engine.name, median(accepted), median(sounding), median(bare),
-                    median(sounding) / std::max(median(bare), 0.001), median(stalls), failures);
+        std::printf(
+            "%-20s playing after %6.1f ms, sounding after %6.1f ms, bare playbin %6.1f ms (ratio %.2f), "
+            "longest window-thread stall %5.1f ms (medians of 15, %d failed)\n",
+            engine.name, median(accepted), median(sounding), median(bare),
+            median(sounding) / std::max(median(bare), 0.001), median(stalls), failures);
     }
     return 0;
 }

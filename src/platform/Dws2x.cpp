@@ -78,7 +78,6 @@ struct Dws2x::Voice {
 };
 
 Dws2x::Dws2x(QObject* parent) : QObject(parent) {
-    ensureGstInitialised();
     progressTimer_.setInterval(kProgressPollMs);
     progressTimer_.setTimerType(Qt::PreciseTimer);
     connect(&progressTimer_, &QTimer::timeout, this, &Dws2x::pollProgress);
@@ -130,6 +129,7 @@ int Dws2x::PlayFile(const QString& path, int left, int right, int rate) {
     const QByteArray uri = fileUri(path);
     if (uri.isEmpty())
         return -1;
+    ensureGstInitialised();
 
     auto v = std::make_unique<Voice>();
     v->handle = nextHandle_;
