@@ -152,22 +152,34 @@ int main(int argc, char** argv) {
             player.PlayPressed();
             player.StartQueueItem();
             player.MP3().setNotifyInterval(1);
-            if (!waitFor([&] { return s.player.IsPlaying; }, 5000))
+            // The play state and the first sound are timed each on its own: an engine may sound
+            // before it shows that it plays.
+            double playingAt = -1, soundingAt = -1;
+            const bool done = waitFor(
+                [&] {
+                    const double now = clock.nsecsElapsed() / 1e6;
+                    if (playingAt < 0 && s.player.IsPlaying)
+                        playingAt = now;
+                    if (soundingAt < 0) {
+                        const bool sounding = engine.dualVoice
+                                                  ? app.dws().GetPosition(s.djMix.CurrentVoice) > 0
+                                              : QLatin1String(engine.type) == QLatin1String("*.WAV")
+                                                  ? player.MP().CurrentPosition() > 0
+                                                  : lastFrame > 0;
+                        if (sounding)
+                            soundingAt = now;
+                    }
+                    return playingAt >= 0 && soundingAt >= 0;
+                },
+                5000);
+            if (!done)
                 ++failures;
-            accepted.push_back(clock.nsecsElapsed() / 1e6);
-            if (!waitFor(
-                    [&] {
-                        if (engine.dualVoice)
-                            return app.dws().GetPosition(s.djMix.CurrentVoice) > 0;
-                        if (QLatin1String(engine.type) == QLatin1String("*.WAV"))
-                            return player.MP().CurrentPosition() > 0;
-                        return lastFrame > 0;
-                    },
-                    5000))
-                ++failures;
-            sounding.push_back(clock.nsecsElapsed() / 1e6);
+            accepted.push_back(playingAt);
+            sounding.push_back(soundingAt);
             stalls.push_back(watch.stop());
             player.StopAll();
+            // Each start opens the song afresh, as the first Play of a song does.
+            player.MP().setFileName(QString());
         }
         std::printf(
             "%-20s playing after %6.1f ms, sounding after %6.1f ms, bare playbin %6.1f ms (ratio %.2f), "

@@ -479,6 +479,9 @@ void PlayerControl::showMediaPlayerStart() {
     if (typeUpper() == QLatin1String("*.WMA"))
         tags_.GetTag(state_.QueueIndex);
     state_.PlayWhenReady = true;
+    // The media player starts the sound as soon as it has opened the clip; the ready event then
+    // shows the playing state.
+    mp_.Play();
 }
 
 void PlayerControl::startSong() {
