@@ -206,10 +206,8 @@ TEST_F(SkinsUiTest, HintsShowInTheTitleDisplayAndClosingEndsTheProgramInTheMiniP
     // The hint ends after 1250 ms.
     EXPECT_TRUE(QTest::qWaitFor([&] { return mini("Picture1")->text().isEmpty(); }, 2500));
 
-    bool quit = false;
-    QObject::connect(&app, &Sonarch::quitRequested, &app, [&] { quit = true; });
     mini<QWidget>("")->close();
-    EXPECT_TRUE(quit);
+    EXPECT_TRUE(app.shutDownDone());
     EXPECT_EQ(app.state().config.StartInMiniPlayer, 1);
 }
 

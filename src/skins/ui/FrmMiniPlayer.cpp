@@ -746,7 +746,7 @@ void FrmMiniPlayer::closeEvent(QCloseEvent* event) {
     // Closing the mini player ends the program; the next start opens in the mini player again.
     app_.player().MP3().CloseFile();
     event->accept();
-    Q_EMIT app_.quitRequested();
+    app_.endProgram();
 }
 
 } // namespace sonarch
