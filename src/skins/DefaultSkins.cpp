@@ -1,45 +1,44 @@
 #include "skins/DefaultSkins.h"
 
+#include "platform/WholeFile.h"
 #include "skins/MainSkin.h"
+#include "skins/MiniSkin.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPolygonF>
+
+#include <functional>
 
 namespace sonarch {
 
 namespace {
 
 struct MiniRecord {
-    const char* label;
     int x, y, w, h, visible, left, top;
 };
 
 // Sprites below row 170 of Buttons.bmp; places on a 390 x 88 pixel window.
 const MiniRecord kMiniRecords[] = {
-    {"Back", 1, 172, 20, 14, 1, 70, 54},        {"BackPress", 22, 172, 20, 14, 0, 70, 54},
-    {"Play", 43, 172, 20, 14, 1, 92, 54},       {"PlayPress", 64, 172, 20, 14, 0, 92, 54},
-    {"Pause", 85, 172, 20, 14, 1, 114, 54},     {"PausePress", 106, 172, 20, 14, 0, 114, 54},
-    {"Forward", 127, 172, 20, 14, 1, 136, 54},  {"ForwardPress", 148, 172, 20, 14, 0, 136, 54},
-    {"Up", 169, 172, 12, 8, 1, 372, 16},        {"Down", 182, 172, 12, 8, 1, 372, 66},
-    {"Volume", 195, 172, 11, 9, 1, 282, 46},    {"Treble", 207, 172, 11, 9, 1, 296, 46},
-    {"Bass", 219, 172, 11, 9, 1, 310, 46},      {"ShowList", 231, 172, 10, 10, 1, 160, 54},
-    {"HideList", 242, 172, 10, 10, 1, 172, 54}, {"ListType", 253, 172, 24, 10, 1, 232, 4},
-    {"SongQueue", 278, 172, 40, 8, 1, 260, 5},  {"SongSets", 319, 172, 40, 8, 0, 260, 5},
-    {"Digits", 1, 188, 7, 11, 1, 70, 24},       {"LedOff", 100, 188, 6, 6, 0, 0, 0},
-    {"LedRed", 107, 188, 6, 6, 0, 0, 0},        {"LedAmber", 114, 188, 6, 6, 0, 0, 0},
-    {"LedGreen", 121, 188, 6, 6, 0, 0, 0},      {"MainScreen", 128, 188, 14, 10, 1, 4, 72},
-    {"Quit", 143, 188, 10, 10, 1, 214, 4},      {"Knob", 154, 188, 10, 6, 1, 70, 40},
-    {"Track", 1, 204, 150, 2, 1, 70, 42},       {"LoadSkin", 165, 188, 14, 10, 1, 20, 72},
-    {"Loop", 180, 188, 14, 10, 1, 190, 54},     {"LoopOn", 195, 188, 14, 10, 0, 190, 54},
-    {"Title", 0, 0, 140, 0, 1, 70, 4},          {"Defaults", 210, 188, 14, 10, 1, 36, 72},
-    {"SaveTB", 225, 188, 14, 10, 1, 52, 72},    {"Photo", 0, 0, 60, 40, 1, 4, 4},
-    {"List", 0, 0, 120, 62, 0, 250, 16},        {"Window", 0, 0, 390, 88, 0, 0, 0},
-    {"Mono", 240, 188, 24, 8, 0, 176, 26},      {"Stereo", 265, 188, 24, 8, 1, 176, 26},
+    {1, 172, 20, 14, 1, 70, 54},    {22, 172, 20, 14, 0, 70, 54},   {43, 172, 20, 14, 1, 92, 54},
+    {64, 172, 20, 14, 0, 92, 54},   {85, 172, 20, 14, 1, 114, 54},  {106, 172, 20, 14, 0, 114, 54},
+    {127, 172, 20, 14, 1, 136, 54}, {148, 172, 20, 14, 0, 136, 54}, {169, 172, 12, 8, 1, 372, 16},
+    {182, 172, 12, 8, 1, 372, 66},  {195, 172, 11, 9, 1, 282, 46},  {207, 172, 11, 9, 1, 296, 46},
+    {219, 172, 11, 9, 1, 310, 46},  {231, 172, 10, 10, 1, 160, 54}, {242, 172, 10, 10, 1, 172, 54},
+    {253, 172, 24, 10, 1, 232, 4},  {278, 172, 40, 8, 1, 260, 5},   {319, 172, 40, 8, 0, 260, 5},
+    {1, 188, 7, 11, 1, 70, 24},     {100, 188, 6, 6, 0, 0, 0},      {107, 188, 6, 6, 0, 0, 0},
+    {114, 188, 6, 6, 0, 0, 0},      {121, 188, 6, 6, 0, 0, 0},      {128, 188, 14, 10, 1, 4, 72},
+    {143, 188, 10, 10, 1, 214, 4},  {154, 188, 10, 6, 1, 70, 40},   {1, 204, 150, 2, 1, 70, 42},
+    {165, 188, 14, 10, 1, 20, 72},  {180, 188, 14, 10, 1, 190, 54}, {195, 188, 14, 10, 0, 190, 54},
+    {0, 0, 140, 0, 1, 70, 4},       {210, 188, 14, 10, 1, 36, 72},  {225, 188, 14, 10, 1, 52, 72},
+    {0, 0, 60, 40, 1, 4, 4},        {0, 0, 120, 62, 0, 250, 16},    {0, 0, 390, 88, 0, 0, 0},
+    {240, 188, 24, 8, 0, 176, 26},  {265, 188, 24, 8, 1, 176, 26},
 };
 
 QRgb tint(int i) {
@@ -151,8 +150,9 @@ QImage buttonsSheet() {
     p.fillRect(QRect(152, 158, 196, 3), QColor(60, 60, 72));
 
     // The mini player's sprites.
-    for (const MiniRecord& r : kMiniRecords) {
-        const QString label = QLatin1String(r.label);
+    for (int i = 0; i < MiniSkin::kRecords; ++i) {
+        const MiniRecord& r = kMiniRecords[i];
+        const QString label = MiniSkin::table().at(i).label;
         if (r.y < 170 || label == QLatin1String("Digits"))
             continue;
         const QRect rect(r.x, r.y, r.w, r.h);
@@ -203,26 +203,72 @@ QImage gradientPicture(int width, int height, const QColor& top, const QColor& b
     return image;
 }
 
-void writeImage(const QString& path, const QImage& image) {
-    if (!QFileInfo::exists(path))
-        image.save(path, "BMP");
+// A default file is made again when it is missing, empty or does not read back: a start on a
+// full disk must not leave a broken skin for good. A file the user edited and that still reads
+// is kept.
+bool wholeBitmap(const QString& path) {
+    // The picture reader takes a torn bitmap for a whole one; its header names the full size.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(6);
+    if (header.size() < 6 || !header.startsWith("BM"))
+        return false;
+    const quint32 declared = quint8(header[2]) | quint8(header[3]) << 8 | quint8(header[4]) << 16 |
+                             quint32(quint8(header[5])) << 24;
+    return file.size() >= qint64(declared) && !QImageReader(path).read().isNull();
 }
 
-void writeText(const QString& path, const QString& text) {
-    if (QFileInfo::exists(path))
-        return;
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(text.toLatin1());
+bool writeImage(const QString& path, const std::function<QImage()>& draw) {
+    if (wholeBitmap(path))
+        return true;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return draw().save(&buffer, "BMP") && writeWholeFile(path, bytes);
+}
+
+bool writeText(const QString& path, const QString& text) {
+    QFile existing(path);
+    if (existing.size() > 0 && existing.open(QIODevice::ReadOnly))
+        return true;
+    return writeWholeFile(path, text.toLatin1());
+}
+
+QImage databasePicture() {
+    return gradientPicture(632, 262, QColor(44, 48, 62), QColor(18, 20, 28));
+}
+
+QImage panelsSheet() {
+    QImage panels = gradientPicture(635, 617, QColor(52, 56, 72), QColor(24, 26, 36));
+    QPainter p(&panels);
+    p.fillRect(QRect(1, 178, 632, 27), QColor(36, 38, 50));
+    p.fillRect(QRect(2, 602, 201, 15), QColor(16, 16, 22));
+    p.fillRect(QRect(234, 471, 230, 128), QColor(30, 34, 46));
+    p.setPen(QColor(120, 130, 160));
+    p.drawText(QRect(234, 471, 230, 128), Qt::AlignCenter, QStringLiteral("Sonarch"));
+    return panels;
+}
+
+QImage miniPanel() {
+    return gradientPicture(390, 88, QColor(48, 52, 70), QColor(20, 22, 30));
+}
+
+QString coloursText() {
+    return QStringLiteral("\"Folders\",\"Back\",24,26,34\r\n\"Text\",200,210,230\r\n"
+                          "\"Queue\",\"Back\",16,18,24\r\n\"Text\",120,255,140\r\n"
+                          "\"Database\",\"Back\",20,22,30\r\n\"Text\",210,210,220\r\n"
+                          "\"Titles\",\"Text\",230,232,240\r\n\"Play bar\",\"Text\",120,255,140\r\n");
 }
 
 } // namespace
 
 QString DefaultSkins::coordsText() {
     QString text = QStringLiteral("\"Sonarch mini player\"\r\n");
-    for (const MiniRecord& r : kMiniRecords)
+    for (int i = 0; i < MiniSkin::kRecords; ++i) {
+        const MiniRecord& r = kMiniRecords[i];
         text += QStringLiteral("\"%1\",%2,%3,%4,%5,%6,%7,%8\r\n")
-                    .arg(QLatin1String(r.label))
+                    .arg(MiniSkin::table().at(i).label)
                     .arg(r.x)
                     .arg(r.y)
                     .arg(r.w)
@@ -230,6 +276,7 @@ QString DefaultSkins::coordsText() {
                     .arg(r.visible)
                     .arg(r.left)
                     .arg(r.top);
+    }
     return text;
 }
 
@@ -243,30 +290,16 @@ QString DefaultSkins::vuText() {
     return text;
 }
 
-void DefaultSkins::writeMissing(const QString& folder) {
+bool DefaultSkins::writeMissing(const QString& folder) {
     const auto path = [&folder](const char* name) { return folder + QLatin1Char('/') + QLatin1String(name); };
-    QImage database = gradientPicture(632, 262, QColor(44, 48, 62), QColor(18, 20, 28));
-    writeImage(path("PanelDatabase.bmp"), database);
-    writeImage(path("Buttons.bmp"), buttonsSheet());
-    QImage panels = gradientPicture(635, 617, QColor(52, 56, 72), QColor(24, 26, 36));
-    {
-        QPainter p(&panels);
-        p.fillRect(QRect(1, 178, 632, 27), QColor(36, 38, 50));
-        p.fillRect(QRect(2, 602, 201, 15), QColor(16, 16, 22));
-        p.fillRect(QRect(234, 471, 230, 128), QColor(30, 34, 46));
-        p.setPen(QColor(120, 130, 160));
-        p.drawText(QRect(234, 471, 230, 128), Qt::AlignCenter, QStringLiteral("Sonarch"));
-    }
-    writeImage(path("Panels.bmp"), panels);
-    writeText(path("Colors.txt"),
-              QStringLiteral("\"Folders\",\"Back\",24,26,34\r\n\"Text\",200,210,230\r\n"
-                             "\"Queue\",\"Back\",16,18,24\r\n\"Text\",120,255,140\r\n"
-                             "\"Database\",\"Back\",20,22,30\r\n\"Text\",210,210,220\r\n"
-                             "\"Titles\",\"Text\",230,232,240\r\n\"Play bar\",\"Text\",120,255,140\r\n"));
-    QImage panel = gradientPicture(390, 88, QColor(48, 52, 70), QColor(20, 22, 30));
-    writeImage(path("Panel.bmp"), panel);
-    writeText(path("CoOrds.txt"), coordsText());
-    writeText(path("vu.txt"), vuText());
+    bool ok = writeImage(path("PanelDatabase.bmp"), databasePicture);
+    ok = writeImage(path("Buttons.bmp"), buttonsSheet) && ok;
+    ok = writeImage(path("Panels.bmp"), panelsSheet) && ok;
+    ok = writeText(path("Colors.txt"), coloursText()) && ok;
+    ok = writeImage(path("Panel.bmp"), miniPanel) && ok;
+    ok = writeText(path("CoOrds.txt"), coordsText()) && ok;
+    ok = writeText(path("vu.txt"), vuText()) && ok;
+    return ok;
 }
 
 } // namespace sonarch

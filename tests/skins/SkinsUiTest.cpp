@@ -3,6 +3,7 @@
 #include "app/ui/Form1.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/SongQueue.h"
+#include "jukebox/VuMeter.h"
 #include "jukebox/ui/PlayBar.h"
 #include "skins/DefaultSkins.h"
 #include "support/MediaFixtures.h"
@@ -168,7 +169,9 @@ TEST_F(SkinsUiTest, StartInMiniPlayerShowsTheMiniPlayerInsteadOfTheMainWindow) {
 TEST_F(SkinsUiTest, MiniPlayButtonPlaysTheQueueAndTheDisplaysFollowThePlayer) {
     const QString songs = freshFolder(QStringLiteral("songs"));
     ASSERT_TRUE(encodeMp3(tone(3.0, 440), songs + QStringLiteral("/Song.mp3")));
+    app.mixer().InitMixer(); // the VU meter's control
     ProgramState& s = app.state();
+    s.mixer.VolumeLevel = 100;
     s.config.PlayFileType = QStringLiteral("*.MP3");
     s.start.MainWindowActivated = true;
     s.start.FolderEventsOn = true;
@@ -188,6 +191,14 @@ TEST_F(SkinsUiTest, MiniPlayButtonPlaysTheQueueAndTheDisplaysFollowThePlayer) {
     EXPECT_EQ(mini("Time_3")->pixmap().toImage(), mini("Number_3")->pixmap().toImage());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return mini("Time_7")->pixmap().toImage() == mini("Number_1")->pixmap().toImage(); }, 3000));
+    // The steady tone keeps the LEDs lit; a skin load puts them out and the next tick relights them.
+    const auto lit = [&] { return mini("imgVU_3")->property("led").toInt() != VuMeter::Purple; };
+    ASSERT_TRUE(QTest::qWaitFor(lit, 2000));
+    app.hooks().LoadSkinMini();
+    EXPECT_EQ(mini("imgVU_3")->pixmap().toImage(), mini("imgVUPurple")->pixmap().toImage());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return mini("imgVU_3")->pixmap().toImage() != mini("imgVUPurple")->pixmap().toImage(); },
+        1000));
     QTest::mouseClick(play, Qt::LeftButton); // a second press stops
     ASSERT_TRUE(QTest::qWaitFor([&] { return !s.player.IsPlaying; }, 3000));
     EXPECT_EQ(play->pixmap().toImage(), mini("ImageButton_1")->pixmap().toImage());

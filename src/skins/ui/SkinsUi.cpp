@@ -2,6 +2,8 @@
 
 #include "app/Sonarch.h"
 #include "app/ui/Form1.h"
+#include "database/AutoSearchAdd.h"
+#include "encoding/EncoderModes.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
 #include "jukebox/ToneControl.h"
@@ -11,6 +13,7 @@
 #include "skins/ui/FrmMiniPlayer.h"
 #include "skins/ui/MainSkinUi.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
@@ -43,6 +46,26 @@ std::function<std::optional<QString>(QWidget*, const QString&)>& SkinsUi::picker
 SkinsUi::SkinsUi(Sonarch& app, Form1& window)
     : QObject(&window), app_(app), window_(window),
       mini_(std::make_unique<FrmMiniPlayer>(app, window.findChild<QMenu*>(QStringLiteral("mnuLoop")))) {
+    MainSkinUi::prepare(window_);
+    // The search button shows the skin's idle or cancel picture by the search's state, and the
+    // play bar's loop symbol and speed caption give way to the encoder picture in the encoder
+    // modes.
+    connect(&app_.autoSearch(), &AutoSearchAdd::runningChanged, this, [this](bool running) {
+        auto* search = window_.findChild<QAbstractButton*>(QStringLiteral("cmdSearch"));
+        auto* picture = window_.findChild<QLabel*>(running ? QStringLiteral("imgCancelSearch")
+                                                           : QStringLiteral("imgAutoUpdate"));
+        if (search && picture && !picture->pixmap().isNull())
+            search->setIcon(QIcon(picture->pixmap()));
+    });
+    connect(&app_.encoderModes(), &EncoderModes::lookChanged, this, [this] {
+        const bool encoder = app_.encoderModes().encoderLook();
+        for (const char* name : {"lblRepeat", "lblSpd"})
+            if (QWidget* control = window_.findChild<QWidget*>(QLatin1String(name)))
+                control->setVisible(!encoder);
+        if (QWidget* picture = window_.findChild<QWidget*>(QStringLiteral("imgEncoder")))
+            picture->setVisible(encoder);
+    });
+
     SubsystemHooks& hooks = app_.hooks();
     hooks.LoadSkin = [this] { LoadSkin(); };
     hooks.LoadSkinMini = [this] { LoadSkinMini(); };
