@@ -121,8 +121,9 @@ TEST_F(SkinCutsTest, EveryMainSkinCutReachesItsControl) {
             EXPECT_EQ(centreOf(picture), expected) << "row " << row << " " << target.toStdString();
             // What shows on screen is the cut too, for the pictures that are on screen now.
             auto* label = qobject_cast<QLabel*>(controls.first());
-            if (label && label->isVisible() && !label->pixmap().isNull())
+            if (label && label->isVisible() && !label->pixmap().isNull()) {
                 EXPECT_EQ(label->grab().toImage().pixel(2, 2), expected) << target.toStdString();
+            }
         }
         for (int image : cut.images)
             EXPECT_EQ(centreOf(PlayBar::ImageListB(image).toImage()), expected) << "image " << image;
@@ -229,13 +230,15 @@ TEST(DefaultSkinFiles, AFullDiskLeavesNoBrokenFileAndTheNextStartCompletesTheSki
     EXPECT_FALSE(DefaultSkins::writeMissing(disk.path())); // Panels.bmp alone is over 1 MB
     for (const char* name : {"PanelDatabase.bmp", "Buttons.bmp", "Panels.bmp", "Panel.bmp"}) {
         const QString path = disk.path() + QLatin1Char('/') + QLatin1String(name);
-        if (QFile::exists(path))
+        if (QFile::exists(path)) {
             EXPECT_FALSE(QImageReader(path).read().isNull()) << name;
+        }
     }
     for (const char* name : {"Colors.txt", "CoOrds.txt", "vu.txt"}) {
         const QString path = disk.path() + QLatin1Char('/') + QLatin1String(name);
-        if (QFile::exists(path))
+        if (QFile::exists(path)) {
             EXPECT_GT(QFile(path).size(), 0) << name;
+        }
     }
     // With the files copied to a roomy folder, the next start fills in what is missing.
     const QString roomy = freshFolder(QStringLiteral("roomy"));
@@ -248,13 +251,16 @@ TEST(DefaultSkinFiles, AFullDiskLeavesNoBrokenFileAndTheNextStartCompletesTheSki
 TEST(MiniSkinNumbers, HugeNumbersAreClampedBeforeAnyArithmetic) {
     const QString folder = freshFolder(QStringLiteral("huge"));
     ASSERT_TRUE(DefaultSkins::writeMissing(folder));
-    QString coords = DefaultSkins::coordsText();
-    coords.replace(QStringLiteral("\"Window\",0,0,390,88"),
-                   QStringLiteral("\"Window\",0,0,2147483647,2147483000"));
-    coords.replace(QStringLiteral("\"Digits\",1,188,7,11"), QStringLiteral("\"Digits\",1,188,2147483647,11"));
+    QStringList coords = DefaultSkins::coordsText().split(QStringLiteral("\r\n"));
+    for (QString& line : coords) {
+        if (line.startsWith(QStringLiteral("\"Window\"")))
+            line = QStringLiteral("\"Window\",0,0,2147483647,2147483000,0,0,0");
+        else if (line.startsWith(QStringLiteral("\"Digits\"")))
+            line = QStringLiteral("\"Digits\",1,188,2147483647,11,1,0,0");
+    }
     QFile file(folder + QStringLiteral("/CoOrds.txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(coords.toLatin1());
+    file.write(coords.join(QStringLiteral("\r\n")).toLatin1());
     file.close();
     const MiniSkinLoad skin = MiniSkin::load(folder, folder);
     MiniPlayerLayout layout;

@@ -376,7 +376,17 @@ void FrmMiniPlayer::placeKnobs() {
 void FrmMiniPlayer::showList() {
     updatingList_ = true;
     lstSongSets_->clear();
-    lstSongSets_->addItems(list_.rows());
+    // The list shows exactly a page: its height is shared out among the rows, whatever the
+    // skin's size and the font.
+    const int rows = std::max(1, list_.rowsPerPage);
+    const int rowHeight = std::max(1, lstSongSets_->height() / rows);
+    QFont font = lstSongSets_->font();
+    font.setPixelSize(std::clamp(rowHeight - 4, 6, 13));
+    lstSongSets_->setFont(font);
+    for (const QString& row : list_.rows()) {
+        auto* item = new QListWidgetItem(row, lstSongSets_);
+        item->setSizeHint(QSize(lstSongSets_->width(), rowHeight));
+    }
     lstSongSets_->setCurrentRow(list_.selectedRow());
     updatingList_ = false;
 }

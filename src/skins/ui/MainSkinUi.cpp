@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPixmap>
+#include <QPushButton>
+#include <QToolButton>
 #include <QWidget>
 
 namespace sonarch {
@@ -24,13 +26,31 @@ void setPicture(QWidget* widget, const QPixmap& picture) {
         else if (!label->hasScaledContents())
             label->resize(picture.size());
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        // The picture is the whole button: no frame of the style around it.
+        if (auto* tool = qobject_cast<QToolButton*>(button))
+            tool->setAutoRaise(true);
+        else if (auto* push = qobject_cast<QPushButton*>(button)) {
+            push->setFlat(true);
+            // The picture carries the caption; the text stays as the tooltip.
+            if (!push->text().isEmpty()) {
+                if (push->toolTip().isEmpty())
+                    push->setToolTip(push->text());
+                push->setText(QString());
+            }
+        }
         button->setIcon(QIcon(picture));
         button->setIconSize(picture.size());
         button->resize(picture.size());
     } else {
         // Panels keep their place in the window's layout and take the picture as background.
+        // The skin gives no colour for the panels' own captions: they take a colour that reads
+        // on the picture, light on a dark one and dark on a light one.
         QPalette palette = widget->palette();
         palette.setBrush(QPalette::Window, QBrush(picture));
+        const QColor average =
+            picture.toImage().scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+        palette.setColor(QPalette::WindowText,
+                         average.lightness() < 128 ? QColor(226, 230, 240) : QColor(20, 22, 28));
         widget->setPalette(palette);
         widget->setAutoFillBackground(true);
     }
@@ -79,6 +99,11 @@ void MainSkinUi::prepare(QWidget& window) {
     // The top area's background lies under the play bar's foot and the three upper panels; the
     // title boxes' background and the right strip lie beside the knob strip.
     if (QWidget* surface = window.findChild<QWidget*>(QStringLiteral("Surface"))) {
+        // What the panels leave uncovered is the skin's darkest tone, not the style's grey.
+        QPalette dark = surface->palette();
+        dark.setColor(QPalette::Window, QColor(14, 15, 20));
+        surface->setPalette(dark);
+        surface->setAutoFillBackground(true);
         QWidget* stick = surface->findChild<QWidget*>(QStringLiteral("imgStick"));
         backdrop(surface, QStringLiteral("PicTopPanel"),
                  QPoint(0, stick ? stick->geometry().bottom() + 1 : 27));

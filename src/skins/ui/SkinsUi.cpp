@@ -7,6 +7,7 @@
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
 #include "jukebox/ToneControl.h"
+#include "jukebox/ui/PhotoPanel.h"
 #include "skins/DefaultSkins.h"
 #include "skins/MainSkin.h"
 #include "skins/MiniSkin.h"
@@ -104,7 +105,7 @@ SkinsUi::SkinsUi(Sonarch& app, Form1& window)
     jukebox.CheckLoop = [mini] { mini->CheckLoop(); };
     jukebox.SetMiniPhoto = [mini](const QString& path) {
         if (auto* photo = mini->findChild<QLabel*>(QStringLiteral("Photo")))
-            photo->setPixmap(path.isEmpty() ? QPixmap() : QPixmap(path));
+            photo->setPixmap(path.isEmpty() ? PhotoPanel::defaultPicture() : QPixmap(path));
     };
 
     connect(window_.menuItem(QStringLiteral("mnuMiniPlayer")), &QAction::triggered, this,
@@ -138,6 +139,8 @@ void SkinsUi::LoadSkinMini() {
 
 void SkinsUi::ShowMiniPlayer() {
     app_.SaveMixer();
+    if (auto* photo = mini_->findChild<QLabel*>(QStringLiteral("Photo")); photo && photo->pixmap().isNull())
+        photo->setPixmap(PhotoPanel::defaultPicture());
     if (!window_.isVisible()) {
         // At start-up the main window is shown right after this call (its first showing runs
         // the first activation), so the mini player takes its place once that has happened.
