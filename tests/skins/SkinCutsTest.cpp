@@ -10,6 +10,7 @@
 #include "skins/MiniSkin.h"
 #include "skins/SkinItems.h"
 #include "skins/ui/FrmMiniPlayer.h"
+#include "skins/ui/SkinsUi.h"
 #include "support/RecordingPrompter.h"
 #include "support/SmallFilesystem.h"
 #include "support/TestEnvironment.h"
@@ -193,6 +194,66 @@ TEST_F(SkinCutsTest, MiniMuteKeyKeepsItsOwnStateApartFromTheMainWindow) {
     EXPECT_EQ(volumes, (QList<int>{20, 70}));
     EXPECT_TRUE(s.MuteOn);
     EXPECT_EQ(s.mixer.VolumeLevel, 70);
+}
+
+TEST(SkinChoice, SurvivesARestartAndABrokenSheetLeavesThePicturesItWouldHaveCut) {
+    const QString home = freshProgramFolder();
+    const QString colours = distinctColourSkin();
+    const QRgb play = QImage(colours + QStringLiteral("/Buttons.bmp")).pixel(21, 81);  // Play at rest
+    const QRgb back = QImage(colours + QStringLiteral("/Buttons.bmp")).pixel(12, 180); // mini Back
+    const auto saved = SkinsUi::picker();
+    SkinsUi::picker() = [&colours](QWidget*, const QString&) { return std::optional<QString>(colours); };
+    const auto playPicture = [](Form1& window) {
+        return centreOf(heldPicture(window.findChild<QWidget*>(QStringLiteral("BtnPlay"))));
+    };
+    const auto miniBack = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("FrmMiniPlayer"))
+                return centreOf(heldPicture(top->findChild<QWidget*>(QStringLiteral("ButtonBack"))));
+        return QRgb(0);
+    };
+    {
+        RecordingPrompter prompter;
+        Sonarch app;
+        app.state().ProgramFolder = home;
+        Form1 window(app);
+        app.Load();
+        window.Form1Init();
+        window.menuItem(QStringLiteral("mnuSelectSkin"))->trigger();
+        window.menuItem(QStringLiteral("mnuSelectSkinPlayer"))->trigger();
+        EXPECT_EQ(playPicture(window), play);
+        EXPECT_EQ(miniBack(), back);
+        app.QuitProgram();
+    }
+    SkinsUi::picker() = saved;
+
+    // The next start applies the chosen skins again.
+    RecordingPrompter prompter;
+    Sonarch app;
+    app.state().ProgramFolder = home;
+    Form1 window(app);
+    app.Load();
+    EXPECT_EQ(app.state().config.MainSkinFolder, colours);
+    EXPECT_EQ(app.state().config.MiniSkinFolder, colours);
+    EXPECT_EQ(playPicture(window), play);
+    EXPECT_EQ(miniBack(), back);
+
+    // A skin whose button sheet is not a picture: the database background changes, every cut
+    // keeps the picture it had, and nothing breaks.
+    const QString broken = freshFolder(QStringLiteral("broken"));
+    ASSERT_TRUE(DefaultSkins::writeMissing(broken));
+    QFile sheet(broken + QStringLiteral("/Buttons.bmp"));
+    ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+    sheet.write("BM this is no picture");
+    sheet.close();
+    app.state().config.MainSkinFolder = broken;
+    app.hooks().LoadSkin();
+    app.state().config.MiniSkinFolder = broken;
+    app.hooks().LoadSkinMini();
+    EXPECT_EQ(playPicture(window), play);
+    EXPECT_EQ(miniBack(), back);
+    EXPECT_NE(centreOf(heldPicture(window.findChild<QWidget*>(QStringLiteral("PanelDatabase")))),
+              QImage(colours + QStringLiteral("/PanelDatabase.bmp")).pixel(0, 0));
 }
 
 TEST(DefaultSkinFiles, MissingEmptyOrBrokenFilesAreMadeAgainAndEditedOnesKept) {
