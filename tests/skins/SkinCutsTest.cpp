@@ -125,6 +125,11 @@ TEST_F(SkinCutsTest, EveryMainSkinCutReachesItsControl) {
             if (label && label->isVisible() && !label->pixmap().isNull()) {
                 EXPECT_EQ(label->grab().toImage().pixel(2, 2), expected) << target.toStdString();
             }
+            // A button draws its picture, not an arrow or a frame of the style.
+            auto* button = qobject_cast<QAbstractButton*>(controls.first());
+            if (button && button->isVisible() && button->isEnabled()) {
+                EXPECT_EQ(centreOf(button->grab().toImage()), expected) << target.toStdString();
+            }
         }
         for (int image : cut.images)
             EXPECT_EQ(centreOf(PlayBar::ImageListB(image).toImage()), expected) << "image " << image;

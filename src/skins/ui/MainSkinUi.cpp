@@ -27,9 +27,10 @@ void setPicture(QWidget* widget, const QPixmap& picture) {
             label->resize(picture.size());
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         // The picture is the whole button: no frame of the style around it.
-        if (auto* tool = qobject_cast<QToolButton*>(button))
+        if (auto* tool = qobject_cast<QToolButton*>(button)) {
             tool->setAutoRaise(true);
-        else if (auto* push = qobject_cast<QPushButton*>(button)) {
+            tool->setArrowType(Qt::NoArrow); // an arrow would be drawn instead of the picture
+        } else if (auto* push = qobject_cast<QPushButton*>(button)) {
             push->setFlat(true);
             // The picture carries the caption; the text stays as the tooltip.
             if (!push->text().isEmpty()) {
