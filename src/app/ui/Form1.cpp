@@ -36,11 +36,6 @@ Form1::Form1(Sonarch& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     resize(twipsToPixels(9600), twipsToPixels(7200));
     setWindowTitle(app_.caption());
     connect(&app_, &Sonarch::captionChanged, this, &QWidget::setWindowTitle);
-    // The shut-down's last step: every window goes, this one included.
-    app_.hooks().UnloadOtherWindows = [] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            window->hide();
-    };
     buildMenus();
 
     auto* surface = new QWidget(this);
@@ -70,6 +65,7 @@ Form1::Form1(Sonarch& app, QWidget* parent) : QMainWindow(parent), app_(app) {
         for (const QPointer<QWidget>& widget : windows)
             if (widget)
                 widget->close();
+        hide(); // this window goes last; the program then ends
     };
     // The program is wired now: the application object's links and the panels' hooks.
     HookWiring::verify(app_);
