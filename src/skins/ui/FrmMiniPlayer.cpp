@@ -34,6 +34,7 @@ namespace {
 constexpr int kMarqueeMs = 150;
 constexpr int kDragMs = 10;
 constexpr int kHintMs = 1250;
+constexpr int kLastSpriteRecord = 33; // records 1 to 33 cut sprites for images of their own
 
 struct BusyCursor {
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -124,12 +125,14 @@ FrmMiniPlayer::FrmMiniPlayer(Sonarch& app, QMenu* loopMenu)
         showList();
     });
 
-    for (const MiniSkinTarget& record : MiniSkin::table())
-        if (record.kind & MiniSkinTarget::Sprite && record.controls.first() != QLatin1String("Mono") &&
-            record.controls.first() != QLatin1String("Stereo"))
+    // The sprite images of records 1 to 33; the channel indicators (37, 38) are made below.
+    for (int number = 1; number <= kLastSpriteRecord; ++number) {
+        const MiniSkinTarget& record = MiniSkin::table().at(number - 1);
+        if (record.kind & MiniSkinTarget::Sprite)
             for (const QString& name : record.controls)
                 image(name, (record.kind & MiniSkinTarget::Shown) &&
                                 !name.startsWith(QLatin1String("ImageButton")));
+    }
     control(QStringLiteral("lblSongSets"))->hide();
     control(QStringLiteral("cmdLoopOn"))->hide();
     for (const QString& name : {QStringLiteral("ButtonBackPress"), QStringLiteral("ButtonPlayPress"),
@@ -236,7 +239,7 @@ void FrmMiniPlayer::applySkin(const MiniSkinLoad& skin) {
     for (int number = 1; number <= MiniSkin::kRecords; ++number) {
         const MiniSkinRecord& r = skin.record(number);
         const MiniSkinTarget& targets = MiniSkin::table().at(number - 1);
-        if (number <= 33 && (targets.kind & MiniSkinTarget::Sprite)) {
+        if (number <= kLastSpriteRecord && (targets.kind & MiniSkinTarget::Sprite)) {
             const QImage sprite = skin.sprite(number);
             for (const QString& name : targets.controls) {
                 QLabel* label = control(name);
