@@ -548,7 +548,7 @@ void drawMiniSprite(QPainter& p, int number, const QRect& r) {
         return;
     case 32:
         bevel(p, r, kFace);
-        caption(p, r, QStringLiteral("D"));
+        glyph(p, QRectF(r), Glyph::Save, kInk);
         return;
     case 33:
         bevel(p, r, kFace);
