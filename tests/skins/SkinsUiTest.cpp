@@ -1,6 +1,7 @@
 #include "skins/ui/SkinsUi.h"
 #include "app/Sonarch.h"
 #include "app/ui/Form1.h"
+#include "jukebox/FolderBrowser.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/SongQueue.h"
 #include "jukebox/VuMeter.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -278,6 +280,21 @@ TEST_F(SkinsUiTest, SkinMenuChangesTheFolderOnlyAfterOk) {
     EXPECT_EQ(startedAt, home); // the picker opens at the program folder every time
     window.menuItem(QStringLiteral("mnuSelectSkin"))->trigger();
     EXPECT_EQ(app.state().config.MainSkinFolder, folder);
+
+    // The mini player's own button starts at the current folder and leaves the main window's
+    // folder list at the skin it loaded.
+    const QString other = freshFolder(QStringLiteral("other"));
+    DefaultSkins::writeMissing(other);
+    SkinsUi::picker() = [&](QWidget*, const QString& start) {
+        startedAt = start;
+        return std::optional<QString>(other);
+    };
+    window.show();
+    app.hooks().ShowMiniPlayer();
+    QTest::mouseClick(mini("cmdLoadSkin"), Qt::LeftButton);
+    EXPECT_EQ(app.state().config.MiniSkinFolder, other);
+    EXPECT_EQ(startedAt, QDir::currentPath());
+    EXPECT_EQ(app.jukebox().browser().dirPath(), other);
 }
 
 } // namespace

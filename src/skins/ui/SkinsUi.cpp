@@ -4,6 +4,7 @@
 #include "app/ui/Form1.h"
 #include "database/AutoSearchAdd.h"
 #include "encoding/EncoderModes.h"
+#include "jukebox/FolderBrowser.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
 #include "jukebox/ToneControl.h"
@@ -17,6 +18,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -73,7 +75,14 @@ SkinsUi::SkinsUi(Sonarch& app, Form1& window)
     hooks.ShowMiniPlayer = [this] { ShowMiniPlayer(); };
 
     FrmMiniPlayer* mini = mini_.get();
-    mini->pickFolder = [this] { return picker()(mini_.get(), app_.state().ProgramFolder); };
+    // The mini player's picker starts at the current folder, and its OK leaves the main
+    // window's folder list at the chosen folder (the menus' picker puts it back).
+    mini->pickFolder = [this]() -> std::optional<QString> {
+        const auto picked = picker()(mini_.get(), QDir::currentPath());
+        if (picked)
+            app_.jukebox().browser().setDirPath(*picked);
+        return picked;
+    };
     mini->loadSkinMini = [this] { LoadSkinMini(); };
     connect(mini, &FrmMiniPlayer::returnedToMain, this, [this] {
         for (const char* name : {"PanelPhoto"})
