@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     // The program ends only through Sonarch::endProgram, never because a window was the last one
     // (the mini player is a tool window and does not count as one).
     QApplication::setQuitOnLastWindowClosed(false);
-    sonarch::ensureGstInitialised();
+    // GStreamer loads its plugins meanwhile; the start waits for it only where it needs sound.
+    sonarch::startGstInitialisation();
 
     auto splash = std::make_unique<sonarch::FrmGeneral>();
     splash->showSplash(QStringLiteral("Loading configuration parameters......"));
@@ -35,7 +36,11 @@ int main(int argc, char** argv) {
     sonarch::Form1 window(app);
     app.Load();
     window.Form1Init();
-    splash.reset();
+    // The splash stays with its texts until the sound output's steps have run.
+    if (app.outputPending())
+        QObject::connect(&app, &sonarch::Sonarch::outputReady, splash.release(), &QObject::deleteLater);
+    else
+        splash.reset();
 
     app.watchTerminationSignals();
     const int code = app.shutDownDone() ? 0 : QApplication::exec();
