@@ -34,6 +34,7 @@ struct Program {
     QString folder;
 
     explicit Program(bool startInMiniPlayer = false) {
+        QApplication::setQuitOnLastWindowClosed(false); // as main() has it: only endProgram ends
         folder = test::freshProgramFolder();
         app.state().ProgramFolder = folder;
         app.state().config.StartInMiniPlayer = startInMiniPlayer ? 1 : 0;
