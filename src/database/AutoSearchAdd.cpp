@@ -4,6 +4,7 @@
 #include "platform/Prompter.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 
 namespace sonarch {
 
@@ -22,9 +23,11 @@ void AutoSearchAdd::DoSearch(const QString& folder, bool includeSubfolders) {
     if (running_)
         return;
     known_.clear();
-    for (const QString& path : view_.KnownPaths())
-        known_.append(path.toUpper());
+    inView_ = view_.viewMembers();
+    nextKnownId_ = 0;
     newTitleCount_ = 0;
+    folders_ = 0;
+    files_ = 0;
     includeSubfolders_ = includeSubfolders;
     cancelRequested_ = false;
     stack_.clear();
@@ -55,24 +58,40 @@ bool AutoSearchAdd::enter(const QString& folder) {
                                                   QDir::Name | QDir::IgnoreCase);
     }
     stack_.append(frame);
+    ++folders_;
     Q_EMIT progress(folder, newTitleCount_);
+    Q_EMIT walked(folders_, files_);
     return true;
 }
 
 void AutoSearchAdd::step() {
-    int budget = kFilesPerStep;
-    while (budget > 0 && !stack_.isEmpty()) {
+    if (cancelRequested_) {
+        finish();
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    // The known files are read first, a slice of the table per step.
+    constexpr qint64 kKnownSlice = 10000;
+    while (nextKnownId_ < static_cast<qint64>(inView_.size())) {
+        view_.addKnownPaths(inView_, nextKnownId_, kKnownSlice, known_);
+        nextKnownId_ += kKnownSlice;
+        if (clock.elapsed() >= kStepBudgetMs)
+            return;
+    }
+    // One transaction per step: the records of a step reach the disk together.
+    SongDatabase& db = view_.database();
+    const bool grouped = db.transaction();
+    const int filesBefore = files_;
+    while (!stack_.isEmpty() && clock.elapsed() < kStepBudgetMs) {
         Frame& top = stack_.last();
         if (!top.subfolders.isEmpty()) {
             const QString sub = top.subfolders.takeLast();
             const QString path =
                 top.folder.endsWith(QLatin1Char('/')) ? top.folder + sub : top.folder + '/' + sub;
-            if (!enter(path)) {
-                finish();
-                return;
-            }
+            enter(path);
             // Entering a folder is where the walk lets the window breathe.
-            return;
+            break;
         }
         if (top.nextFile < 0) {
             // Name filters compare without regard to case unless told otherwise.
@@ -84,11 +103,15 @@ void AutoSearchAdd::step() {
         if (top.nextFile < top.files.size()) {
             const QString name = top.files.at(top.nextFile++);
             addFile(top, name);
-            --budget;
+            ++files_;
             continue;
         }
         stack_.removeLast();
     }
+    if (grouped)
+        db.commit();
+    if (files_ != filesBefore)
+        Q_EMIT walked(folders_, files_);
     if (stack_.isEmpty())
         finish();
 }
@@ -96,7 +119,8 @@ void AutoSearchAdd::step() {
 void AutoSearchAdd::addFile(const Frame& frame, const QString& name) {
     const QString prefix = frame.folder.endsWith(QLatin1Char('/')) ? frame.folder : frame.folder + '/';
     const QString full = prefix + name;
-    if (known_.contains(full.toUpper()))
+    const QString key = full.toUpper();
+    if (known_.contains(key))
         return;
     const QString type = state_.config.PlayFileType.toUpper();
     const bool tagType = type == QStringLiteral("*.MP3") || type == QStringLiteral("*.WMA");
@@ -120,12 +144,14 @@ void AutoSearchAdd::addFile(const Frame& frame, const QString& name) {
     // A path too long for its column cannot be stored: it is not counted as added.
     if (!view_.AddRecord(record))
         return;
-    known_.append(full.toUpper());
+    known_.insert(key);
     ++newTitleCount_;
 }
 
 void AutoSearchAdd::finish() {
     timer_.stop();
+    known_.clear();
+    inView_.clear();
     stack_.clear();
     running_ = false;
     state_.SearchRunning = false;
