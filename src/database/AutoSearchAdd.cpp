@@ -1,6 +1,7 @@
 #include "database/AutoSearchAdd.h"
 
 #include "database/DatabaseView.h"
+#include "database/SongRecordWriter.h"
 #include "platform/Prompter.h"
 
 #include <QDir>
@@ -15,9 +16,17 @@ AutoSearchAdd::AutoSearchAdd(ProgramState& state, DatabaseView& view, QObject* p
     };
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, &AutoSearchAdd::step);
+    writer_ = new SongRecordWriter;
+    writer_->moveToThread(&writerThread_);
+    connect(&writerThread_, &QThread::finished, writer_, &QObject::deleteLater);
+    writerThread_.setObjectName(QStringLiteral("SongRecordWriter"));
+    writerThread_.start();
 }
 
-AutoSearchAdd::~AutoSearchAdd() = default;
+AutoSearchAdd::~AutoSearchAdd() {
+    writerThread_.quit();
+    writerThread_.wait();
+}
 
 void AutoSearchAdd::DoSearch(const QString& folder, bool includeSubfolders) {
     if (running_)
@@ -30,13 +39,19 @@ void AutoSearchAdd::DoSearch(const QString& folder, bool includeSubfolders) {
     files_ = 0;
     includeSubfolders_ = includeSubfolders;
     cancelRequested_ = false;
+    walkDone_ = false;
+    pendingBatches_ = 0;
+    batch_.clear();
     stack_.clear();
+    const QString path = view_.database().path();
+    QMetaObject::invokeMethod(
+        writer_, [writer = writer_, path] { writer->open(path); }, Qt::QueuedConnection);
     running_ = true;
     state_.SearchRunning = true;
     Q_EMIT runningChanged(true);
     QString start = QDir::cleanPath(folder);
     if (!enter(start)) {
-        finish();
+        walkDone();
         return;
     }
     timer_.start();
@@ -66,7 +81,7 @@ bool AutoSearchAdd::enter(const QString& folder) {
 
 void AutoSearchAdd::step() {
     if (cancelRequested_) {
-        finish();
+        walkDone();
         return;
     }
     QElapsedTimer clock;
@@ -79,9 +94,6 @@ void AutoSearchAdd::step() {
         if (clock.elapsed() >= kStepBudgetMs)
             return;
     }
-    // One transaction per step: the records of a step reach the disk together.
-    SongDatabase& db = view_.database();
-    const bool grouped = db.transaction();
     const int filesBefore = files_;
     while (!stack_.isEmpty() && clock.elapsed() < kStepBudgetMs) {
         Frame& top = stack_.last();
@@ -108,11 +120,43 @@ void AutoSearchAdd::step() {
         }
         stack_.removeLast();
     }
-    if (grouped)
-        db.commit();
+    // The records of a step reach the disk together.
+    flush();
     if (files_ != filesBefore)
         Q_EMIT walked(folders_, files_);
     if (stack_.isEmpty())
+        walkDone();
+}
+
+void AutoSearchAdd::flush() {
+    if (batch_.isEmpty())
+        return;
+    ++pendingBatches_;
+    QMetaObject::invokeMethod(
+        writer_,
+        [this, writer = writer_, records = std::move(batch_)] {
+            const QList<qint64> ids = writer->write(records);
+            // Back on the window's thread; dropped when the search is gone.
+            QMetaObject::invokeMethod(
+                this, [this, ids] { stored(ids); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    batch_.clear();
+}
+
+void AutoSearchAdd::stored(const QList<qint64>& ids) {
+    --pendingBatches_;
+    view_.AppendRecords(ids);
+    newTitleCount_ += static_cast<int>(ids.size());
+    if (walkDone_ && pendingBatches_ == 0)
+        finish();
+}
+
+void AutoSearchAdd::walkDone() {
+    timer_.stop();
+    flush();
+    walkDone_ = true;
+    if (pendingBatches_ == 0)
         finish();
 }
 
@@ -141,15 +185,15 @@ void AutoSearchAdd::addFile(const Frame& frame, const QString& name) {
         record.insert(QStringLiteral("Comment"), facts.description);
     }
     record.insert(QStringLiteral("Duration"), DatabaseView::durationText(facts.seconds));
-    // A path too long for its column cannot be stored: it is not counted as added.
-    if (!view_.AddRecord(record))
-        return;
+    // A path too long for its column cannot be stored: the writer leaves it out, uncounted.
+    batch_.append(record);
     known_.insert(key);
-    ++newTitleCount_;
 }
 
 void AutoSearchAdd::finish() {
     timer_.stop();
+    QMetaObject::invokeMethod(
+        writer_, [writer = writer_] { writer->close(); }, Qt::QueuedConnection);
     known_.clear();
     inView_.clear();
     stack_.clear();

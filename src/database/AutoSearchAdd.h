@@ -6,7 +6,9 @@
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
+#include <QVariantMap>
 
 #include <functional>
 #include <vector>
@@ -14,13 +16,15 @@
 namespace sonarch {
 
 class DatabaseView;
+class SongRecordWriter;
 
 // The automatic search and add: walks a start folder (and, when asked, every folder below it,
 // depth first, subfolders from the last in name order to the first, a folder's own files after
 // its subfolders) and adds a record for every file of the play file type that the view does not
-// hold yet (letter case ignored). The walk runs in short steps on a timer, each step's records
-// written in one transaction, so the window stays responsive; a cancel is seen at the next step.
-// SearchRunning is set meanwhile.
+// hold yet (letter case ignored). The walk runs in short steps on a timer, so the window stays
+// responsive; each step's records go to a writer thread that stores them in one transaction, and
+// join the view when they are stored. A cancel is seen at the next step. SearchRunning is set
+// meanwhile; the walk finishes when its last records are stored.
 class AutoSearchAdd : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
@@ -63,11 +67,21 @@ private:
     void step();
     bool enter(const QString& folder);
     void addFile(const Frame& frame, const QString& name);
+    // Hands the records gathered so far to the writer.
+    void flush();
+    void stored(const QList<qint64>& ids);
+    // The walk has no more to do: finishes once the writer has stored everything.
+    void walkDone();
     void finish();
 
     ProgramState& state_;
     DatabaseView& view_;
     SongFileProbe probe_;
+    QThread writerThread_;
+    SongRecordWriter* writer_ = nullptr; // lives in writerThread_
+    QList<QVariantMap> batch_;
+    int pendingBatches_ = 0;
+    bool walkDone_ = false;
     QTimer timer_;
     QList<Frame> stack_;
     QSet<QString> known_; // upper-cased

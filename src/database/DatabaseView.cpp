@@ -640,11 +640,15 @@ void DatabaseView::addKnownPaths(const std::vector<bool>& inView, qint64 from, q
     }
 }
 
+void DatabaseView::AppendRecords(const QList<qint64>& ids) {
+    model_.appendRecords(ids);
+}
+
 bool DatabaseView::AddRecord(const QVariantMap& record) {
     qint64 id = -1;
     if (!db_.insertRecord(record, &id))
         return false;
-    model_.appendRecord(id);
+    model_.appendRecords({id});
     return true;
 }
 

@@ -89,8 +89,10 @@ public:
     // Adds or updates the record of one file (the single-file add). Returns true when a
     // record was updated rather than added.
     bool AddOrUpdateFile(const QString& folder, const QString& name, int seconds);
-    // Adds a record to the file and the view (the automatic search); false when refused.
+    // Adds a record to the file and the view; false when refused.
     bool AddRecord(const QVariantMap& record);
+    // Shows records stored by another connection (the automatic search's writer) at the view's end.
+    void AppendRecords(const QList<qint64>& ids);
     // "Path\File" of every record in the view, in view order (reads every record: for checks).
     QStringList KnownPaths() const;
     // For the automatic search's list of known files, read a part at a time: which record ids

@@ -125,10 +125,12 @@ void SongRecordModel::setCell(int row, int column, const QVariant& value) {
         Q_EMIT dataChanged(index(row, column), index(row, column));
 }
 
-void SongRecordModel::appendRecord(qint64 id) {
+void SongRecordModel::appendRecords(const QList<qint64>& ids) {
+    if (ids.isEmpty())
+        return;
     const int at = static_cast<int>(ids_.size());
-    beginInsertRows({}, at, at);
-    ids_.append(id);
+    beginInsertRows({}, at, at + static_cast<int>(ids.size()) - 1);
+    ids_.append(ids);
     // The last page, when read, no longer holds every row of its range.
     pages_.remove(at / kPageRows);
     recent_.removeOne(at / kPageRows);

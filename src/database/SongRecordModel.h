@@ -42,7 +42,7 @@ public:
     void forgetValues();
     // Sets a cell without writing it anywhere (the writer has stored it already).
     void setCell(int row, int column, const QVariant& value);
-    void appendRecord(qint64 id);
+    void appendRecords(const QList<qint64>& ids);
     void removeRecordRow(int row);
 
     // A stored text as the grid, the criteria window and the search show it: a tag field that

@@ -389,14 +389,18 @@ TEST(DatabaseViewLarge, HundredThousandRecordsOpenSortAndFilterInTime) {
         ASSERT_TRUE(db.open(state.config.DatabasePath));
         ASSERT_TRUE(db.transaction());
         QSqlQuery q(db.connection());
-        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO SongData (Path, File, Artist, \"Path\\File\") VALUES (?,?,?,?)")));
+        ASSERT_TRUE(q.prepare(
+            QStringLiteral("INSERT INTO SongData (Path, File, Artist, \"Path\\File\") VALUES (?,?,?,?)")));
         for (int i = 0; i < kRows; ++i) {
             const bool wav = i % 10 == 9;
             const bool noArtist = i % 97 == 0;
             mp3WithoutArtist += !wav && noArtist;
             q.addBindValue(QStringLiteral("/m/%1").arg(i % 50));
             q.addBindValue(QStringLiteral("song %1").arg(i));
-            q.addBindValue(noArtist ? QVariant() : QVariant(QStringLiteral("%1rtist %2").arg(i % 2 ? 'a' : 'A').arg((i * 7919) % 1000)));
+            q.addBindValue(
+                noArtist
+                    ? QVariant()
+                    : QVariant(QStringLiteral("%1rtist %2").arg(i % 2 ? 'a' : 'A').arg((i * 7919) % 1000)));
             q.addBindValue(QStringLiteral("/m/%1/song %2%3").arg(i % 50).arg(i).arg(wav ? ".wav" : ".mp3"));
             ASSERT_TRUE(q.exec());
         }

@@ -138,15 +138,35 @@ TEST(JetLike, IndexedTranslationSelectsTheRowsOfTheFullScan) {
     // Values chosen around the edges of the index: letter case, prefixes and their neighbours,
     // characters outside ASCII (the Kelvin sign and the dotted capital I lower to ASCII letters),
     // wildcard characters inside values, empty and missing values, NUL padding.
-    const QStringList artists = {
-        QStringLiteral("Rock"), QStringLiteral("rock"), QStringLiteral("ROCKET"), QStringLiteral("Ro"),
-        QStringLiteral("R"), QString(), QStringLiteral("Über"), QStringLiteral("über alles"),
-        QStringLiteral("\u212Aelvin"), QStringLiteral("kelvin"), QStringLiteral("\u0130stanbul"),
-        QStringLiteral("istanbul"), QStringLiteral("Track 7"), QStringLiteral("Track x"), QStringLiteral("a*b"),
-        QStringLiteral("a[b"), QStringLiteral("50%_x"), QStringLiteral("O'Brien"), QStringLiteral("Say \"Hi\""),
-        QStringLiteral("@home"), QStringLiteral("Ahome"), QStringLiteral("ahome"), QStringLiteral("[x]"),
-        QStringLiteral("Beta") + QString(3, QChar(0)), QStringLiteral("Beta"), QStringLiteral("zz~"),
-        QStringLiteral("zz"), QStringLiteral("Rock "), QStringLiteral("Ro\u00e7k")};
+    const QStringList artists = {QStringLiteral("Rock"),
+                                 QStringLiteral("rock"),
+                                 QStringLiteral("ROCKET"),
+                                 QStringLiteral("Ro"),
+                                 QStringLiteral("R"),
+                                 QString(),
+                                 QStringLiteral("Über"),
+                                 QStringLiteral("über alles"),
+                                 QStringLiteral("\u212Aelvin"),
+                                 QStringLiteral("kelvin"),
+                                 QStringLiteral("\u0130stanbul"),
+                                 QStringLiteral("istanbul"),
+                                 QStringLiteral("Track 7"),
+                                 QStringLiteral("Track x"),
+                                 QStringLiteral("a*b"),
+                                 QStringLiteral("a[b"),
+                                 QStringLiteral("50%_x"),
+                                 QStringLiteral("O'Brien"),
+                                 QStringLiteral("Say \"Hi\""),
+                                 QStringLiteral("@home"),
+                                 QStringLiteral("Ahome"),
+                                 QStringLiteral("ahome"),
+                                 QStringLiteral("[x]"),
+                                 QStringLiteral("Beta") + QString(3, QChar(0)),
+                                 QStringLiteral("Beta"),
+                                 QStringLiteral("zz~"),
+                                 QStringLiteral("zz"),
+                                 QStringLiteral("Rock "),
+                                 QStringLiteral("Ro\u00e7k")};
     db.transaction();
     int n = 0;
     for (int round = 0; round < 10; ++round) {
@@ -163,15 +183,17 @@ TEST(JetLike, IndexedTranslationSelectsTheRowsOfTheFullScan) {
     }
     db.commit();
 
-    const char* patterns[] = {"Rock", "rock", "", "Beta", "Ro*", "r*", "Ro?k", "Track #", "Track ?", "a[*]*",
-                              "a[[]*", "@*", "A*", "zz*", "zz~", "50%*", "O'*", "Say \"\"Hi\"\"*", "kelvin",
-                              "k*", "istanbul", "i*", "*ock", "*", "?ock", "#*", "[a-c]*", "[!a-c]*", "Über",
-                              "über*", "ü*", "Rock *", "Beta*", "[abc"};
+    const char* patterns[] = {
+        "Rock",    "rock",  "",         "Beta", "Ro*",    "r*",    "Ro?k", "Track #", "Track ?",
+        "a[*]*",   "a[[]*", "@*",       "A*",   "zz*",    "zz~",   "50%*", "O'*",     "Say \"\"Hi\"\"*",
+        "kelvin",  "k*",    "istanbul", "i*",   "*ock",   "*",     "?ock", "#*",      "[a-c]*",
+        "[!a-c]*", "Über",  "über*",    "ü*",   "Rock *", "Beta*", "[abc"};
     for (const char* raw : patterns) {
         const QString pattern = QString::fromUtf8(raw);
-        for (const QString& form : {QStringLiteral("[Artist] Like \"%1\""), QStringLiteral("Not [Artist] Like \"%1\""),
-                                    QStringLiteral("Where [Artist] Like (\"%1\") Or [Album] Like \"Album 3\" And Not "
-                                                   "[Genre] Like \"Pop\" ")}) {
+        for (const QString& form :
+             {QStringLiteral("[Artist] Like \"%1\""), QStringLiteral("Not [Artist] Like \"%1\""),
+              QStringLiteral("Where [Artist] Like (\"%1\") Or [Album] Like \"Album 3\" And Not "
+                             "[Genre] Like \"Pop\" ")}) {
             const QString condition = form.arg(pattern);
             const auto plain = selected(db, condition, false);
             const auto indexed = selected(db, condition, true);
@@ -200,10 +222,12 @@ TEST(JetLike, IndexedTranslationSelectsTheRowsOfTheFullScan) {
     // A fixed value and a fixed prefix are answered by the column's index.
     for (const char* pattern : {"Rock", "Ro*"}) {
         QVariantList binds;
-        const auto where = JetLike::toIndexedSql(QStringLiteral("[Artist] Like \"%1\"").arg(QLatin1String(pattern)), binds);
+        const auto where =
+            JetLike::toIndexedSql(QStringLiteral("[Artist] Like \"%1\"").arg(QLatin1String(pattern)), binds);
         ASSERT_TRUE(where.has_value());
         QSqlQuery plan(db.connection());
-        ASSERT_TRUE(plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM SongData WHERE ") + *where));
+        ASSERT_TRUE(
+            plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM SongData WHERE ") + *where));
         for (const QVariant& v : binds)
             plan.addBindValue(v);
         ASSERT_TRUE(plan.exec());
