@@ -5,6 +5,7 @@
 #include "database/AutoSearchAdd.h"
 #include "database/DatabaseView.h"
 #include "database/SongRecordModel.h"
+#include "database/SongSearch.h"
 #include "database/ui/FrmGeneralPages.h"
 #include "jukebox/FolderBrowser.h"
 #include "jukebox/Jukebox.h"
@@ -239,7 +240,6 @@ TEST(PanelDatabase, SkinnedPanelShowsMarksTheCancelPictureTheLiveCountAndUnpadde
     }
     window.Form1Init();
     app.Activate();
-    window.resize(window.sizeHint().expandedTo(QSize(640, 480)));
     QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("imgDataBase")), Qt::LeftButton);
     auto* panel = window.findChild<PanelDatabase*>(QStringLiteral("PanelDatabase"));
     ASSERT_TRUE(panel->isVisible());
@@ -258,6 +258,16 @@ TEST(PanelDatabase, SkinnedPanelShowsMarksTheCancelPictureTheLiveCountAndUnpadde
     EXPECT_EQ(grid->model()->index(1, 3).data().toString(), QStringLiteral("Beta"));
     EXPECT_TRUE(grid->model()->setData(grid->model()->index(1, 3), QStringLiteral("Beta")));
     EXPECT_EQ(app.database().model().text(1, 3), QStringLiteral("Beta") + QString(26, QChar(0)));
+
+    // The search shows the padded artist without its padding.
+    QString shownArtist;
+    app.database().PopupColumn = 3;
+    SongSearch::Run(app.database(), {[](const QString&) { return QStringLiteral("Bet"); },
+                                     [&](const QString&, const QString& artist, const QString&) {
+                                         shownArtist = artist;
+                                         return 0;
+                                     }});
+    EXPECT_EQ(shownArtist, QStringLiteral(" Beta"));
 
     // A field filter on the padded value finds its record; the button shows the filter mark.
     grid->setCurrentIndex(grid->model()->index(1, 3));
@@ -321,5 +331,5 @@ TEST(PanelDatabase, SkinnedPanelShowsMarksTheCancelPictureTheLiveCountAndUnpadde
     EXPECT_TRUE(showsPicture(cmdSearch, picture("imgAutoUpdate")));
     EXPECT_FALSE(count->isVisible());
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblRecords"))->text(), QStringLiteral("33"));
-    saveScreenshot(*panel, "database-panel");
+    saveScreenshot(window, "database-panel");
 }
