@@ -18,7 +18,8 @@ struct SubsystemHooks {
     std::function<bool()> InitMixer; // true when a VU-meter control was reported
     // Song database.
     std::function<void(const QString& path)> MakeDatabase;
-    std::function<void()> OpenDatabaseView; // the view of DatabasePath for the play file type
+    // Opens DatabasePath for the view; the first activation's SortByColumn(1) then fills it.
+    std::function<void()> OpenDatabaseView;
     std::function<void(int column)> SortByColumn;
     std::function<void()> AlignButtons;
     // Song information.

@@ -148,6 +148,8 @@ void AutoSearchAdd::stored(const QList<qint64>& ids) {
     --pendingBatches_;
     view_.AppendRecords(ids);
     newTitleCount_ += static_cast<int>(ids.size());
+    // The panel's count of records follows the records stored.
+    Q_EMIT walked(folders_, files_);
     if (walkDone_ && pendingBatches_ == 0)
         finish();
 }
