@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include <QObject>
 
 #include <functional>
@@ -37,6 +39,7 @@ public:
         std::function<void(int twips)> setTop;
         std::function<int()> screenHeight;
         std::function<bool()> vuMenuChecked;
+        SONARCH_HOOKS(height, setHeight, setTop, screenHeight, vuMenuChecked)
     };
 
     explicit DisplayModes(Sonarch& app, QObject* parent = nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include <QString>
 
 #include <functional>
@@ -29,6 +31,9 @@ struct CdReaderHooks {
     std::function<int()> CopyMode; // 0 normal, 1 burst copy, 2 sector synchronisation
     std::function<void(int mode)> SetCopyMode;
     std::function<void()> ShowOutputTypeDialog; // the reader's own dialog; its result is not used
+    SONARCH_HOOKS(LoadSettings, SaveSettings, DeviceCount, DriveName, DeviceName, DeviceIndex, SetDeviceIndex,
+                  CloseDevice, OpenDevice, DetectSpeeds, SpeedCount, SpeedText, SpeedValue, SetReadSpeed,
+                  DeviceType, SetDeviceType, CopyMode, SetCopyMode, ShowOutputTypeDialog)
 };
 
 // What the Setup dialog changes outside the configuration: the main window's menus, encoder
@@ -45,6 +50,8 @@ struct SetupHooks {
     std::function<void()> SelectVideoPosn;
     std::function<QString()> SelectedQueueText; // the song queue's selected entry, "" when none
     std::function<void(const QString& caption)> SetCaption;
+    SONARCH_HOOKS(EncoderMenuChecked, CheckEncoderMenu, SetTimerOnMenu, EnableBitRateList, GetVideoSize,
+                  SelectVideoPosn, SelectedQueueText, SetCaption)
 };
 
 } // namespace sonarch

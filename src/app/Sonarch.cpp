@@ -25,6 +25,7 @@
 #include "jukebox/VuMeter.h"
 #include "platform/Clock.h"
 #include "platform/DefaultFiles.h"
+#include "platform/MediaPlayer.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 #include "songinfo/FileDetails.h"
@@ -130,7 +131,24 @@ void Sonarch::wireEncoders() {
         else if (key == QLatin1String("MP3toWAV"))
             encoderModes_->ToggleMp3ToWavMode();
     };
+    convert.PlayPictureBack = [this] { player_->PlayPictureBack(); };
+    // Entering a file mode frees the main MP3 player's file, which may be the mode's source.
+    const auto stopMp3Player = [this] {
+        player_->MP3().Stop();
+        player_->MP3().CloseFile();
+    };
+    convert.StopMp3Player = stopMp3Player;
+    // A job's progress is measured against the source's length, read by a player of its own so
+    // the main players keep their files.
+    wmEncoding_->jobs().hooks().SourceSeconds = [](const QString& source) {
+        MediaPlayer probe;
+        probe.setFileName(source);
+        const double seconds = probe.Duration();
+        probe.setFileName(QString());
+        return seconds;
+    };
     EncoderModeHooks& modes = encoderModes_->hooks();
+    modes.StopMp3Player = stopMp3Player;
     modes.FileEncQuit = [this] { wmEncoding_->convert().FileEnc(true); };
     if (auto* cd = findChild<CdAudio*>()) {
         CdModes& cdModes = cd->modes();
@@ -263,7 +281,7 @@ void Sonarch::Load() {
                                     MsgButtons::Ok, MsgIcon::None);
     }
 
-    callHook(hooks_.InitGenre);
+    // The genre lists fill themselves from the genre table when they are built.
     state_.config.MainSkinFolder = state_.ProgramFolder;
     state_.player.PlaySpeed = 100;
     const QString database = state_.ProgramFolder + QStringLiteral("/SonarchData.mdb");

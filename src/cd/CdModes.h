@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include <QObject>
 #include <QString>
 
@@ -19,6 +21,8 @@ struct CdModeHooks {
     std::function<void()> QuitEncoderMode;
     std::function<void(bool encoderLook)> SetLook;             // the encoder panel or the player look
     std::function<void(const QString& text)> SetTrackProgress; // lblTrackProgress
+    SONARCH_HOOKS(ConfirmAbortDeviceEncoding, ShowLookupDialog, ShowTagInfo, CreateDirectory, QuitEncoderMode,
+                  SetLook, SetTrackProgress)
 };
 
 // The three CD modes (CD to WAV, MP3 and WMA) and the track rows in the title boxes. Row

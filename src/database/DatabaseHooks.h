@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include "app/state/SongQueueData.h"
 
 #include <QList>
@@ -27,6 +29,7 @@ struct DatabaseHooks {
     std::function<void()> SelectVideoPosn;
     // Closes the information viewer and editor when open.
     std::function<void()> CloseInfoPanels;
+    SONARCH_HOOKS(GetTag2, SaveID3, AppendToQueue, ReplaceQueue, SaveConfig, SelectVideoPosn, CloseInfoPanels)
 };
 
 } // namespace sonarch

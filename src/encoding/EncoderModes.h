@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include <QObject>
 #include <QString>
 
@@ -22,6 +24,8 @@ struct EncoderModeHooks {
     std::function<void()> StopEncoding;
     std::function<void()> AbortExtract;
     std::function<void()> StopMp3Player; // the main MP3 player's Stop and CloseFile
+    SONARCH_HOOKS(MenuChecked, SetMenuChecked, ToggleCdToMp3Mode, ToggleCdToWavMode, LeaveCdToWma,
+                  FileEncQuit, ArchiveState, StopEncoding, AbortExtract, StopMp3Player)
 };
 
 // The main window's two looks and its file encoder modes (WAV to MP3, MP3 to WAV): entering

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include <QString>
 
 #include <functional>
@@ -25,8 +27,6 @@ struct JukeboxHooks {
     // True when the media player is the engine of the play type (also lays out the details
     // panel for it); default false.
     std::function<bool()> UseMediaPlayer;
-    // Empties the hidden total-time label of the player.
-    std::function<void()> ClearTotalTime;
     // DJ mix: stops the fade-in ramp of the incoming voice before a crossfade request.
     std::function<void()> DisableFadeIn;
 
@@ -52,6 +52,9 @@ struct JukeboxHooks {
     // Mini player: its photo (an empty path empties it) and its loop images.
     std::function<void(const QString& picturePath)> SetMiniPhoto;
     std::function<void()> CheckLoop;
+    SONARCH_HOOKS(SetCaption, MainWindowVisible, StopAll, StartQueueItem, GetSong, UseMediaPlayer,
+                  DisableFadeIn, SortByColumn, ClearAutoQueueCriteria, ClearRTF, GetRTF, BlankInfo,
+                  ClearSongInfo, ShowFileDetails, ShowStreamDetails, SelectVideoPosn, SetMiniPhoto, CheckLoop)
 };
 
 } // namespace sonarch

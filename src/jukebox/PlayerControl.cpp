@@ -417,6 +417,10 @@ void PlayerControl::ShowStopPressed() {
     set(stopPicture_, int(StopDown));
 }
 
+void PlayerControl::PlayPictureBack() {
+    set(playPicture_, int(PlayUp));
+}
+
 void PlayerControl::StartQueueItem() {
     if (state_.player.IsPlaying)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include <QString>
 
 #include <functional>
@@ -79,6 +81,15 @@ struct PlayerHooks {
     // Sizes and places the video panel and the player in it. Default: the player fills the
     // panel over the title boxes.
     std::function<void()> SelectVideoPosn;
+    SONARCH_HOOKS(LoadRTF, ClearInfoText, ToggleInfoViewer, CloseInfoViewer, InfoPanelVisible, InfoViewerOpen,
+                  InfoTimerRunning, InfoTimerOn, LockInfoTextForKaraoke, InfoCaretPosition, InfoTextLength,
+                  MoveInfoCaret, ColourInfoText, KaraokeButtonOff, DatabasePanelVisible, StartFileToWm,
+                  StartWavToMp3, StartCdExtraction, StopEncoding, EncoderArchiving, AbortExtract,
+                  CheckForBlade, QuitEncoderMode, ChangeAudioTypeToDualVoice, StartFadeIn, StopFadeTimers,
+                  StartFadeOut, FadeOutRunning, VuPeakToFullScale, LoadTB, MiniVisible, MiniListShowsSets,
+                  MiniNextSong, MiniGetSongs, MiniSelectRow, MiniStartMarquee, MiniListEnabled,
+                  StationsVisible, UnloadStations, SaveLink, RadioPlayButtonReady, GetVideoSize,
+                  SelectVideoPosn)
 };
 
 } // namespace sonarch

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include <QColor>
 #include <QObject>
 #include <QStringList>
@@ -51,9 +53,11 @@ public:
         std::function<void()> SelectVideoPosn;
         // Hides and shows the video panel when visible, so it is drawn above the title boxes.
         std::function<void()> RaiseVideoPanel;
-        // The system's screen fonts; default: the font database's families.
+        // The system's screen fonts (the font database's families).
         std::function<QStringList()> screenFonts;
         std::function<void()> printPage;
+        SONARCH_HOOKS(screenHeight, setWindowHeight, setWindowTop, DatabasePanelOpen, ToggleDatabasePanel,
+                      SelectVideoPosn, RaiseVideoPanel, screenFonts, printPage)
     };
 
     InfoViewer(ProgramState& state, InfoPages& pages, QObject* parent = nullptr);
