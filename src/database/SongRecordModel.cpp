@@ -105,13 +105,6 @@ void SongRecordModel::setIds(QList<qint64> ids) {
     endResetModel();
 }
 
-void SongRecordModel::forgetValues() {
-    pages_.clear();
-    recent_.clear();
-    if (!ids_.isEmpty())
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-}
-
 void SongRecordModel::setCell(int row, int column, const QVariant& value) {
     if (row < 0 || row >= ids_.size() || column < 0 || column >= SongDatabase::kFields.size())
         return;

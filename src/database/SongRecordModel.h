@@ -33,13 +33,10 @@ public:
     // The view's record ids, in view order.
     void setIds(QList<qint64> ids);
     const QList<qint64>& ids() const { return ids_; }
-    qint64 idAt(int row) const { return row >= 0 && row < ids_.size() ? ids_[row] : -1; }
     // A stored value; null for a null value or a row out of range.
     QVariant value(int row, int column) const;
     // A stored value as text; empty for a null value or a row out of range.
     QString text(int row, int column) const;
-    // Drops the values read so far (the file changed under them).
-    void forgetValues();
     // Sets a cell without writing it anywhere (the writer has stored it already).
     void setCell(int row, int column, const QVariant& value);
     void appendRecords(const QList<qint64>& ids);
