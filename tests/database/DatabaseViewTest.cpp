@@ -294,6 +294,16 @@ TEST_F(DatabaseViewTest, ManualAddUpdatesARecordDifferingOnlyInCase) {
     EXPECT_EQ(again.model().text(fresh, 7), QStringLiteral("62:05"));
     EXPECT_EQ(again.model().text(fresh, 3), QStringLiteral("Tagged"));
     EXPECT_EQ(DatabaseView::durationText(6000), QStringLiteral("100:00"));
+
+    // A record that a filter hides is still the file's record: it is updated, not added twice
+    // (the file would refuse the second key, yet "File Added" would be shown).
+    view.setCurrentRow(rowOf("c-song"));
+    view.PrepareCriteriaMenu(1);
+    view.FilterCommand();
+    ASSERT_EQ(files(), QStringList{"c-song"});
+    EXPECT_TRUE(view.AddOrUpdateFile(QStringLiteral("/music/pop"), QStringLiteral("d-song.mp3"), 61));
+    again.OpenDatabaseView();
+    EXPECT_EQ(again.model().rowCount(), 5);
 }
 
 TEST_F(DatabaseViewTest, FileMenuCommandsChooseCreateAndRefuse) {
