@@ -186,11 +186,14 @@ void PanelDatabase::buildControls() {
     grid_->setGeometry(0, twipsToPixels(kGridTop), width, height - twipsToPixels(kGridTop) - bottomRows);
 
     const int labelsTop = grid_->geometry().bottom() + 2;
-    // Four equal slots, each a caption as wide as its text and the value in the rest.
-    const int slot = width / 4;
+    // Four slots, each a caption as wide as its text and the value in the rest; the filter's
+    // text ("Artist - " and a value) gets the most room, the type name the least.
     const int labelHeight = std::max(twipsToPixels(255), fontMetrics().height() + 2);
+    const int shares[] = {15, 20, 25, 40};
+    int slotIndex = 0;
     int x = 0;
     auto caption = [&](const char* text, QLabel*& value, const char* name) {
+        const int slot = width * shares[slotIndex++] / 100;
         auto* c = new QLabel(QString::fromLatin1(text), this);
         const int captionWidth = c->fontMetrics().horizontalAdvance(c->text()) + 8;
         c->setGeometry(x, labelsTop, captionWidth, labelHeight);
