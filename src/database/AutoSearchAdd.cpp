@@ -44,6 +44,7 @@ void AutoSearchAdd::DoSearch(const QString& folder, bool includeSubfolders) {
     batch_.clear();
     stack_.clear();
     const QString path = view_.database().path();
+    walkDatabase_ = path;
     QMetaObject::invokeMethod(
         writer_, [writer = writer_, path] { writer->open(path); }, Qt::QueuedConnection);
     running_ = true;
@@ -146,7 +147,9 @@ void AutoSearchAdd::flush() {
 
 void AutoSearchAdd::stored(const QList<qint64>& ids) {
     --pendingBatches_;
-    view_.AppendRecords(ids);
+    // Another database chosen meanwhile does not hold these records.
+    if (view_.database().path() == walkDatabase_)
+        view_.AppendRecords(ids);
     newTitleCount_ += static_cast<int>(ids.size());
     // The panel's count of records follows the records stored.
     Q_EMIT walked(folders_, files_);

@@ -80,6 +80,7 @@ private:
     QThread writerThread_;
     SongRecordWriter* writer_ = nullptr; // lives in writerThread_
     QList<QVariantMap> batch_;
+    QString walkDatabase_; // the file the writer stores into
     int pendingBatches_ = 0;
     bool walkDone_ = false;
     QTimer timer_;
