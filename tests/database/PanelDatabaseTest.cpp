@@ -315,19 +315,21 @@ TEST(PanelDatabase, SkinnedPanelShowsMarksTheCancelPictureTheLiveCountAndUnpadde
     AutoSearchAdd& search = app.autoSearch();
     QSignalSpy done(&search, &AutoSearchAdd::finished);
     bool sawCancelPicture = false;
-    QString countSeen;
+    QString countSeen, folderSeen;
     QObject::connect(&search, &AutoSearchAdd::walked, &window, [&] {
         if (!search.running() || !countSeen.isEmpty())
             return;
         sawCancelPicture = showsPicture(cmdSearch, picture("imgCancelSearch"));
         QApplication::processEvents();
         countSeen = count->isVisible() ? count->text() : QString();
+        folderSeen = count->toolTip();
         saveScreenshot(*panel, "database-panel-walk");
     });
     search.DoSearch(folder, true);
     ASSERT_TRUE(done.wait(10000));
     EXPECT_TRUE(sawCancelPicture);
     EXPECT_TRUE(countSeen.startsWith(QStringLiteral("Searching: "))) << countSeen.toStdString();
+    EXPECT_TRUE(folderSeen.startsWith(folder)) << folderSeen.toStdString(); // the folder being walked
     EXPECT_TRUE(showsPicture(cmdSearch, picture("imgAutoUpdate")));
     EXPECT_FALSE(count->isVisible());
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblRecords"))->text(), QStringLiteral("33"));
