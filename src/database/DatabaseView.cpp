@@ -194,7 +194,8 @@ void DatabaseView::OpenDatabaseView(bool query) {
     db_.open(state_.config.DatabasePath);
     rebuildTypeFilterClause();
     if (!query) {
-        model_.setIds({});
+        if (model_.rowCount() > 0)
+            model_.setIds({});
         setCurrentRow(-1);
         return;
     }

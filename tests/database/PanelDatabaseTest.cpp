@@ -238,8 +238,10 @@ TEST(PanelDatabase, SkinnedPanelShowsMarksTheCancelPictureTheLiveCountAndUnpadde
                  {QStringLiteral("Artist"), artist},
                  {QStringLiteral("Path\\File"), QStringLiteral("/m/%1.mp3").arg(artist.left(5))}}));
     }
+    QSignalSpy queries(&app.database().model(), &QAbstractItemModel::modelReset);
     window.Form1Init();
     app.Activate();
+    EXPECT_EQ(queries.size(), 1) << "start-up queries the view once";
     QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("imgDataBase")), Qt::LeftButton);
     auto* panel = window.findChild<PanelDatabase*>(QStringLiteral("PanelDatabase"));
     ASSERT_TRUE(panel->isVisible());
