@@ -25,6 +25,7 @@
 #include "jukebox/VuMeter.h"
 #include "platform/Clock.h"
 #include "platform/DefaultFiles.h"
+#include "platform/GstSupport.h"
 #include "platform/MediaPlayer.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
@@ -263,23 +264,15 @@ void Sonarch::Load() {
     Q_EMIT startStatus(QStringLiteral("Loading database   "));
     EncoderProfiles::InitProfiles();
 
-    // The two-voice output: device 0, then device 1.
-    state_.player.DirectSoundDevice = 0;
-    bool opened = hooks_.InitOutput && hooks_.InitOutput(0);
-    if (!opened && hooks_.InitOutput) {
-        state_.player.DirectSoundDevice = 1;
-        opened = hooks_.InitOutput(1);
-    }
-    if (opened) {
+    // The sound output needs GStreamer, which may still be loading its plugins on the start's
+    // worker thread (all of them, at a user's first start). The windows do not wait for it: the
+    // output's steps then run, in their order, as soon as it is ready, and until then the output
+    // counts as ready so that the configuration keeps the chosen engine.
+    outputPending_ = !gstInitialised();
+    if (outputPending_)
         state_.player.DirectSoundReady = 1;
-        Q_EMIT startStatus(QStringLiteral("Direct Sound Init OK   "));
-    } else {
-        state_.player.DirectSoundReady = 0;
-        state_.config.DualVoiceOutput = 0;
-        Q_EMIT startStatus(QStringLiteral("Direct Sound Init FAIL   "));
-        Prompter::current().message(PlayerControl::kOutputFailText, PlayerControl::kOutputFailTitle,
-                                    MsgButtons::Ok, MsgIcon::None);
-    }
+    else
+        OpenOutput();
 
     // The genre lists fill themselves from the genre table when they are built.
     state_.config.MainSkinFolder = state_.ProgramFolder;
@@ -291,12 +284,8 @@ void Sonarch::Load() {
     DefaultFiles::copyMissing(state_.ProgramFolder);
 
     LoadConfig();
-    if (state_.config.DualVoiceOutput != 0) {
-        dws_.SetBufferSeconds(state_.config.DirectSoundBufferSecs);
-        dws_.SetMasterVolume(100);
-    } else {
-        dws_.CloseOutput();
-    }
+    if (!outputPending_)
+        SetUpOutput();
 
     state_.mixer.VolumeLevel = 35;
     state_.mixer.BassLevel = 50;
@@ -317,6 +306,45 @@ void Sonarch::Load() {
     vu_->showPanelFromConfig();
     callHook(hooks_.InitCdReader);
     Q_EMIT startStatus(QStringLiteral("Initialising Mixer   "));
+
+    if (outputPending_) {
+        whenGstReady(this, [this] {
+            OpenOutput();
+            state_.player.ActiveOutputEngine = state_.config.DualVoiceOutput;
+            SetUpOutput();
+            outputPending_ = false;
+            Q_EMIT outputReady();
+        });
+    }
+}
+
+void Sonarch::OpenOutput() {
+    // The two-voice output: device 0, then device 1.
+    state_.player.DirectSoundDevice = 0;
+    bool opened = hooks_.InitOutput && hooks_.InitOutput(0);
+    if (!opened && hooks_.InitOutput) {
+        state_.player.DirectSoundDevice = 1;
+        opened = hooks_.InitOutput(1);
+    }
+    if (opened) {
+        state_.player.DirectSoundReady = 1;
+        Q_EMIT startStatus(QStringLiteral("Direct Sound Init OK   "));
+    } else {
+        state_.player.DirectSoundReady = 0;
+        state_.config.DualVoiceOutput = 0;
+        Q_EMIT startStatus(QStringLiteral("Direct Sound Init FAIL   "));
+        Prompter::current().message(PlayerControl::kOutputFailText, PlayerControl::kOutputFailTitle,
+                                    MsgButtons::Ok, MsgIcon::None);
+    }
+}
+
+void Sonarch::SetUpOutput() {
+    if (state_.config.DualVoiceOutput != 0) {
+        dws_.SetBufferSeconds(state_.config.DirectSoundBufferSecs);
+        dws_.SetMasterVolume(100);
+    } else {
+        dws_.CloseOutput();
+    }
 }
 
 void Sonarch::Activate() {
@@ -354,7 +382,8 @@ void Sonarch::onTimer2() {
     if (!state_.start.DeferredStartPending)
         return;
     state_.start.DeferredStartPending = false;
-    runDeferredStart();
+    // The command-line file plays as soon as the sound output is ready.
+    whenGstReady(this, [this] { runDeferredStart(); });
 }
 
 void Sonarch::runDeferredStart() {

@@ -305,7 +305,9 @@ bool PlayerControl::GetSong(int index) {
         if (m.Mp3ToWavMode)
             p.DecodeProgressBase = roundEven(mp3_.FrameCount() / 100.0);
         if (dualVoice() && !m.Mp3ToWavMode) {
-            const qint64 ms = Dws2x::FileLength(file);
+            // Opened once, for its length and header; the two-voice output plays it.
+            mp3_.OpenFile(file, QString());
+            const qint64 ms = std::llround(mp3_.Duration() * 1000.0);
             p.DirectSoundFrames = roundEven(ms / kDirectSoundFrameMs);
             frames = p.DirectSoundFrames;
             p.SongSeconds = roundEven(ms / 1000.0);
@@ -323,8 +325,6 @@ bool PlayerControl::GetSong(int index) {
             details_.setFrequency(QString::number(mp3_.Frequency()));
             showStereo(mp3_.ChannelMode());
         } else {
-            // Opened only to read its header; the two-voice output plays it.
-            mp3_.OpenFile(file, QString());
             details_.setBitrate(QString::number(mp3_.FileBitRate()));
             details_.setFrequency(QString::number(mp3_.Frequency()));
             showStereo(mp3_.ChannelMode());

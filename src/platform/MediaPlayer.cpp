@@ -89,9 +89,7 @@ struct MediaPlayer::FrameStore : std::enable_shared_from_this<FrameStore> {
     }
 };
 
-MediaPlayer::MediaPlayer(QObject* parent) : QObject(parent) {
-    ensureGstInitialised();
-}
+MediaPlayer::MediaPlayer(QObject* parent) : QObject(parent) {}
 
 MediaPlayer::~MediaPlayer() {
     teardown();
@@ -235,6 +233,7 @@ void MediaPlayer::openEntry(int entryIndex, int ref, bool playWhenReady) {
 }
 
 bool MediaPlayer::buildPipeline(const QUrl& uri) {
+    ensureGstInitialised();
     GstElement* playbin = gst_element_factory_make("playbin", "mediaplayer");
     GstElement* audioSink = AudioSinkBin::create();
     GstElement* videoSink = makeElementFromDescription(
