@@ -190,7 +190,8 @@ void Sonarch::wireDatabase() {
     autoSearch_ = std::make_unique<AutoSearchAdd>(state_, *database_);
     DatabaseView& view = *database_;
     hooks_.MakeDatabase = [](const QString& path) { DatabaseView::MakeDatabase(path); };
-    hooks_.OpenDatabaseView = [&view] { view.OpenDatabaseView(); };
+    // The first activation sorts by File right after opening: that sort is the view's one query.
+    hooks_.OpenDatabaseView = [&view] { view.OpenDatabaseView(false); };
     hooks_.SortByColumn = [&view](int column) { view.SortByColumn(column); };
     jukebox_->hooks().ClearAutoQueueCriteria = [&view] { view.criteria().Clear(); };
     player_->hooks().DatabasePanelVisible = [&view] { return view.panelOpen(); };
