@@ -31,8 +31,12 @@ namespace {
 // its sibling, or several controls sharing one place of which one shows at a time. Each entry is
 // "window: first / second" with the two names in either order; "*" stands for any control.
 const QStringList kMeantOverlaps = {
-    // The play bar's background picture lies under the bar's own panel and the size toggle.
+    // The skin's background pictures lie under the controls of their area.
     "Form1: imgStick / *",
+    "Form1: PicTopPanel / *",
+    "Form1: PicTitleBoxes / *",
+    "Form1: PicRightPanel / *",
+    "Form1: PicMixer / *",
     // The position knob rides on its track.
     "Form1: imgSliderSong / imgButtonSong",
     // The page counter fills the room between the two page arrows, edge to edge.

@@ -154,7 +154,9 @@ PlayBar::PlayBar(PlayerControl& player, const ProgramState& state, QWidget* pare
     Ball_->setScaledContents(true);
     imgMS_ = named(this, "imgMS", 2430, 135, 720, 240);
     imgMS_->setScaledContents(true);
-    lblSpeed_ = named(this, "lblSpeed", 3150, 45, 330, 315);
+    // The speed column: the caption picture lblSpd on top, under it the number with the two
+    // speed buttons beside it, all within the bar's 405 twips.
+    lblSpeed_ = named(this, "lblSpeed", 3150, 150, 330, 255);
     lblSpeed_->setAlignment(Qt::AlignCenter);
     QFont speedFont = lblSpeed_->font();
     speedFont.setPixelSize(10);
@@ -167,11 +169,11 @@ PlayBar::PlayBar(PlayerControl& player, const ProgramState& state, QWidget* pare
         button->setArrowType(arrow);
         button->setAutoRaise(true);
         button->setToolTip(QLatin1String(tip));
-        button->setGeometry(twipsToPixels(3480), twipsToPixels(top), twipsToPixels(225), twipsToPixels(165));
+        button->setGeometry(twipsToPixels(3480), twipsToPixels(top), twipsToPixels(225), twipsToPixels(120));
         return button;
     };
-    cmdSpeedUp_ = speedButton("cmdSpeedUp", Qt::UpArrow, 30, " Increase Speed ");
-    cmdSpeedDown_ = speedButton("cmdSpeedDown", Qt::DownArrow, 210, " Decrease Speed ");
+    cmdSpeedUp_ = speedButton("cmdSpeedUp", Qt::UpArrow, 150, " Increase Speed ");
+    cmdSpeedDown_ = speedButton("cmdSpeedDown", Qt::DownArrow, 270, " Decrease Speed ");
 
     imgSliderSong_ = named(this, "imgSliderSong", int(PlayerControl::kKnobStart), kKnobTop + 105, 2940, 90);
     imgSliderSong_->setAutoFillBackground(true);
@@ -185,6 +187,13 @@ PlayBar::PlayBar(PlayerControl& player, const ProgramState& state, QWidget* pare
     knob.setColor(QPalette::Window, QColor(190, 190, 205));
     imgButtonSong_->setPalette(knob);
     imgButtonSong_->installEventFilter(this);
+
+    // The speed caption, and the picture that stands in the song track's place in the encoder
+    // modes; both take their pictures from the main skin.
+    auto* lblSpd = named(this, "lblSpd", 3150, 0, 495, 150);
+    lblSpd->setAlignment(Qt::AlignCenter);
+    lblSpd->setScaledContents(true); // its 12-pixel picture takes 10, above the number
+    named(this, "imgEncoder", int(PlayerControl::kKnobStart), kKnobTop, 2385, 240)->hide();
 
     // The time and the mixing indicator share the place at the bar's right end, one above the
     // other, inside the bar's 405 twips.

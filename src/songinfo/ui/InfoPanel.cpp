@@ -10,6 +10,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -80,6 +81,7 @@ InfoPanel::InfoPanel(InfoViewer& viewer, Karaoke& karaoke, KeyShortcuts& keys, Q
         viewer_.setBackColour(colour);
     });
     viewer_.hooks().printPage = [this] { printPage(); };
+    viewer_.hooks().screenFonts = [] { return QFontDatabase::families(); };
     viewer_.hooks().RaiseVideoPanel = [surface] {
         QWidget* video = surface->findChild<QWidget*>(QStringLiteral("PanelVideo"));
         if (video && video->isVisible()) {
@@ -238,6 +240,32 @@ void InfoPanel::addOpeners(QWidget* surface) {
                              kOpenerTop);
     connect(view, &QToolButton::clicked, &viewer_, &InfoViewer::ToggleInfoViewer);
     connect(edit, &QToolButton::clicked, &viewer_, &InfoViewer::ToggleInfoEditor);
+}
+
+void InfoPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        readableBars();
+}
+
+// The bars take the window's colours, which a skin may make dark: their captions and keys are
+// then drawn light, so they stay readable on any skin.
+void InfoPanel::readableBars() {
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    const QColor text = dark ? QColor(230, 232, 240) : QColor(20, 20, 24);
+    for (QWidget* bar : {controls_, viewButtons_}) {
+        if (!bar)
+            continue;
+        for (QWidget* control : bar->findChildren<QWidget*>()) {
+            if (qobject_cast<QLabel*>(control) || qobject_cast<QToolBar*>(control) ||
+                qobject_cast<QToolButton*>(control)) {
+                QPalette palette = control->palette();
+                palette.setColor(QPalette::WindowText, text);
+                palette.setColor(QPalette::ButtonText, text);
+                control->setPalette(palette);
+            }
+        }
+    }
 }
 
 void InfoPanel::showState() {

@@ -25,6 +25,7 @@ public:
     QTextEdit* box() const { return box_; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -40,6 +41,7 @@ private:
     KeyShortcuts& keys_;
     QWidget* viewButtons_ = nullptr;
     QWidget* controls_ = nullptr;
+    void readableBars();
     QLabel* pageNumber_ = nullptr;
     QWidget* gigGuide_ = nullptr;
     QWidget* contact_ = nullptr;
