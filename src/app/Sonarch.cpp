@@ -130,6 +130,11 @@ void Sonarch::wireEncoders() {
         else if (key == QLatin1String("MP3toWAV"))
             encoderModes_->ToggleMp3ToWavMode();
     };
+    convert.EncoderLook = [this](bool on) {
+        using Look = EncoderModes::Look;
+        const bool wma = state_.modes.WmOutputKind == QLatin1String("WMA");
+        encoderModes_->EncoderLook(!on ? Look::Player : wma ? Look::FileToWma : Look::FileToWmv);
+    };
     EncoderModeHooks& modes = encoderModes_->hooks();
     modes.FileEncQuit = [this] { wmEncoding_->convert().FileEnc(true); };
     if (auto* cd = findChild<CdAudio*>()) {

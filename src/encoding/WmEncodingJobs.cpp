@@ -1,6 +1,7 @@
 #include "encoding/WmEncodingJobs.h"
 
 #include "encoding/EncoderProfiles.h"
+#include "encoding/OutputWorkFile.h"
 
 #include <QRegularExpression>
 
@@ -138,7 +139,9 @@ void WmEncodingJobs::EncodeWM(const QString& source, const QString& output, cons
     encoder_.SetInput(WMEncoder::Audio, source);
     if (!audioOnly)
         encoder_.SetInput(WMEncoder::Video, source);
-    encoder_.SetLocalFileName(output);
+    // The file is written under a work name and takes its own name when it is complete.
+    jobOutput_ = output;
+    encoder_.SetLocalFileName(OutputWorkFile::workNameFor(output));
     SetTrackProgress(QStringLiteral("Setting encoder profile....."));
 
     const QStringList& table =
@@ -178,6 +181,13 @@ void WmEncodingJobs::Encoder_OnArchiveStateChange(int archive, int state) {
         const bool fileOrTrackJob = wmJobRunning_;
         wmJobRunning_ = false;
         ReleaseEncInpFile();
+        const QString work = encoder_.LocalFileName();
+        if (!jobOutput_.isEmpty() && work == OutputWorkFile::workNameFor(jobOutput_)) {
+            // A stopped or failed job removes only its own work; a complete one takes its name.
+            if (encoder_.LastArchiveFailed() || encoder_.LastArchiveStopped() ||
+                !OutputWorkFile::commit(work, jobOutput_))
+                OutputWorkFile::discard(work);
+        }
         if (state_.modes.FileToWmMode) {
             SetProgressWidth(ProgressBarWidth);
             if (hooks_.CompleteFileEnc)
@@ -231,7 +241,11 @@ void WmEncodingJobs::ReleaseEncoder() {
 }
 
 QString WmEncodingJobs::EncFileName() const {
-    return encoder_.LocalFileName();
+    // A device session names the encoder's file itself; a file or track job's is its output.
+    const QString file = encoder_.LocalFileName();
+    if (!jobOutput_.isEmpty() && file == OutputWorkFile::workNameFor(jobOutput_))
+        return jobOutput_;
+    return file;
 }
 
 } // namespace sonarch

@@ -60,7 +60,8 @@ public:
     void ReleaseEncInpFile();
     void RemoveEncSrc();
     void ReleaseEncoder();
-    // The encoder's output path; "" when there is none.
+    // The encoder's output path (a file or track job's final name, not its work name); ""
+    // when there is none.
     QString EncFileName() const;
 
     // One tick of TimerEnc while a job runs: draws the media-encoder progress.
@@ -97,6 +98,7 @@ private:
     bool timerEnabled_ = false;
     int timerInterval_ = 100;
     bool released_ = false;
+    QString jobOutput_; // the last file or track job's output name
 };
 
 } // namespace sonarch

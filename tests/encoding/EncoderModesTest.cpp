@@ -2,6 +2,8 @@
 
 #include "app/MixerFile.h"
 #include "app/Sonarch.h"
+#include "encoding/ConvertFromFile.h"
+#include "encoding/WmEncoding.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/SongQueue.h"
 #include "support/RecordingPrompter.h"
@@ -47,7 +49,8 @@ struct Modes {
 
 TEST(EncoderModes, WavToMp3ParksLevelsAndQueueInMixerFileAndBringsThemBack) {
     Modes m;
-    m.checkedMenus = {"mnuInternal", "mnuConvertFromFile"};
+    m.checkedMenus = {"mnuInternal"};
+    m.app.wmEncoding().convert().setMenuChecked(true);
     m.app.state().SavedPlayFileType.clear();
     m.app.jukebox().queue().replaceEntries({{"/music/", "One"}, {"/music/", "Two"}});
     m.app.state().mixer.VolumeLevel = 77;
@@ -72,7 +75,7 @@ TEST(EncoderModes, WavToMp3ParksLevelsAndQueueInMixerFileAndBringsThemBack) {
     EXPECT_FALSE(m.app.state().modes.WavToMp3Mode);
     EXPECT_FALSE(m.modes.encoderLook());
     EXPECT_TRUE(m.modes.trackTitleVisible());
-    EXPECT_FALSE(m.checkedMenus.contains("mnuConvertFromFile"));
+    EXPECT_FALSE(m.app.wmEncoding().convert().menuChecked());
     EXPECT_EQ(m.app.state().mixer.VolumeLevel, 77);
 }
 

@@ -92,7 +92,7 @@ TEST(Mp3Batch, StopEndsAfterTheRunningFileAndAFakeWavIsReportedAsAFailure) {
 TEST(Mp3Batch, TheOutsideLameProgramEncodesAndTagsTheBatchAndBladeFindsNoProgram) {
     {
         Batch b;
-        b.batch.setEncoderChoice(1);
+        b.app.state().config.EncoderChoice = 1;
         b.batch.StartWavToMp3();
         ASSERT_EQ(b.prompter.boxes.size(), 1);
         EXPECT_TRUE(b.prompter.last().text.startsWith("Encoder not installed"));
@@ -102,7 +102,7 @@ TEST(Mp3Batch, TheOutsideLameProgramEncodesAndTagsTheBatchAndBladeFindsNoProgram
     if (QStandardPaths::findExecutable("lame").isEmpty())
         GTEST_SKIP() << "lame is not installed";
     Batch b;
-    b.batch.setEncoderChoice(2);
+    b.app.state().config.EncoderChoice = 2;
     b.app.state().config.LameFixedBitRate = 1;
     b.batch.StartWavToMp3();
     ASSERT_TRUE(b.waitForBox());

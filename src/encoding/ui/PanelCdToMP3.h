@@ -15,22 +15,26 @@ class Form1;
 class Mp3Play;
 class Sonarch;
 
-// The encoder panel of the main window: track title, bit rate and VBR lists, the progress
-// bar with its elapsed time, the status light and text, and the punch controls. It follows the
-// encoder modes' look and the MP3 batch's progress; the hidden encoder menus set the encoder.
+// The encoder panel of the main window, placed over the corner panel at the top right (never
+// over the play bar or the folder lists): track title, bit-rate or profile list, VBR list, the
+// WMV profile details, the progress bar with its elapsed time, the status light and text, the
+// punch controls and Quit Encoder. It follows the encoder modes' look, the MP3 batch's and the
+// media encoder jobs' progress; the hidden encoder menus set the configured encoder.
 class PanelCdToMP3 : public QWidget {
     Q_OBJECT
 public:
     PanelCdToMP3(Sonarch& app, Form1& window, QWidget* parent);
 
-    // The bit-rate list's MP3 rows, "32 Kbps" to "320 Kbps".
-    static QStringList mp3BitRates();
+    // The panel's place on the main window's surface, in pixels.
+    static QRect place();
 
 private:
     void applyLook();
+    void followJobs();
     void vbrClicked();
     void chooseEncoder(int choice);
     void openPunchEditor();
+    void setLight(bool green);
 
     Sonarch& app_;
     Form1& window_;
@@ -40,6 +44,8 @@ private:
     QLabel* lblBtRate_;
     QComboBox* cboSampleRate_;
     QLabel* lblSampleRate_;
+    QLabel* lblVidInfo_;
+    QWidget* ssPanel2_;
     QProgressBar* shape1_;
     QLabel* lblBladeEncTime_;
     QLabel* lblTrackProgress_;
@@ -48,7 +54,9 @@ private:
     QCheckBox* chkUseInOut_;
     QPushButton* cmdSetPunchInOut_;
     QPushButton* imgQuitEncoder_;
-    Mp3Play* mp32_; // the punch preview player
+    Mp3Play* mp32_;         // the punch preview player
+    QString jobsText_;      // the media encoder jobs' status text last shown
+    int jobsProgress_ = -1; // and their bar width
 };
 
 } // namespace sonarch
