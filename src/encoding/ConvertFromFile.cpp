@@ -188,6 +188,8 @@ void ConvertFromFile::StartFileJob() {
     const QString source =
         CaseInsensitivePath::resolve(entry.folder, entry.title + state_.config.PlayFileType.mid(1));
     jobStarted_ = true;
+    // The stop that set the mode up is no stop of this batch (F4 starts without Play's press).
+    state_.StopRequested = false;
     jobs_.EncodeWM(source, output, state_.modes.WmOutputKind);
 }
 
@@ -199,7 +201,7 @@ void ConvertFromFile::CompleteFileEnc() {
     const int row = hooks_.SelectedEntry ? hooks_.SelectedEntry() : state_.QueueIndex;
     const QString mode = state_.modes.ConvertMode;
     // A stopped or failed job leaves no file of its own to tag.
-    const bool made = !failed && QFile::exists(file);
+    const bool made = !failed && jobs_.LastJobMadeFile();
     if (made)
         ++filesMade_;
     if (made && state_.modes.WmOutputKind == QLatin1String("WMA") && hooks_.SaveID3) {

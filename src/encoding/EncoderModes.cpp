@@ -127,6 +127,9 @@ void EncoderModes::ToggleMp3ToWavMode() {
     if (!modes.Mp3ToWavMode) {
         app_.SaveMixer();
         app_.player().StopAll();
+        // That stop ends what played before the mode; it is no stop of the decode batch, which
+        // would otherwise end "stopped" when started without the Play button (F4).
+        state.StopRequested = false;
         if (modes.CdToMp3Mode && hooks_.ToggleCdToMp3Mode)
             hooks_.ToggleCdToMp3Mode();
         if (modes.CdToWavChecked && hooks_.ToggleCdToWavMode)

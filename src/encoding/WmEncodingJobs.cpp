@@ -182,11 +182,13 @@ void WmEncodingJobs::Encoder_OnArchiveStateChange(int archive, int state) {
         wmJobRunning_ = false;
         ReleaseEncInpFile();
         const QString work = encoder_.LocalFileName();
+        lastJobMadeFile_ = false;
         if (!jobOutput_.isEmpty() && work == OutputWorkFile::workNameFor(jobOutput_)) {
             // A stopped or failed job removes only its own work; a complete one takes its name.
-            if (encoder_.LastArchiveFailed() || encoder_.LastArchiveStopped() ||
-                !OutputWorkFile::commit(work, jobOutput_))
+            if (encoder_.LastArchiveFailed() || encoder_.LastArchiveStopped())
                 OutputWorkFile::discard(work);
+            else
+                lastJobMadeFile_ = OutputWorkFile::commit(work, jobOutput_);
         }
         if (state_.modes.FileToWmMode) {
             SetProgressWidth(ProgressBarWidth);

@@ -78,6 +78,9 @@ public:
     int TimerEncInterval() const { return timerInterval_; }
     // True when the last job's archive ended on an encoder error.
     bool LastJobFailed() const { return encoder_.LastArchiveFailed(); }
+    // True when the last file or track job ran to its source's end and its file has its name;
+    // a stopped or failed job leaves no file of its own (and an earlier one untouched).
+    bool LastJobMadeFile() const { return lastJobMadeFile_; }
 
     void SetTrackProgress(const QString& text);
 
@@ -99,6 +102,7 @@ private:
     int timerInterval_ = 100;
     bool released_ = false;
     QString jobOutput_; // the last file or track job's output name
+    bool lastJobMadeFile_ = false;
 };
 
 } // namespace sonarch

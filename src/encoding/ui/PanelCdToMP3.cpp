@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -28,17 +29,19 @@ namespace sonarch {
 
 namespace {
 
-// Places inside the panel, in twips; the panel covers the corner panel (3450 x 1905 twips).
+// Places inside the panel, in twips; the panel covers the corner panel (3450 x 1905 twips). A
+// skin may give Ball, lblPunchInOut, cmdSetPunchInOut and imgQuitEncoder pictures of their own
+// sizes (at most 12 x 7, 80 x 11, 30 x 15 and 110 x 15 pixels), which these places leave room for.
 const QRect kPanel = twipsRect(5880, 570, 3450, 1905);
 constexpr int kLeft = 60;
-constexpr int kRight = 1740;
+constexpr int kRight = 1770;
 constexpr int kColumn = 1590;
-constexpr int kLabelRow = 375;
-constexpr int kInputRow = 600;
-constexpr int kListLabelRow = 975;
-constexpr int kListRow = 1200;
-constexpr int kBarTop = 1590;
-constexpr int kBarWidth = 3330;
+constexpr int kFullWidth = 3330;
+constexpr int kLabelRow = 330;
+constexpr int kInputRow = 555;
+constexpr int kListLabelRow = 930;
+constexpr int kListRow = 1155;
+constexpr int kBarTop = 1470;
 
 const QString kGreen = QStringLiteral("background: #1faa2f; border-radius: 6px;");
 const QString kRed = QStringLiteral("background: #d02020; border-radius: 6px;");
@@ -58,9 +61,15 @@ PanelCdToMP3::PanelCdToMP3(Sonarch& app, Form1& window, QWidget* parent)
 
     ball_ = sonarch::place<QLabel>(this, "Ball", kLeft, 90, 180, 180);
     ball_->setStyleSheet(kRed);
-    lblTrackProgress_ = sonarch::place<QLabel>(this, "lblTrackProgress", 300, 30, 2000, 300);
-    imgQuitEncoder_ = sonarch::place<QPushButton>(this, "imgQuitEncoder", 2340, 15, 1050, 330);
+    lblTrackProgress_ = sonarch::place<QLabel>(this, "lblTrackProgress", 300, 30, 3090, 270);
+    imgQuitEncoder_ = sonarch::place<QLabel>(this, "imgQuitEncoder", 1740, 1680, 1650, 225);
     imgQuitEncoder_->setText(QStringLiteral("Quit Encoder"));
+    imgQuitEncoder_->setAlignment(Qt::AlignCenter);
+    imgQuitEncoder_->setFrameShape(QFrame::Panel);
+    imgQuitEncoder_->setFrameShadow(QFrame::Raised);
+    imgQuitEncoder_->setToolTip(QStringLiteral(" Quit Encoder "));
+    imgQuitEncoder_->setCursor(Qt::PointingHandCursor);
+    imgQuitEncoder_->installEventFilter(this);
 
     label11_ = sonarch::place<QLabel>(this, "Label11", kLeft, kLabelRow, kColumn, 225);
     label11_->setText(QStringLiteral("Track start title"));
@@ -68,29 +77,34 @@ PanelCdToMP3::PanelCdToMP3(Sonarch& app, Form1& window, QWidget* parent)
     txtTrackTitle_->setText(QStringLiteral("Track"));
     lblSampleRate_ = sonarch::place<QLabel>(this, "lblSampleRate", kRight, kListLabelRow, kColumn, 225);
     lblSampleRate_->setText(QStringLiteral("VBR"));
-    cboSampleRate_ = sonarch::place<QComboBox>(this, "cboSampleRate", kRight, kListRow, kColumn, 330);
+    cboSampleRate_ = sonarch::place<QComboBox>(this, "cboSampleRate", kRight, kListRow, kColumn, 300);
     cboSampleRate_->addItems(
         {QStringLiteral("Off"), QStringLiteral("Hi"), QStringLiteral("Mid"), QStringLiteral("Low")});
     lblBtRate_ = sonarch::place<QLabel>(this, "lblBtRate", kLeft, kListLabelRow, kColumn, 225);
     lblBtRate_->setText(QStringLiteral("BitRate"));
-    cboBitRate_ = sonarch::place<QComboBox>(this, "cboBitRate", kLeft, kListRow, kColumn, 330);
-    lblVidInfo_ = sonarch::place<QLabel>(this, "lblVidInfo", kLeft, 1020, kBarWidth, 450);
+    cboBitRate_ = sonarch::place<QComboBox>(this, "cboBitRate", kLeft, kListRow, kColumn, 300);
+    lblVidInfo_ = sonarch::place<QLabel>(this, "lblVidInfo", kLeft, kListLabelRow, kFullWidth, 510);
     lblVidInfo_->setWordWrap(true);
     lblVidInfo_->hide();
 
-    lblPunchInOut_ = sonarch::place<QLabel>(this, "lblPunchInOut", kRight, kInputRow, 900, 330);
+    lblPunchInOut_ = sonarch::place<QLabel>(this, "lblPunchInOut", kRight, kLabelRow, 1200, 225);
     lblPunchInOut_->setText(QStringLiteral("Punch"));
-    chkUseInOut_ = sonarch::place<QCheckBox>(this, "chkUseInOut", 2700, kInputRow, 600, 330);
+    chkUseInOut_ = sonarch::place<QCheckBox>(this, "chkUseInOut", kRight, kInputRow, kColumn, 330);
+    chkUseInOut_->setText(QStringLiteral("In/Out used"));
     chkUseInOut_->setEnabled(false); // an indicator only
-    cmdSetPunchInOut_ = sonarch::place<QPushButton>(this, "cmdSetPunchInOut", kLeft, kInputRow, kColumn, 360);
+    cmdSetPunchInOut_ = sonarch::place<QPushButton>(this, "cmdSetPunchInOut", kLeft, kInputRow, kColumn, 330);
     cmdSetPunchInOut_->setText(QStringLiteral("Punch In/Out"));
+    cmdSetPunchInOut_->setToolTip(QStringLiteral(" Punch In/Out "));
 
-    ssPanel2_ = sonarch::place<QWidget>(this, "SSPanel2", kLeft, kBarTop, kBarWidth, 255);
+    ssPanel2_ = sonarch::place<QWidget>(this, "SSPanel2", kLeft, kBarTop, kFullWidth, 210);
     shape1_ = new QProgressBar(ssPanel2_);
     shape1_->setObjectName(QStringLiteral("Shape1"));
     shape1_->setGeometry(0, 0, ssPanel2_->width(), ssPanel2_->height());
     shape1_->setRange(0, 100);
     shape1_->setTextVisible(false);
+    // The green bar runs over a red background.
+    shape1_->setStyleSheet(QStringLiteral("QProgressBar { background: #8a1c1c; border: 1px solid #404040; }"
+                                          "QProgressBar::chunk { background: #1faa2f; }"));
     lblBladeEncTime_ = new QLabel(ssPanel2_);
     lblBladeEncTime_->setObjectName(QStringLiteral("lblBladeEncTime"));
     lblBladeEncTime_->setGeometry(0, 0, ssPanel2_->width(), ssPanel2_->height());
@@ -119,7 +133,6 @@ PanelCdToMP3::PanelCdToMP3(Sonarch& app, Form1& window, QWidget* parent)
     connect(&batch, &Mp3Batch::activityLightGreen, this, &PanelCdToMP3::setLight);
     connect(&modes, &EncoderModes::activityLightGreen, this, &PanelCdToMP3::setLight);
     connect(&jobs, &WmEncodingJobs::changed, this, &PanelCdToMP3::followJobs);
-    connect(imgQuitEncoder_, &QPushButton::clicked, &modes, &EncoderModes::QuitEncoderMode);
     connect(cboSampleRate_, &QComboBox::activated, this, &PanelCdToMP3::vbrClicked);
     connect(cboBitRate_, &QComboBox::activated, this, [this](int row) {
         cboBitRate_->setToolTip(cboBitRate_->currentText());
@@ -148,6 +161,41 @@ PanelCdToMP3::PanelCdToMP3(Sonarch& app, Form1& window, QWidget* parent)
     applyLook();
 }
 
+bool PanelCdToMP3::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == imgQuitEncoder_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        imgQuitEncoder_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        app_.encoderModes().QuitEncoderMode();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PanelCdToMP3::applyWindowLook() {
+    const EncoderModes& modes = app_.encoderModes();
+    static const char* const kPlayerOnly[] = {"BtnFade",  "BtnPause",      "lblRepeat",     "chkLoop",
+                                              "PanelVU",  "imgSliderSong", "imgButtonSong", "lblSpd",
+                                              "lblSpeed", "cmdSpeedUp",    "cmdSpeedDown",  "imgSize"};
+    if (modes.encoderLook() && !windowInEncoderLook_) {
+        windowInEncoderLook_ = true;
+        for (const char* name : kPlayerOnly) {
+            QWidget* control = window_.findChild<QWidget*>(QLatin1String(name));
+            if (control && !control->isHidden()) {
+                hiddenByLook_.append(control);
+                control->hide();
+            }
+        }
+    } else if (!modes.encoderLook() && windowInEncoderLook_) {
+        windowInEncoderLook_ = false;
+        for (const QPointer<QWidget>& control : std::as_const(hiddenByLook_))
+            if (control)
+                control->show();
+        hiddenByLook_.clear();
+    }
+    if (QWidget* time = window_.findChild<QWidget*>(QStringLiteral("lblTime")))
+        time->setVisible(modes.timeVisible());
+}
+
 void PanelCdToMP3::setLight(bool green) {
     ball_->setStyleSheet(green ? kGreen : kRed);
     if (!green)
@@ -171,7 +219,8 @@ void PanelCdToMP3::followJobs() {
     // The WMV list stands higher, with the profile's details under it (the list's own tops).
     const bool high = list.LabelTop < 600;
     sonarch::place(lblBtRate_, kLeft, high ? kLabelRow : kListLabelRow, kColumn, 225);
-    sonarch::place(cboBitRate_, kLeft, high ? kInputRow : kListRow, qMin(list.Width, kBarWidth), 330);
+    sonarch::place(cboBitRate_, kLeft, high ? kInputRow : kListRow,
+                   list.Width > kColumn ? kFullWidth : kColumn, 300);
     lblVidInfo_->setText(list.VidInfo);
     lblVidInfo_->setVisible(list.VidInfoVisible && app_.encoderModes().encoderLook());
     if (jobs.TrackProgress() != jobsText_) {
@@ -227,9 +276,16 @@ void PanelCdToMP3::vbrClicked() {
 
 void PanelCdToMP3::applyLook() {
     const EncoderModes& modes = app_.encoderModes();
+    applyWindowLook();
+    // A skin's picture on the punch button says what it does; its text would not fit beside it.
+    if (!cmdSetPunchInOut_->icon().isNull() && !cmdSetPunchInOut_->text().isEmpty()) {
+        cmdSetPunchInOut_->setText(QString());
+        cmdSetPunchInOut_->setFlat(true);
+    }
     setVisible(modes.encoderLook());
     if (modes.encoderLook())
         raise();
+
     lblVidInfo_->setVisible(modes.encoderLook() && app_.wmEncoding().jobs().bitRateList().VidInfoVisible);
     txtTrackTitle_->setVisible(modes.trackTitleVisible());
     label11_->setVisible(modes.trackTitleVisible());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -30,6 +32,9 @@ public:
 
 private:
     void applyLook();
+    // The main window's player controls the encoder look hides, and shows again as they were.
+    void applyWindowLook();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void followJobs();
     void vbrClicked();
     void chooseEncoder(int choice);
@@ -53,10 +58,12 @@ private:
     QLabel* lblPunchInOut_;
     QCheckBox* chkUseInOut_;
     QPushButton* cmdSetPunchInOut_;
-    QPushButton* imgQuitEncoder_;
-    Mp3Play* mp32_;         // the punch preview player
-    QString jobsText_;      // the media encoder jobs' status text last shown
-    int jobsProgress_ = -1; // and their bar width
+    QLabel* imgQuitEncoder_; // an image that takes a click; a skin gives it its picture
+    Mp3Play* mp32_;          // the punch preview player
+    QString jobsText_;       // the media encoder jobs' status text last shown
+    int jobsProgress_ = -1;  // and their bar width
+    QList<QPointer<QWidget>> hiddenByLook_;
+    bool windowInEncoderLook_ = false;
 };
 
 } // namespace sonarch
