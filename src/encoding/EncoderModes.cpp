@@ -1,6 +1,7 @@
 #include "encoding/EncoderModes.h"
 
 #include "app/Sonarch.h"
+#include "app/SubsystemHooks.h"
 #include "encoding/ConvertFromFile.h"
 #include "encoding/WmEncoding.h"
 #include "encoding/WmEncodingJobs.h"
@@ -10,6 +11,8 @@
 #include "jukebox/PlayerControl.h"
 #include "jukebox/SongQueue.h"
 #include "jukebox/SongQueueFiles.h"
+#include "platform/Mp3Play.h"
+#include "platform/WMEncoder.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,8 +98,8 @@ void EncoderModes::ToggleWavToMp3Mode() {
     ProgramState& state = app_.state();
     EncodeModeFlags& modes = state.modes;
     if (!modes.WavToMp3Mode) {
-        if (hooks_.StopMp3Player)
-            hooks_.StopMp3Player();
+        app_.player().MP3().Stop();
+        app_.player().MP3().CloseFile();
         app_.SaveMixer();
         // The batch list starts empty; the user fills it from the title boxes.
         app_.jukebox().queue().replaceEntries({});
@@ -164,19 +167,18 @@ void EncoderModes::QuitEncoderMode() {
     modes.EncodeJobActive = false;
     Q_EMIT activityLightGreen(false);
     app_.wmEncoding().convert().setMenuChecked(false);
-    const int archive = hooks_.ArchiveState ? hooks_.ArchiveState() : 3;
+    WMEncoder& encoder = app_.wmEncoding().encoder();
+    const int archive = encoder.ArchiveState();
     if (modes.CdToWmaChecked && archive == 1) {
         Q_EMIT trackProgressText(QStringLiteral("Aborting, please wait....."));
         state.StopRequested = true;
-        if (hooks_.StopEncoding)
-            hooks_.StopEncoding();
+        encoder.StopEncoding();
         return;
     }
     if (modes.CdToWmaChecked && archive == 3) {
         app_.player().StopAll();
         state.CddbTitlesPresent = false;
-        if (hooks_.AbortExtract)
-            hooks_.AbortExtract();
+        callHook(app_.player().hooks().AbortExtract);
         if (hooks_.LeaveCdToWma)
             hooks_.LeaveCdToWma();
         return;
@@ -187,8 +189,7 @@ void EncoderModes::QuitEncoderMode() {
                 hooks_.FileEncQuit();
         } else {
             state.StopRequested = true;
-            if (hooks_.StopEncoding)
-                hooks_.StopEncoding();
+            encoder.StopEncoding();
         }
         return;
     }

@@ -18,10 +18,6 @@ struct EncoderModeHooks {
     std::function<void()> ToggleCdToWavMode;
     std::function<void()> LeaveCdToWma; // GetAudioTracks with type 2
     std::function<void()> FileEncQuit;  // FileEnc with True
-    std::function<int()> ArchiveState;  // 1 running, 3 stopped
-    std::function<void()> StopEncoding;
-    std::function<void()> AbortExtract;
-    std::function<void()> StopMp3Player; // the main MP3 player's Stop and CloseFile
 };
 
 // The main window's two looks and its file encoder modes (WAV to MP3, MP3 to WAV): entering

@@ -3,6 +3,7 @@
 #include "app/Sonarch.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
+#include "platform/Mp3Play.h"
 #include "songinfo/FileDetails.h"
 #include "songinfo/TagOperations.h"
 
@@ -28,6 +29,10 @@ WmEncoding::WmEncoding(Sonarch& app, QObject* parent)
     Jukebox& jukebox = app.jukebox();
     ConvertFromFile::Hooks& c = convert_.hooks();
     c.StopAll = [this] { app_.player().StopAll(); };
+    c.StopMp3Player = [this] {
+        app_.player().MP3().Stop();
+        app_.player().MP3().CloseFile();
+    };
     c.StopEncodingJob = [this] { encoder_.StopEncoding(); };
     c.SaveSongQueue = [&jukebox] { jukebox.files().SaveSongQueue(); };
     c.ChangeTag = [&jukebox] { jukebox.typeChanger().ChangeTag(); };

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -190,7 +191,16 @@ TEST(EncoderWindow, EveryConversionOfConvertFromFileMakesItsFileFromTheMenus) {
             ASSERT_TRUE(test::encodeWithFfmpeg(source, 2.0, true,
                                                {"-c:v", "mpeg1video", "-c:a", "mp2", "-f", "mpeg"}));
         p.goTo(p.music);
+        // What the queue held before the batch is not shown as part of it (MP3 to WAV keeps the
+        // MP3 queue as its batch).
+        const bool keepsQueue = QByteArray(c.key) == "MP3toWAV";
+        if (QByteArray(c.key) == "WAVtoWMA") // its set-up brings back the WAV type's saved queue
+            p.app.state().config.PlayFileType = "*.WAV";
+        if (!keepsQueue)
+            p.app.jukebox().queue().Append(p.music, "Earlier");
         p.convert(c.key, "Rock");
+        if (!keepsQueue)
+            EXPECT_EQ(p.control<QListWidget>("lstSongs")->count(), 0);
         EXPECT_TRUE(p.panel()->isVisible());
         EXPECT_TRUE(p.item("mnuConvertFromFile")->isChecked());
         ASSERT_TRUE(p.queueTitle(QFileInfo(source).completeBaseName())) << "no title box shows the source";
