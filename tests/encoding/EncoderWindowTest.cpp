@@ -248,6 +248,8 @@ TEST(EncoderWindow, F4StartsABatchThatEndsCompleteAndStopEndsARunningJobLeavingA
         EXPECT_TRUE(p.prompter.last().text.startsWith("Decoding complete...."))
             << qPrintable(p.prompter.last().text);
         EXPECT_TRUE(QFile::exists(p.music + "Two.WAV"));
+        // The panel showed the decode's status.
+        EXPECT_EQ(p.panel()->findChild<QLabel*>("lblTrackProgress")->text(), "Decoding to WAV");
     }
     struct Case {
         const char* key;

@@ -133,6 +133,7 @@ PanelCdToMP3::PanelCdToMP3(Sonarch& app, Form1& window, QWidget* parent)
     connect(&batch, &Mp3Batch::activityLightGreen, this, &PanelCdToMP3::setLight);
     connect(&modes, &EncoderModes::activityLightGreen, this, &PanelCdToMP3::setLight);
     connect(&jobs, &WmEncodingJobs::changed, this, &PanelCdToMP3::followJobs);
+    connect(&app_.player(), &PlayerControl::displayChanged, this, &PanelCdToMP3::followPlayer);
     connect(cboSampleRate_, &QComboBox::activated, this, &PanelCdToMP3::vbrClicked);
     connect(cboBitRate_, &QComboBox::activated, this, [this](int row) {
         cboBitRate_->setToolTip(cboBitRate_->currentText());
@@ -194,6 +195,20 @@ void PanelCdToMP3::applyWindowLook() {
     }
     if (QWidget* time = window_.findChild<QWidget*>(QStringLiteral("lblTime")))
         time->setVisible(modes.timeVisible());
+}
+
+void PanelCdToMP3::followPlayer() {
+    const PlayerControl& player = app_.player();
+    if (player.trackProgress() != playerText_) {
+        playerText_ = player.trackProgress();
+        if (!playerText_.isEmpty())
+            lblTrackProgress_->setText(playerText_);
+    }
+    if (player.decodeBarWidth() != playerBar_) {
+        playerBar_ = player.decodeBarWidth();
+        // The decode bar runs over the same 3150 twips as the encoders' bar.
+        shape1_->setValue(qBound(0, int(playerBar_ * 100.0 / 3150.0), 100));
+    }
 }
 
 void PanelCdToMP3::setLight(bool green) {

@@ -36,6 +36,8 @@ private:
     void applyWindowLook();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void followJobs();
+    // The player's decode (MP3 to WAV) status and bar, and its "Aborting" text.
+    void followPlayer();
     void vbrClicked();
     void chooseEncoder(int choice);
     void openPunchEditor();
@@ -62,6 +64,8 @@ private:
     Mp3Play* mp32_;          // the punch preview player
     QString jobsText_;       // the media encoder jobs' status text last shown
     int jobsProgress_ = -1;  // and their bar width
+    QString playerText_;
+    double playerBar_ = -1;
     QList<QPointer<QWidget>> hiddenByLook_;
     bool windowInEncoderLook_ = false;
 };
