@@ -3,6 +3,7 @@
 #include "app/Sonarch.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
+#include "platform/Dws2x.h"
 #include "platform/Mp3Play.h"
 #include "songinfo/FileDetails.h"
 #include "songinfo/TagOperations.h"
@@ -25,6 +26,8 @@ WmEncoding::WmEncoding(Sonarch& app, QObject* parent)
         return row >= 0 && row < state.queue.size() ? state.queue.at(row).title : QString();
     };
     jobs_.hooks().CompleteFileEnc = [this] { convert_.CompleteFileEnc(); };
+    // The source's length for the progress bar, read without disturbing the player's file.
+    jobs_.hooks().SourceSeconds = [](const QString& source) { return Dws2x::FileLength(source) / 1000.0; };
 
     Jukebox& jukebox = app.jukebox();
     ConvertFromFile::Hooks& c = convert_.hooks();

@@ -29,6 +29,7 @@ WmEncodingJobs::WmEncodingJobs(ProgramState& state, WMEncoder& encoder, QObject*
     EncoderProfiles::InitProfiles();
     encoder_.SetOfferedProfiles(OfferedProfiles());
     connect(&encoder_, &WMEncoder::OnArchiveStateChange, this, &WmEncodingJobs::Encoder_OnArchiveStateChange);
+    connect(&timerEnc_, &QTimer::timeout, this, &WmEncodingJobs::DrawProgress);
 }
 
 QVector<WmEncoderProfile> WmEncodingJobs::OfferedProfiles() {
@@ -173,11 +174,13 @@ void WmEncodingJobs::Encoder_OnArchiveStateChange(int archive, int state) {
             wmJobRunning_ = true;
             timerInterval_ = 1000;
             timerEnabled_ = true;
+            timerEnc_.start(timerInterval_);
         }
         Q_EMIT changed();
     } else if (state == WMEncoder::Stopped) {
         timerInterval_ = 100;
         timerEnabled_ = false;
+        timerEnc_.stop();
         const bool fileOrTrackJob = wmJobRunning_;
         wmJobRunning_ = false;
         ReleaseEncInpFile();

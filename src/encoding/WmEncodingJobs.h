@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 
@@ -101,6 +102,7 @@ private:
     bool timerEnabled_ = false;
     int timerInterval_ = 100;
     bool released_ = false;
+    QTimer timerEnc_;   // draws a running job's progress
     QString jobOutput_; // the last file or track job's output name
     bool lastJobMadeFile_ = false;
 };

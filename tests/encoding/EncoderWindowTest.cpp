@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -263,7 +264,7 @@ TEST(EncoderWindow, F4StartsABatchThatEndsCompleteAndStopEndsARunningJobLeavingA
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         RealProgram p;
-        ASSERT_TRUE(test::writeWav(p.music + c.source, test::tone(240.0)));
+        ASSERT_TRUE(test::writeWav(p.music + c.source, test::tone(600.0, 440.0, 0.5, 22050, 1)));
         const QByteArray earlier = "a file the user already had";
         writeBytes(p.music + c.output, earlier);
         p.goTo(p.music);
@@ -274,6 +275,9 @@ TEST(EncoderWindow, F4StartsABatchThatEndsCompleteAndStopEndsARunningJobLeavingA
         auto* status = p.panel()->findChild<QLabel*>("lblTrackProgress");
         ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() == c.running; }, 10000))
             << qPrintable(status->text());
+        // The bar moves while the file is encoded.
+        auto* bar = p.panel()->findChild<QProgressBar*>("Shape1");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() > 0; }, 10000));
         // F4 again while the file is encoded starts nothing more.
         QTest::keyClick(p.window.get(), Qt::Key_F4);
         EXPECT_EQ(p.prompter.boxes.size(), 1);
