@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include <QObject>
 #include <QString>
 
@@ -10,7 +12,8 @@ namespace sonarch {
 class Sonarch;
 
 // What the encoder modes need from the parts of the program built elsewhere (CD modes, the
-// Windows Media conversion, the hidden menus). Unset hooks do nothing (checks read false).
+// Windows Media conversion, the hidden menus). The program assigns every
+// one (its wiring check names any left empty); in a test an unset hook does nothing.
 struct EncoderModeHooks {
     std::function<bool(const QString& menu)> MenuChecked;
     std::function<void(const QString& menu, bool checked)> SetMenuChecked;
@@ -18,6 +21,8 @@ struct EncoderModeHooks {
     std::function<void()> ToggleCdToWavMode;
     std::function<void()> LeaveCdToWma; // GetAudioTracks with type 2
     std::function<void()> FileEncQuit;  // FileEnc with True
+    SONARCH_HOOKS(MenuChecked, SetMenuChecked, ToggleCdToMp3Mode, ToggleCdToWavMode, LeaveCdToWma,
+                  FileEncQuit)
 };
 
 // The main window's two looks and its file encoder modes (WAV to MP3, MP3 to WAV): entering

@@ -3,8 +3,6 @@
 #include "app/Sonarch.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
-#include "platform/Dws2x.h"
-#include "platform/Mp3Play.h"
 #include "songinfo/FileDetails.h"
 #include "songinfo/TagOperations.h"
 
@@ -26,16 +24,10 @@ WmEncoding::WmEncoding(Sonarch& app, QObject* parent)
         return row >= 0 && row < state.queue.size() ? state.queue.at(row).title : QString();
     };
     jobs_.hooks().CompleteFileEnc = [this] { convert_.CompleteFileEnc(); };
-    // The source's length for the progress bar, read without disturbing the player's file.
-    jobs_.hooks().SourceSeconds = [](const QString& source) { return Dws2x::FileLength(source) / 1000.0; };
 
     Jukebox& jukebox = app.jukebox();
     ConvertFromFile::Hooks& c = convert_.hooks();
     c.StopAll = [this] { app_.player().StopAll(); };
-    c.StopMp3Player = [this] {
-        app_.player().MP3().Stop();
-        app_.player().MP3().CloseFile();
-    };
     c.StopEncodingJob = [this] { encoder_.StopEncoding(); };
     c.SaveSongQueue = [&jukebox] { jukebox.files().SaveSongQueue(); };
     c.ChangeTag = [&jukebox] { jukebox.typeChanger().ChangeTag(); };

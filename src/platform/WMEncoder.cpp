@@ -110,9 +110,7 @@ void rebaseEncoderOutput(GstElement* pipeline, const char* name) {
 
 } // namespace
 
-WMEncoder::WMEncoder(QObject* parent) : QObject(parent) {
-    ensureGstInitialised();
-}
+WMEncoder::WMEncoder(QObject* parent) : QObject(parent) {}
 
 WMEncoder::~WMEncoder() {
     delete bus_;
@@ -194,6 +192,7 @@ bool WMEncoder::InputsAvailable() const {
 }
 
 void WMEncoder::StartEncoding() {
+    ensureGstInitialised();
     if (pipeline_ || groups_ == 0 || !audioSource_ || localFileName_.isEmpty())
         return;
     const bool video = videoSource_;

@@ -147,6 +147,11 @@ PanelCdToMP3::PanelCdToMP3(Sonarch& app, Form1& window, QWidget* parent)
         if (QAction* item = window_.menuItem(SetupDialogModel::kEncoderMenus[i]))
             connect(item, &QAction::triggered, this, [this, i] { chooseEncoder(i); });
     }
+    // Setup's OK with an outside encoder: no VBR list, so the bit rate is chosen again.
+    app_.setup().hooks().EnableBitRateList = [this] {
+        cboSampleRate_->setCurrentIndex(0);
+        cboBitRate_->setEnabled(true);
+    };
     // Setup's OK changes the configured encoder at once; the VBR list follows it.
     connect(&app_.setup(), &SetupDialogModel::hideRequested, this, &PanelCdToMP3::applyLook);
     mp32_ = new Mp3Play(this);
