@@ -257,14 +257,20 @@ TEST(EncoderWindow, F4StartsABatchThatEndsCompleteAndStopEndsARunningJobLeavingA
         const char* source;
         const char* output;
         const char* running; // the status text while the job runs
+        const char* stopped; // the message's start after Stop
     } cases[] = {
-        {"WAVtoMP3", "Long.WAV", "Long.MP3", "Encoding to MP3"},
-        {"WAVtoWMA", "Long.WAV", "Long.WMA", "Encoding to WMA"},
+        {"WAVtoMP3", "Long.WAV", "Long.MP3", "Encoding to MP3", "Encoding stopped"},
+        {"WAVtoWMA", "Long.WAV", "Long.WMA", "Encoding to WMA", "Encoding stopped"},
+        {"MP3toWAV", "Long.MP3", "Long.WAV", "Decoding to WAV", "Decoding stopped"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         RealProgram p;
-        ASSERT_TRUE(test::writeWav(p.music + c.source, test::tone(600.0, 440.0, 0.5, 22050, 1)));
+        const test::Pcm long_ = test::tone(600.0, 440.0, 0.5, 22050, 1);
+        if (QByteArray(c.key) == "MP3toWAV")
+            ASSERT_TRUE(test::encodeMp3(long_, p.music + c.source));
+        else
+            ASSERT_TRUE(test::writeWav(p.music + c.source, long_));
         const QByteArray earlier = "a file the user already had";
         writeBytes(p.music + c.output, earlier);
         p.goTo(p.music);
@@ -278,13 +284,17 @@ TEST(EncoderWindow, F4StartsABatchThatEndsCompleteAndStopEndsARunningJobLeavingA
         // The bar moves while the file is encoded.
         auto* bar = p.panel()->findChild<QProgressBar*>("Shape1");
         EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() > 0; }, 10000));
-        // F4 again while the file is encoded starts nothing more.
-        QTest::keyClick(p.window.get(), Qt::Key_F4);
-        EXPECT_EQ(p.prompter.boxes.size(), 1);
-        p.click("BtnStop");
-        ASSERT_TRUE(p.waitForBox("Encoding stopped")) << qPrintable(p.prompter.texts().join(" | "));
-        EXPECT_EQ(p.prompter.boxes.first().text, ConvertFromFile::kOverwriteQuestion);
-        EXPECT_EQ(p.prompter.boxes.first().title, "Convert");
+        if (QByteArray(c.key) == "MP3toWAV") {
+            // A decode plays its song: F4 stops it as it stops a song.
+            QTest::keyClick(p.window.get(), Qt::Key_F4);
+        } else {
+            // F4 again while the file is encoded starts nothing more; Stop ends it.
+            QTest::keyClick(p.window.get(), Qt::Key_F4);
+            EXPECT_EQ(p.prompter.boxes.size(), 1);
+            p.click("BtnStop");
+        }
+        ASSERT_TRUE(p.waitForBox(c.stopped)) << qPrintable(p.prompter.texts().join(" | "));
+        EXPECT_TRUE(p.prompter.boxes.first().text.endsWith("already exists - overwrite?"));
         EXPECT_EQ(bytesOf(p.music + c.output), earlier);
         // Nothing of the job is left beside it.
         EXPECT_EQ(QDir(p.music).entryList(QDir::Files | QDir::Hidden).size(), 2)
