@@ -85,7 +85,11 @@ TEST(Mp3Batch, StopEndsAfterTheRunningFileAndAFakeWavIsReportedAsAFailure) {
         ASSERT_TRUE(b.waitForBox());
         EXPECT_TRUE(b.prompter.last().text.startsWith("Encoding failed..... "));
         EXPECT_EQ(b.prompter.last().icon, MsgIcon::Critical);
+        // The unreadable file stops nothing else: the next entry is encoded and the batch ends.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return b.prompter.boxes.size() == 2; }, 20000));
+        EXPECT_TRUE(b.prompter.last().text.startsWith("Encoding complete.... "));
         EXPECT_FALSE(QFile::exists(b.out + "/One.MP3"));
+        EXPECT_TRUE(QFile::exists(b.out + "/Two.MP3"));
     }
 }
 
