@@ -333,11 +333,15 @@ TEST(EncoderWindow, TheLameChoiceOfSetupRunsTheOutsideProgramAndNoToTheOverwrite
     EXPECT_EQ(bytesOf(p.music + "Song.MP3"), earlier);
 
     QFile::remove(p.music + "Song.MP3");
+    // The bit rate chosen in the panel is the one the program is given.
+    auto* rates = p.panel()->findChild<QComboBox*>("cboBitRate");
+    rates->setCurrentText("192 Kbps");
+    Q_EMIT rates->activated(rates->currentIndex());
     p.click("BtnPlay");
     ASSERT_TRUE(p.waitForBox("Encoding complete")) << qPrintable(p.prompter.texts().join(" | "));
     const QStringList args = p.app.mp3Batch().process().lastArguments();
     ASSERT_GE(args.size(), 6);
-    EXPECT_EQ(args.mid(0, 5), (QStringList{"-b", "128", "-m", "j", "-S"}));
+    EXPECT_EQ(args.mid(0, 5), (QStringList{"-b", "192", "-m", "j", "-S"}));
     EXPECT_EQ(args.at(5), p.music + "Song.WAV");
     ASSERT_FALSE(elapsed.isEmpty());
     EXPECT_TRUE(elapsed.first().at(0).toString().startsWith(" Using Lame ......Time  00:0"))
