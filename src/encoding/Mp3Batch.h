@@ -25,8 +25,11 @@ public:
     Mp3enc2& encoder() { return encoder_; }
     EncoderProcess& process() { return process_; }
 
+    // The encoder panel's VBR list index and "Track start title" text (the CD modes read them too).
     void setVbrIndex(int index) { vbr_ = index; }
+    int vbrIndex() const { return vbr_; }
     void setTrackTitleBase(const QString& text) { trackTitleBase_ = text; }
+    QString trackTitleBase() const { return trackTitleBase_; }
 
     // Starts the queue's current entry (the player's Play in WAV-to-MP3 mode). Does nothing
     // while a file is being encoded.
