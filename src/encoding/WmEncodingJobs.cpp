@@ -194,6 +194,7 @@ void WmEncodingJobs::Encoder_OnArchiveStateChange(int archive, int state) {
                 lastJobMadeFile_ = OutputWorkFile::commit(work, jobOutput_);
         }
         if (state_.modes.FileToWmMode) {
+            ballRed_ = true; // the file is finished; the completion may start the next one
             SetProgressWidth(ProgressBarWidth);
             if (hooks_.CompleteFileEnc)
                 hooks_.CompleteFileEnc();

@@ -417,6 +417,10 @@ void PlayerControl::ShowStopPressed() {
     set(stopPicture_, int(StopDown));
 }
 
+void PlayerControl::SetActivityLight(bool green) {
+    set(lampGreen_, green);
+}
+
 void PlayerControl::PlayPictureBack() {
     set(playPicture_, int(PlayUp));
 }

@@ -281,6 +281,8 @@ TEST(EncoderWindow, F4StartsABatchThatEndsCompleteAndStopEndsARunningJobLeavingA
         auto* status = p.panel()->findChild<QLabel*>("lblTrackProgress");
         ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() == c.running; }, 10000))
             << qPrintable(status->text());
+        // The play bar's status light is green while the file is encoded.
+        EXPECT_TRUE(p.control<QLabel>("Ball")->property("green").toBool());
         // The bar moves while the file is encoded.
         auto* bar = p.panel()->findChild<QProgressBar*>("Shape1");
         EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() > 0; }, 10000));
@@ -296,6 +298,7 @@ TEST(EncoderWindow, F4StartsABatchThatEndsCompleteAndStopEndsARunningJobLeavingA
         ASSERT_TRUE(p.waitForBox(c.stopped)) << qPrintable(p.prompter.texts().join(" | "));
         EXPECT_TRUE(p.prompter.boxes.first().text.endsWith("already exists - overwrite?"));
         EXPECT_EQ(bytesOf(p.music + c.output), earlier);
+        EXPECT_FALSE(p.control<QLabel>("Ball")->property("green").toBool());
         // Nothing of the job is left beside it.
         EXPECT_EQ(QDir(p.music).entryList(QDir::Files | QDir::Hidden).size(), 2)
             << qPrintable(QDir(p.music).entryList(QDir::Files | QDir::Hidden).join(","));

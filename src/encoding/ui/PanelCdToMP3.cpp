@@ -30,8 +30,8 @@ namespace sonarch {
 namespace {
 
 // Places inside the panel, in twips; the panel covers the corner panel (3450 x 1905 twips). A
-// skin may give Ball, lblPunchInOut, cmdSetPunchInOut and imgQuitEncoder pictures of their own
-// sizes (at most 12 x 7, 80 x 11, 30 x 15 and 110 x 15 pixels), which these places leave room for.
+// skin may give lblPunchInOut, cmdSetPunchInOut and imgQuitEncoder pictures of their own sizes
+// (at most 80 x 11, 30 x 15 and 110 x 15 pixels), which these places leave room for.
 const QRect kPanel = twipsRect(5880, 570, 3450, 1905);
 constexpr int kLeft = 60;
 constexpr int kRight = 1770;
@@ -42,9 +42,6 @@ constexpr int kInputRow = 555;
 constexpr int kListLabelRow = 930;
 constexpr int kListRow = 1155;
 constexpr int kBarTop = 1470;
-
-const QString kGreen = QStringLiteral("background: #1faa2f; border-radius: 6px;");
-const QString kRed = QStringLiteral("background: #d02020; border-radius: 6px;");
 
 } // namespace
 
@@ -59,9 +56,7 @@ PanelCdToMP3::PanelCdToMP3(Sonarch& app, Form1& window, QWidget* parent)
     // It covers the corner panel's pictures and details while it shows.
     setAutoFillBackground(true);
 
-    ball_ = sonarch::place<QLabel>(this, "Ball", kLeft, 90, 180, 180);
-    ball_->setStyleSheet(kRed);
-    lblTrackProgress_ = sonarch::place<QLabel>(this, "lblTrackProgress", 300, 30, 3090, 270);
+    lblTrackProgress_ = sonarch::place<QLabel>(this, "lblTrackProgress", kLeft, 30, kFullWidth, 270);
     imgQuitEncoder_ = sonarch::place<QLabel>(this, "imgQuitEncoder", 1740, 1680, 1650, 225);
     imgQuitEncoder_->setText(QStringLiteral("Quit Encoder"));
     imgQuitEncoder_->setAlignment(Qt::AlignCenter);
@@ -217,7 +212,8 @@ void PanelCdToMP3::followPlayer() {
 }
 
 void PanelCdToMP3::setLight(bool green) {
-    ball_->setStyleSheet(green ? kGreen : kRed);
+    // The status light is the play bar's Ball.
+    app_.player().SetActivityLight(green);
     if (!green)
         lblBladeEncTime_->hide();
 }
@@ -252,8 +248,11 @@ void PanelCdToMP3::followJobs() {
         shape1_->setValue(
             jobs.ProgressBarWidth > 0 ? qBound(0, jobsProgress_ * 100 / jobs.ProgressBarWidth, 100) : 0);
     }
-    if (app_.state().modes.FileToWmMode || app_.state().modes.CdToWmaChecked)
-        ball_->setStyleSheet(jobs.BallRed() ? kRed : kGreen);
+    // The media encoder's jobs turn the light when their state changes.
+    if (jobs.BallRed() != jobsBallRed_) {
+        jobsBallRed_ = jobs.BallRed();
+        app_.player().SetActivityLight(!jobsBallRed_);
+    }
 }
 
 void PanelCdToMP3::openPunchEditor() {

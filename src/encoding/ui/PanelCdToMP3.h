@@ -19,9 +19,9 @@ class Sonarch;
 
 // The encoder panel of the main window, placed over the corner panel at the top right (never
 // over the play bar or the folder lists): track title, bit-rate or profile list, VBR list, the
-// WMV profile details, the progress bar with its elapsed time, the status light and text, the
-// punch controls and Quit Encoder. It follows the encoder modes' look, the MP3 batch's and the
-// media encoder jobs' progress; the hidden encoder menus set the configured encoder.
+// WMV profile details, the progress bar with its elapsed time, the status text, the punch
+// controls and Quit Encoder; the status light is the play bar's Ball. It follows the encoder modes' look, the
+// MP3 batch's and the media encoder jobs' progress; the hidden encoder menus set the configured encoder.
 class PanelCdToMP3 : public QWidget {
     Q_OBJECT
 public:
@@ -56,7 +56,6 @@ private:
     QProgressBar* shape1_;
     QLabel* lblBladeEncTime_;
     QLabel* lblTrackProgress_;
-    QLabel* ball_;
     QLabel* lblPunchInOut_;
     QCheckBox* chkUseInOut_;
     QPushButton* cmdSetPunchInOut_;
@@ -64,6 +63,7 @@ private:
     Mp3Play* mp32_;          // the punch preview player
     QString jobsText_;       // the media encoder jobs' status text last shown
     int jobsProgress_ = -1;  // and their bar width
+    bool jobsBallRed_ = true;
     QString playerText_;
     double playerBar_ = -1;
     QList<QPointer<QWidget>> hiddenByLook_;
