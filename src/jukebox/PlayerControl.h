@@ -143,6 +143,7 @@ public:
     void onEndOfStream();
     void onPlayStateChange(int oldState, int newState);
     void onMediaError();
+    void endStreamBuffering();
 
     // Display state.
     QString timeText() const { return timeText_; }

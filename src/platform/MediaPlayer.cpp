@@ -4,6 +4,7 @@
 #include "platform/AudioSinkBin.h"
 #include "platform/GstSupport.h"
 #include "platform/PipelineBus.h"
+#include "platform/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,6 +92,48 @@ struct MediaPlayer::FrameStore : std::enable_shared_from_this<FrameStore> {
 
 MediaPlayer::MediaPlayer(QObject* parent) : QObject(parent) {
     ensureGstInitialised();
+    watchdog_.setInterval(250);
+    connect(&watchdog_, &QTimer::timeout, this, &MediaPlayer::watchStream);
+}
+
+int MediaPlayer::streamTimeoutSeconds() {
+    bool ok = false;
+    const int seconds = SettingsStore::value(QStringLiteral("Sonarch"), QStringLiteral("Radio"),
+                                             QStringLiteral("StreamTimeout"))
+                            .trimmed()
+                            .toInt(&ok);
+    return ok && seconds >= 1 ? std::min(seconds, 3600) : kDefaultStreamTimeoutSeconds;
+}
+
+void MediaPlayer::noteProgress() {
+    sinceProgress_.restart();
+}
+
+void MediaPlayer::watchStream() {
+    if (!pipeline_ || currentIsLocal()) {
+        watchdog_.stop();
+        return;
+    }
+    // Nothing is asked of a stream the user paused or stopped (a stopped one has disconnected).
+    const bool waiting = readyState_ != Complete || playState_ == Playing;
+    if (!waiting) {
+        noteProgress();
+        return;
+    }
+    if (playState_ == Playing && !buffering_) {
+        const double position = CurrentPosition();
+        if (position > lastPosition_ + 0.05) {
+            lastPosition_ = position;
+            noteProgress();
+        }
+    }
+    if (sinceProgress_.elapsed() < streamTimeoutMs_)
+        return;
+    const QString address = currentUri_.toString();
+    const int seconds = streamTimeoutMs_ / 1000;
+    fail(false, streamAnswered_
+                    ? tr("The stream stopped sending for %1 seconds: %2").arg(seconds).arg(address)
+                    : tr("The stream did not answer within %1 seconds: %2").arg(seconds).arg(address));
 }
 
 MediaPlayer::~MediaPlayer() {
@@ -123,6 +166,15 @@ void MediaPlayer::setFileName(const QString& name) {
                                                     : QString();
     const QUrl location = localPath.isEmpty() ? asUrl : QUrl::fromLocalFile(localPath);
     std::optional<StreamLinkPlaylist> link;
+    if (!localPath.isEmpty() && StreamLinkPlaylist::tooLarge(localPath)) {
+        // Played as media it would only fail with a confusing "text file" error.
+        playlist_ = StreamLinkPlaylist{};
+        fail(false, tr("The stream link file %1 is too large: it holds %2 MB, and at most %3 MB are read.")
+                        .arg(QDir::toNativeSeparators(localPath))
+                        .arg(QFileInfo(localPath).size() / (1024.0 * 1024.0), 0, 'f', 1)
+                        .arg(StreamLinkPlaylist::kMaxFileBytes / (1024 * 1024)));
+        return;
+    }
     if (!localPath.isEmpty())
         link = StreamLinkPlaylist::readFile(localPath);
     fromLinkFile_ = link.has_value();
@@ -180,6 +232,14 @@ void MediaPlayer::openEntry(int entryIndex, int ref, bool playWhenReady) {
     }
     errorCode_ = 0;
     errorDescription_.clear();
+    watchdog_.stop();
+    if (!currentIsLocal()) {
+        streamTimeoutMs_ = streamTimeoutSeconds() * 1000;
+        streamAnswered_ = false;
+        lastPosition_ = 0.0;
+        noteProgress();
+        watchdog_.start();
+    }
     setReadyState(Loading);
     setOpenState(currentIsLocal() ? Opening : Locating);
     GstStateChangeReturn result = GST_STATE_CHANGE_FAILURE;
@@ -268,6 +328,7 @@ bool MediaPlayer::buildPipeline(const QUrl& uri) {
 }
 
 void MediaPlayer::teardown() {
+    watchdog_.stop();
     if (bus_) {
         bus_->detach();
         bus_->deleteLater(); // may be inside its own signal
@@ -384,6 +445,9 @@ void MediaPlayer::onBuffering(int percent) {
     // otherwise hold the next Play back waiting for a buffer that no longer fills.
     if (!pipeline_ || GST_STATE_TARGET(pipeline_) <= GST_STATE_READY)
         return;
+    if (percent != bufferingProgress_ || !streamAnswered_)
+        noteProgress();
+    streamAnswered_ = true;
     bufferingProgress_ = percent;
     if (openState_ < Opening)
         setOpenState(Opening);
@@ -408,6 +472,8 @@ void MediaPlayer::becomeReady() {
         return;
     queryDuration();
     readVideoSize();
+    streamAnswered_ = true;
+    noteProgress();
     setOpenState(Open);
     setReadyState(Complete);
     if (playWhenReady_) {
@@ -447,8 +513,12 @@ void MediaPlayer::Play() {
         playWhenReady_ = true;
         return;
     }
-    if (GST_STATE_TARGET(pipeline_) <= GST_STATE_READY)
+    if (GST_STATE_TARGET(pipeline_) <= GST_STATE_READY) {
         buffering_ = false; // a stopped stream connects again and buffers afresh
+        streamAnswered_ = false;
+        lastPosition_ = 0.0;
+    }
+    noteProgress(); // the time spent paused or stopped is no stall
     if (!buffering_)
         gst_element_set_state(pipeline_, GST_STATE_PLAYING);
     setPlayState(Playing);

@@ -9,9 +9,6 @@ namespace sonarch {
 
 namespace {
 
-// Link files are small; anything bigger is media that happens to start with these bytes.
-constexpr qint64 kMaxLinkBytes = 256 * 1024;
-
 QString decodeText(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
@@ -189,9 +186,14 @@ std::optional<StreamLinkPlaylist> StreamLinkPlaylist::parse(const QByteArray& by
     return parseAsx(text, location);
 }
 
+bool StreamLinkPlaylist::tooLarge(const QString& path) {
+    QFile file(path);
+    return file.size() > kMaxFileBytes && file.open(QIODevice::ReadOnly) && looksLikeLink(file.read(512));
+}
+
 std::optional<StreamLinkPlaylist> StreamLinkPlaylist::readFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxLinkBytes)
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes || !looksLikeLink(file.peek(512)))
         return std::nullopt;
     return parse(file.readAll(), QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }

@@ -35,6 +35,16 @@ WebRadio::WebRadio(ProgramState& state, PlayerControl& player, QObject* parent)
     MediaPlayer& mp = player_.MP();
     connect(&mp, &MediaPlayer::OpenStateChange, this, &WebRadio::onOpenStateChange);
     connect(&mp, &MediaPlayer::BufferingChange, this, &WebRadio::onBufferingChange);
+    // The status says why a stream ended in an error (the box has said it too), never an
+    // opening state that is over.
+    connect(&mp, &MediaPlayer::MediaError, this, [this] {
+        const MediaPlayer& player = player_.MP();
+        set(lblStatus_, player.ErrorCode() == MediaPlayer::kErrorNotFound
+                            ? QStringLiteral("Open Error - File Not Found / No Internet Connection")
+                            : player.ErrorDescription());
+        set(bufferShown_, false);
+        set(lblBuffering_, false);
+    });
     connect(&player_, &PlayerControl::bufferingShown, this, [this](const QString& status, double width) {
         set(lblStatus_, status);
         set(bufferShown_, width >= 0);

@@ -4,6 +4,7 @@
 #include "jukebox/PlayerControl.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Mp3FrameIndex.h"
+#include "platform/SettingsStore.h"
 #include "radio/StationDatabase.h"
 #include "radio/StreamLinks.h"
 #include "radio/ui/FrmStations.h"
@@ -16,6 +17,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -342,6 +344,116 @@ TEST_F(WebRadioTest, APickedStationPlaysFromTheLoopbackServerAndStopEmptiesTheFi
     EXPECT_EQ(radio().playLook(), WebRadio::Look::Normal);
     EXPECT_TRUE(QTest::qWaitFor([&] { return station.connectionsOpen() == 0; }, 3000));
     frm.reject();
+}
+
+// Three stations that fail in the ways the network does: one takes the connection and never
+// answers, one sends a little audio and then nothing while holding the connection, one sends
+// bytes that are no audio.
+struct FailingStations {
+    static LoopbackStreamServer::Options silent() {
+        LoopbackStreamServer::Options o;
+        o.answers = false;
+        o.lifetimeMs = 60000;
+        return o;
+    }
+    static LoopbackStreamServer::Options stalling() {
+        LoopbackStreamServer::Options o;
+        o.stallAfterBytes = 24000; // a second and a half at 128 kbit/s
+        o.lifetimeMs = 60000;
+        return o;
+    }
+    static LoopbackStreamServer::Options garbage() {
+        LoopbackStreamServer::Options o;
+        o.lifetimeMs = 60000;
+        return o;
+    }
+    LoopbackStreamServer neverAnswers{stationAudio(), silent()};
+    LoopbackStreamServer stalls{stationAudio(), stalling()};
+    LoopbackStreamServer sendsGarbage{QByteArray(4096, '\x01'), garbage()};
+    bool start() { return neverAnswers.start() && stalls.start() && sendsGarbage.start(); }
+};
+
+TEST_F(WebRadioTest, EveryStreamFailureIsShownEachTimeWithItsReasonAndTheStatusFollows) {
+    ASSERT_TRUE(SettingsStore::setValue(QStringLiteral("Sonarch"), QStringLiteral("Radio"),
+                                        QStringLiteral("StreamTimeout"), QStringLiteral("2")));
+    FailingStations servers;
+    ASSERT_TRUE(servers.start());
+    writeStations(stationsFile, {{"Pop", "UK"}},
+                  {{"A Silent", "UK", "Pop", servers.neverAnswers.url().toString()},
+                   {"B Stalling", "UK", "Pop", servers.stalls.url().toString()},
+                   {"C Garbage", "UK", "Pop", servers.sendsGarbage.url().toString()}});
+    window.menuItem(QStringLiteral("mnuStations"))->trigger();
+    ASSERT_EQ(radio().stationNames().size(), 3);
+
+    struct Expect {
+        QString title, text;
+    };
+    const QList<Expect> expected = {
+        {"Media Error",
+         "The stream did not answer within 2 seconds: " + servers.neverAnswers.url().toString()},
+        {"Media Error", "The stream stopped sending for 2 seconds: " + servers.stalls.url().toString()},
+        {"Media Error", QString()}, // GStreamer's own words on what it was sent
+    };
+    for (int round = 0; round < 5; ++round) {
+        const int station = round % 3;
+        radio().selectStation(station);
+        radio().PlayPressed();
+        radio().PlayReleased();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.boxes.size() > round; }, 20000))
+            << "round " << round << ": no message; status " << radio().lblStatus().toStdString();
+        const auto& box = prompter.boxes[round];
+        EXPECT_EQ(box.title, expected[station].title) << box.text.toStdString();
+        if (!expected[station].text.isEmpty())
+            EXPECT_EQ(box.text, expected[station].text);
+        EXPECT_FALSE(box.text.isEmpty());
+        EXPECT_EQ(radio().lblStatus(), box.text) << "the status says what the box said";
+        EXPECT_EQ(radio().playLook(), WebRadio::Look::Normal);
+        EXPECT_NE(app.player().MP().PlayState(), MediaPlayer::Playing);
+    }
+    QTest::qWait(300);
+    EXPECT_EQ(prompter.boxes.size(), 5) << "one message per failure";
+    ui->stations().reject();
+}
+
+TEST_F(WebRadioTest, StopEndsAStreamAtOnceWhileItConnectsAndWhileItBuffers) {
+    ASSERT_TRUE(SettingsStore::setValue(QStringLiteral("Sonarch"), QStringLiteral("Radio"),
+                                        QStringLiteral("StreamTimeout"), QStringLiteral("2")));
+    FailingStations servers;
+    ASSERT_TRUE(servers.start());
+    writeStations(stationsFile, {{"Pop", "UK"}},
+                  {{"A Silent", "UK", "Pop", servers.neverAnswers.url().toString()},
+                   {"B Stalling", "UK", "Pop", servers.stalls.url().toString()}});
+    window.menuItem(QStringLiteral("mnuStations"))->trigger();
+    MediaPlayer& mp = app.player().MP();
+
+    // Connecting: the server has the connection and says nothing.
+    radio().selectStation(0);
+    radio().PlayReleased();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return servers.neverAnswers.connectionsOpen() > 0; }, 5000));
+    QElapsedTimer stopping;
+    stopping.start();
+    radio().StopPressed();
+    radio().StopReleased();
+    EXPECT_LT(stopping.elapsed(), 1000);
+    EXPECT_EQ(mp.OpenState(), MediaPlayer::Closed);
+
+    // Buffering: the audio ran out and the connection stays open.
+    app.state().StopRequested = false;
+    radio().selectStation(1);
+    radio().PlayReleased();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return servers.stalls.connectionsAccepted() > 0; }, 5000));
+    QTest::qWait(1200);
+    stopping.restart();
+    radio().StopPressed();
+    radio().StopReleased();
+    EXPECT_LT(stopping.elapsed(), 1000);
+    EXPECT_NE(mp.PlayState(), MediaPlayer::Playing);
+
+    // Neither stopped stream reports a failure later.
+    QTest::qWait(3000);
+    EXPECT_TRUE(prompter.boxes.isEmpty()) << prompter.texts().join(" | ").toStdString();
+    EXPECT_EQ(radio().lblStatus(), QString());
+    ui->stations().reject();
 }
 
 } // namespace
