@@ -1,22 +1,14 @@
 #include "platform/StreamLinkPlaylist.h"
 
+#include "platform/Windows1252.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 namespace sonarch {
 
 namespace {
-
-QString decodeText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder legacy("windows-1252");
-    return legacy.isValid() ? legacy.decode(bytes) : QString::fromLatin1(bytes);
-}
 
 QString decodeEntities(QString text) {
     static const QRegularExpression entity(QStringLiteral("&(#x[0-9a-fA-F]+|#[0-9]+|[a-zA-Z]+);"));
@@ -178,7 +170,7 @@ bool StreamLinkPlaylist::looksLikeLink(const QByteArray& head) {
 std::optional<StreamLinkPlaylist> StreamLinkPlaylist::parse(const QByteArray& bytes, const QUrl& location) {
     if (!looksLikeLink(bytes))
         return std::nullopt;
-    QString text = decodeText(bytes);
+    QString text = decodeUtf8OrWindows1252(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     if (text.trimmed().startsWith(QLatin1String("[Reference]"), Qt::CaseInsensitive))
