@@ -17,13 +17,17 @@
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -453,6 +457,72 @@ TEST_F(WebRadioTest, StopEndsAStreamAtOnceWhileItConnectsAndWhileItBuffers) {
     QTest::qWait(3000);
     EXPECT_TRUE(prompter.boxes.isEmpty()) << prompter.texts().join(" | ").toStdString();
     EXPECT_EQ(radio().lblStatus(), QString());
+    ui->stations().reject();
+}
+
+// How many pixels of a label's area stand out from its background: a readable text has many.
+int contrastingPixels(const QImage& image, const QRect& area) {
+    const QColor background = image.pixelColor(area.topLeft());
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(qGray(c.rgb()) - qGray(background.rgb())) > 96)
+                ++count;
+        }
+    return count;
+}
+
+TEST(WebRadioBoxes, EveryErrorOverTheStationBrowserShowsAReadableBoxThatWaitsForTheUser) {
+    freshProgramFolder();
+    Sonarch app;
+    Form1 window{app};
+    window.show();
+    window.menuItem(QStringLiteral("mnuStations"))->trigger();
+    RadioUi* ui = window.findChild<RadioUi*>();
+    ASSERT_TRUE(ui->stations().isVisible());
+    LoopbackStreamServer gone(stationAudio(), {});
+    ASSERT_TRUE(gone.start());
+    const QString refused = gone.url().toString();
+    gone.stop();
+
+    // The user reads each box for a moment and then presses its button.
+    struct Seen {
+        QString text;
+        int readablePixels = 0;
+        bool owned = false;
+    };
+    QList<Seen> seen;
+    QTimer user;
+    QPointer<QMessageBox> current;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == current)
+            return;
+        current = box;
+        QTimer::singleShot(200, box, [&seen, box, &ui] {
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            const QImage image = box->grab().toImage();
+            if (qEnvironmentVariableIsSet("SONARCH_SCREENSHOTS"))
+                image.save(qEnvironmentVariable("SONARCH_SCREENSHOTS") + QStringLiteral("/box.png"));
+            seen.append({box->text(), label ? contrastingPixels(image, label->geometry()) : 0,
+                         box->parentWidget() == &ui->stations()});
+            box->button(QMessageBox::Ok)->click();
+        });
+    });
+    user.start(20);
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer shown;
+        shown.start();
+        ui->radio().StartStation(refused);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() > round; }, 10000)) << "round " << round;
+        QTest::qWait(100);
+        const Seen& box = seen[round];
+        EXPECT_EQ(box.text, QStringLiteral("Open Error - File Not Found / No Internet Connection"));
+        EXPECT_GT(box.readablePixels, 40) << "round " << round << ": the text stands out from its background";
+        EXPECT_TRUE(box.owned) << "round " << round << ": the box belongs to the station browser";
+        EXPECT_EQ(ui->radio().lblStatus(), box.text);
+    }
     ui->stations().reject();
 }
 
