@@ -164,8 +164,8 @@ QString WebRadio::shortenAddress(const QString& address) {
 // The station window
 
 void WebRadio::Activate() {
-    const QString path = state_.ProgramFolder + QLatin1Char('/') + StationDatabase::fileName();
-    if (!QFileInfo(path).isFile()) {
+    // A database removed since the start is made again from the station list when it can be.
+    if (!StationDatabase::ensure(state_.ProgramFolder)) {
         Prompter::current().message(QStringLiteral("Missing file - Stations.mdb - download from ") +
                                         kDownloadSite,
                                     QStringLiteral("Stations"), MsgButtons::Ok, MsgIcon::Critical);

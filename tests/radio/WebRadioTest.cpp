@@ -2,6 +2,7 @@
 #include "app/Sonarch.h"
 #include "app/ui/Form1.h"
 #include "jukebox/PlayerControl.h"
+#include "platform/DefaultFiles.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Mp3FrameIndex.h"
 #include "platform/SettingsStore.h"
@@ -18,16 +19,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -77,18 +82,86 @@ protected:
     QString stationsFile;
 };
 
-TEST_F(WebRadioTest, DefaultListIsWrittenOnceAndTheBrowserLoadsIt) {
-    ASSERT_NE(ui, nullptr);
-    // The program's first run wrote the default list into its own folder.
-    const QString fresh = freshFolder(QStringLiteral("fresh")) + QStringLiteral("/Stations.mdb");
-    EXPECT_TRUE(StationDatabase::writeDefault(fresh));
-    StationDatabase db(fresh);
-    EXPECT_FALSE(db.genres().isEmpty());
-    EXPECT_FALSE(db.stations(false, {}, false, {}).isEmpty());
-    // A list the user has is kept as it is.
-    writeStations(stationsFile, {{"Jazz", "France"}}, {{"Mine", "France", "Jazz", "http://mine/"}});
-    EXPECT_TRUE(StationDatabase::writeDefault(stationsFile));
-    EXPECT_EQ(StationDatabase(stationsFile).stations(false, {}, false, {}).size(), 1);
+TEST(StationList, TheProgramsListIsWellFormedAndVaried) {
+    QFile file(DefaultFiles::path(freshFolder(QStringLiteral("list")), StationDatabase::listFileName()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const StationDatabase::List list = StationDatabase::parseList(file.readAll());
+    EXPECT_TRUE(list.errors.isEmpty()) << list.errors.join(QStringLiteral("; ")).toStdString();
+    EXPECT_GE(list.stations.size(), 30);
+    QSet<QString> countries, genres, links, names;
+    for (const auto& s : list.stations) {
+        countries << s.country;
+        genres << s.genre;
+        links << s.link;
+        names << s.name;
+        const QUrl link(s.link);
+        EXPECT_TRUE(link.scheme() == QLatin1String("http") || link.scheme() == QLatin1String("https"))
+            << s.name.toStdString();
+        EXPECT_FALSE(link.host().endsWith(QLatin1String(".invalid")) ||
+                     link.host().contains(QLatin1String("example")))
+            << s.name.toStdString();
+        EXPECT_TRUE(QUrl(s.webSite).scheme().startsWith(QLatin1String("http"))) << s.name.toStdString();
+    }
+    EXPECT_GE(countries.size(), 6);
+    EXPECT_GE(genres.size(), 8);
+    EXPECT_EQ(links.size(), list.stations.size()) << "no address twice";
+    EXPECT_EQ(names.size(), list.stations.size()) << "no name twice";
+}
+
+TEST(StationList, LinesThatAreNoStationAreReportedAndSkipped) {
+    const StationDatabase::List list =
+        StationDatabase::parseList("# a comment\r\n"
+                                   "\r\n"
+                                   "  Good | UK | Jazz | http://good/s | https://good/  \r\n"
+                                   "Four | UK | Jazz | http://four/\n"
+                                   " | UK | Jazz | http://x/ | \n"
+                                   "No address | UK | Jazz | not an address | \n"
+                                   "Caf\xC3\xA9 | France | Pop | http://cafe/s | \n");
+    ASSERT_EQ(list.stations.size(), 2);
+    EXPECT_EQ(list.stations[0].name, QStringLiteral("Good"));
+    EXPECT_EQ(list.stations[0].webSite, QStringLiteral("https://good/"));
+    EXPECT_EQ(list.stations[1].name, QStringLiteral("Caf\u00e9"));
+    EXPECT_EQ(list.stations[1].webSite, QString());
+    ASSERT_EQ(list.errors.size(), 3);
+    EXPECT_TRUE(list.errors[0].startsWith(QStringLiteral("line 4:")));
+    EXPECT_TRUE(list.errors[2].startsWith(QStringLiteral("line 6:")));
+}
+
+TEST_F(WebRadioTest, TheStationListBecomesTheDatabaseTheBrowserListsAndFilters) {
+    // The program folder had none: its first opening made it from the program's own list.
+    QFile::remove(stationsFile);
+    QFile::remove(home + QStringLiteral("/Stations.txt"));
+    window.menuItem(QStringLiteral("mnuStations"))->trigger();
+    EXPECT_TRUE(prompter.boxes.isEmpty()) << prompter.texts().join(u'|').toStdString();
+    ASSERT_TRUE(QFileInfo(stationsFile).isFile());
+    EXPECT_TRUE(QFileInfo(home + QStringLiteral("/Stations.txt")).isFile())
+        << "the list is the user's to edit";
+    EXPECT_GE(radio().stationNames().size(), 30);
+    EXPECT_TRUE(radio().stationLink().startsWith(QStringLiteral("http")));
+    const int genres = int(radio().genres().size());
+    EXPECT_GE(genres, 8);
+    EXPECT_GE(radio().countries().size(), 6);
+    // Filtering by a genre lists only that genre's stations.
+    const int jazz = int(radio().genres().indexOf(QStringLiteral("Jazz")));
+    ASSERT_GE(jazz, 0);
+    radio().chooseGenre(jazz);
+    radio().setGenreChecked(true);
+    EXPECT_GE(radio().stationNames().size(), 3);
+    EXPECT_LT(radio().stationNames().size(), 10);
+    for (int row = 0; row < radio().stationNames().size(); ++row) {
+        radio().selectStation(row);
+        EXPECT_TRUE(radio().lblGenre().startsWith(QStringLiteral("Jazz / ")))
+            << radio().lblGenre().toStdString();
+    }
+    ui->stations().reject();
+
+    // The user's own list replaces it once the database is deleted.
+    writeFile(home + QStringLiteral("/Stations.txt"), "Mine | Iceland | Folk | http://mine.local/s | \r\n");
+    QFile::remove(stationsFile);
+    window.menuItem(QStringLiteral("mnuStations"))->trigger();
+    EXPECT_EQ(radio().stationNames(), QStringList{QStringLiteral("Mine")});
+    EXPECT_EQ(radio().countries(), QStringList{QStringLiteral("Iceland")});
+    ui->stations().reject();
 }
 
 TEST_F(WebRadioTest, ListsFiltersAndSelection) {
@@ -139,7 +212,9 @@ TEST_F(WebRadioTest, FilterTextsAreDataNotSql) {
 }
 
 TEST_F(WebRadioTest, MissingDatabaseShowsTheMessageAndPlayStillStartsAPendingLink) {
+    // Removed after the start, and it cannot be made again: a folder stands in its place.
     QFile::remove(stationsFile);
+    ASSERT_TRUE(QDir().mkpath(stationsFile));
     app.state().PendingStreamLink = QStringLiteral("http://127.0.0.1:1/none.asx");
     auto& frm = ui->stations();
     frm.open();
@@ -474,8 +549,8 @@ int contrastingPixels(const QImage& image, const QRect& area) {
 }
 
 TEST(WebRadioBoxes, EveryErrorOverTheStationBrowserShowsAReadableBoxThatWaitsForTheUser) {
-    freshProgramFolder();
     Sonarch app;
+    app.state().ProgramFolder = freshProgramFolder();
     Form1 window{app};
     window.show();
     window.menuItem(QStringLiteral("mnuStations"))->trigger();
@@ -496,7 +571,10 @@ TEST(WebRadioBoxes, EveryErrorOverTheStationBrowserShowsAReadableBoxThatWaitsFor
     QTimer user;
     QPointer<QMessageBox> current;
     QObject::connect(&user, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+                box = b;
         if (!box || box == current)
             return;
         current = box;
