@@ -1,12 +1,12 @@
 #include "platform/MMCDReaderX.h"
 
 #include "platform/SettingsStore.h"
+#include "platform/WholeFile.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cdio/cdio.h>
@@ -362,8 +362,7 @@ bool NormalizeFile(const QString& path, int percent, const std::function<void(in
         if (progress && i % 65536 == 0)
             progress(int(i * 100 / n), 1);
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (!writeWholeFile(path, bytes))
         return false;
     if (progress)
         progress(100, 1);
