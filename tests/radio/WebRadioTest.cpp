@@ -9,16 +9,19 @@
 #include "radio/StationDatabase.h"
 #include "radio/StreamLinks.h"
 #include "radio/ui/FrmStations.h"
+#include "radio/ui/FrmWeb.h"
 #include "radio/ui/RadioUi.h"
 #include "songinfo/FileDetails.h"
 #include "support/FileBytes.h"
 #include "support/LoopbackStreamServer.h"
 #include "support/MediaFixtures.h"
+#include "support/QtPrinters.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -602,6 +605,43 @@ TEST(WebRadioBoxes, EveryErrorOverTheStationBrowserShowsAReadableBoxThatWaitsFor
         EXPECT_EQ(ui->radio().lblStatus(), box.text);
     }
     ui->stations().reject();
+}
+
+// Captions that do not fit their control, by object name.
+QStringList clippedCaptions(QWidget* window) {
+    QStringList clipped;
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (!label->text().isEmpty() && !label->wordWrap() &&
+            label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+            clipped << label->objectName();
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (!button->text().isEmpty() &&
+            button->fontMetrics().horizontalAdvance(button->text()) > button->width())
+            clipped << button->objectName();
+    return clipped;
+}
+
+TEST_F(WebRadioTest, TheWindowsCaptionsFitAndTheCheckBoxStateShowsOnBlack) {
+    window.menuItem(QStringLiteral("mnuStations"))->trigger();
+    FrmStations& stations = ui->stations();
+    EXPECT_EQ(clippedCaptions(&stations), QStringList());
+    auto* genre = stations.findChild<QCheckBox*>(QStringLiteral("chkGenre"));
+    auto indicatorPixels = [genre] {
+        const QImage image = genre->grab().toImage();
+        return contrastingPixels(image, QRect(0, 0, std::min(14, image.width()), image.height()));
+    };
+    const int clear = indicatorPixels();
+    QTest::mouseClick(genre, Qt::LeftButton, {}, QPoint(5, genre->height() / 2));
+    ASSERT_TRUE(radio().genreChecked());
+    const int checked = indicatorPixels();
+    EXPECT_GT(clear, 15) << "the empty box shows";
+    EXPECT_GT(checked, clear + 20) << "a checked box looks different";
+    stations.reject();
+
+    window.menuItem(QStringLiteral("mnuWeb"))->trigger();
+    ASSERT_NE(ui->webLinks(), nullptr);
+    EXPECT_EQ(clippedCaptions(ui->webLinks()), QStringList());
+    ui->webLinks()->reject();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "app/state/Twips.h"
 #include "radio/WebRadio.h"
+#include "radio/ui/FittedTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -79,13 +80,19 @@ FrmStations::FrmStations(WebRadio& radio, QWidget* parent) : QDialog(parent), ra
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(twipsToPixels(6675), twipsToPixels(5865));
     setStyleSheet(QStringLiteral("QDialog { background: #000000; }"));
+    useDialogFont(this);
 
     auto* banner = label(this, "Image1", QStringLiteral("Web Radio"), 450, 45, 1890, 750, "#FFFFEA", true);
-    banner->setStyleSheet(QStringLiteral("color: #FFFFEA; font-size: 18pt; font-weight: bold;"));
+    banner->setStyleSheet(QStringLiteral("color: #FFFFEA; font-size: 22px; font-weight: bold;"));
     label(this, "Label4", QStringLiteral("Filters"), 45, 810, 2745, 195, "#FFFFEA", true);
     chkGenre_ = place<QCheckBox>(this, "chkGenre", 165, 960, 855, 195);
     chkGenre_->setText(QStringLiteral("Genre"));
-    chkGenre_->setStyleSheet(QStringLiteral("color: #C0FFFF; background: #000000;"));
+    // The box is drawn in the caption's colour, so its state shows on black: an outline when
+    // clear, filled when checked.
+    chkGenre_->setStyleSheet(QStringLiteral(
+        "QCheckBox { color: #C0FFFF; background: #000000; spacing: 4px; }"
+        "QCheckBox::indicator { width: 9px; height: 9px; border: 1px solid #C0FFFF; background: #000000; }"
+        "QCheckBox::indicator:checked { background: #C0FFFF; }"));
     genre_ = place<QComboBox>(this, "cboStationGenre", 150, 1185, 2565, 315);
     chkCountry_ = place<QCheckBox>(this, "chkCountry", 165, 1590, 1080, 195);
     chkCountry_->setText(QStringLiteral("Country"));
@@ -146,6 +153,8 @@ FrmStations::FrmStations(WebRadio& radio, QWidget* parent) : QDialog(parent), ra
     connect(url_, &QPushButton::clicked, &radio_, &WebRadio::UrlClicked);
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     connect(&radio_, &WebRadio::changed, this, &FrmStations::refresh);
+
+    widenToCaptions(this);
 
     // The window sees every key before its controls.
     for (QWidget* child : findChildren<QWidget*>())
