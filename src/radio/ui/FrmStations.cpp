@@ -203,7 +203,11 @@ void FrmStations::refresh() {
     list_->setCurrentRow(radio_.stationRow());
     list_->setVisible(radio_.listShown());
     lblGenre_->setText(radio_.lblGenre());
-    lblStatus_->setText(radio_.lblStatus());
+    // A failure's reason comes first and its address after: what does not fit is cut at the
+    // end, and the whole text is the tooltip.
+    lblStatus_->setText(lblStatus_->fontMetrics().elidedText(radio_.lblStatus(), Qt::ElideRight,
+                                                             lblStatus_->contentsRect().width()));
+    lblStatus_->setToolTip(radio_.lblStatus());
     lblTitle_->setText(radio_.lblTitle());
     lblAuthor_->setText(radio_.lblAuthor());
     lblCopyright_->setText(radio_.lblCopyright());
