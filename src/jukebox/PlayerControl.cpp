@@ -867,8 +867,7 @@ void PlayerControl::onPlayStateChange(int /*oldState*/, int newState) {
 void PlayerControl::onMediaError() {
     endStreamBuffering();
     if (mp_.ErrorCode() == MediaPlayer::kErrorNotFound) {
-        Prompter::current().message(QStringLiteral("Open Error - File Not Found / No Internet Connection"),
-                                    kOpenTitle, MsgButtons::Ok, MsgIcon::Warning);
+        Prompter::current().message(kOpenErrorText, kOpenTitle, MsgButtons::Ok, MsgIcon::Warning);
     } else if (mp_.ErrorDescription() != QLatin1String("An unknown error has occurred.")) {
         Prompter::current().message(mp_.ErrorDescription(), QStringLiteral("Media Error"), MsgButtons::Ok,
                                     MsgIcon::Critical);

@@ -435,8 +435,12 @@ void MediaPlayer::onError(GstMessage* message) {
     const bool unreachable = !currentIsLocal() && readyState_ != Complete && error &&
                              error->domain == GST_STREAM_ERROR && GST_IS_BASE_SRC(GST_MESSAGE_SRC(message));
     const bool notFound = isNotFound(error) || unreachable;
-    const QString text = gErrorText(error);
+    QString text = gErrorText(error);
     g_clear_error(&error);
+    // A network stream's failure names the stream, after the reason.
+    if (!currentIsLocal() && !text.isEmpty())
+        text = (text.endsWith(QLatin1Char('.')) ? text.chopped(1) : text) + QStringLiteral(": ") +
+               currentUri_.toString();
     fail(notFound, text);
 }
 

@@ -39,9 +39,8 @@ WebRadio::WebRadio(ProgramState& state, PlayerControl& player, QObject* parent)
     // opening state that is over.
     connect(&mp, &MediaPlayer::MediaError, this, [this] {
         const MediaPlayer& player = player_.MP();
-        set(lblStatus_, player.ErrorCode() == MediaPlayer::kErrorNotFound
-                            ? QStringLiteral("Open Error - File Not Found / No Internet Connection")
-                            : player.ErrorDescription());
+        set(lblStatus_, player.ErrorCode() == MediaPlayer::kErrorNotFound ? PlayerControl::kOpenErrorText
+                                                                          : player.ErrorDescription());
         set(bufferShown_, false);
         set(lblBuffering_, false);
     });

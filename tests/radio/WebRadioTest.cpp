@@ -474,7 +474,7 @@ TEST_F(WebRadioTest, EveryStreamFailureIsShownEachTimeWithItsReasonAndTheStatusF
         {"Media Error",
          "The stream did not answer within 2 seconds: " + servers.neverAnswers.url().toString()},
         {"Media Error", "The stream stopped sending for 2 seconds: " + servers.stalls.url().toString()},
-        {"Media Error", QString()}, // GStreamer's own words on what it was sent
+        {"Media Error", QString()}, // GStreamer's own words on what it was sent, then the address
     };
     for (int round = 0; round < 5; ++round) {
         const int station = round % 3;
@@ -487,6 +487,9 @@ TEST_F(WebRadioTest, EveryStreamFailureIsShownEachTimeWithItsReasonAndTheStatusF
         EXPECT_EQ(box.title, expected[station].title) << box.text.toStdString();
         if (!expected[station].text.isEmpty())
             EXPECT_EQ(box.text, expected[station].text);
+        else
+            EXPECT_TRUE(box.text.endsWith(QStringLiteral(": ") + servers.sendsGarbage.url().toString()))
+                << box.text.toStdString();
         EXPECT_FALSE(box.text.isEmpty());
         EXPECT_EQ(radio().lblStatus(), box.text) << "the status says what the box said";
         EXPECT_EQ(radio().playLook(), WebRadio::Look::Normal);
