@@ -265,6 +265,10 @@ bool MMCDReaderX::ExtractTrack(int trackIndex, const QString& wavPath) {
                 }
                 extractPosition_ = start + i + 1;
             }
+            // The last sectors sit in the file's buffer: a write error at its flush (a full
+            // disk) would otherwise pass unseen and leave a WAV without its end.
+            if (error.isEmpty() && !aborted && !out.flush())
+                error = QStringLiteral("The file %1 could not be written").arg(wavPath);
             out.close();
         }
         if (paranoia)
