@@ -48,6 +48,9 @@ const QStringList kMeantOverlaps = {
 const QStringList kMeantOutside = {
     // The information panel starts 15 twips left of the window's client area.
     "Form1: InfoPanel",
+    // The photo (128 or 230 by 128 pixels) is 15 twips larger than its corner panel, whose
+    // edge trims that last pixel row and column; the encoder panel takes the same corner.
+    "Form1: Photo",
 };
 
 // Windows another piece of work is reworking now; their findings are reported but do not fail

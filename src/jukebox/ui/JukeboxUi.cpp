@@ -22,8 +22,8 @@ namespace {
 const QRect kLoopShuffle = twipsRect(7800, 30, 1380, 345); // up to the size toggle
 const QRect kFolderLists = twipsRect(60, 570, 2760, 1905);
 const QRect kQueue = twipsRect(2880, 570, 2940, 1905);
-const QRect kCorner = twipsRect(5880, 570, 3465, 1920); // holds the wide photo whole
-const QRect kTitles = twipsRect(0, 2610, 9480, 3945);   // the skin's 263-pixel picture
+const QRect kCorner = twipsRect(5880, 570, 3450, 1905);
+const QRect kTitles = twipsRect(0, 2610, 9480, 3945); // the skin's 263-pixel picture
 
 // The main window's menu items are built with the window; this panel only connects them.
 QAction* item(const QMainWindow& window, const char* name) {
