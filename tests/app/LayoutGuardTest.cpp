@@ -299,6 +299,13 @@ TEST_F(LayoutGuardTest, MainWindowInEachOfItsStates) {
     QTest::mouseClick(window.findChild<QWidget*>("cmdQuitEditor"), Qt::LeftButton);
     window.StickOnly();
     walkMain(QStringLiteral("barOnly"));
+    // Everything of the play bar, the mixing indicator among it, lies on the bar's background.
+    QWidget* stick = window.findChild<QWidget*>("imgStick");
+    const int barBottom = stick->mapTo(&window, QPoint(0, stick->height())).y();
+    for (QWidget* control : window.findChild<QWidget*>("PanelPlayBar")->findChildren<QWidget*>())
+        if (isControl(control))
+            EXPECT_LE(control->mapTo(&window, QPoint(0, control->height())).y(), barBottom)
+                << control->objectName().toStdString();
     window.FullScreen();
 }
 
