@@ -1,6 +1,7 @@
 // The real program, started headless in a private program folder.
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -72,4 +73,38 @@ TEST(ProgramRun, TerminationSignalEndsTheProcessWhileTheMiniPlayerShows) {
     EXPECT_TRUE(QFile::exists(home + "/Current.dat"));
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
     EXPECT_EQ(config.readLine(), QByteArray(" 1 \r\n"));
+}
+
+TEST(ProgramRun, APageOfManyFormattingRunsInTheStartFolderNeitherHoldsTheStartNorTheSignal) {
+    const QString home = sonarch::test::freshFolder("home");
+    const QString user = sonarch::test::freshFolder("user");
+    // The start folder is the user's music folder; its first page is read at once.
+    ASSERT_TRUE(QDir(user).mkpath("Music"));
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    for (int i = 0; i < 4000; ++i)
+        rtf += "\\b bold\\b0  plain ";
+    rtf += "\\par}";
+    QFile page(user + "/Music/Page.RTF");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(rtf);
+    page.close();
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("SONARCH_HOME", home);
+    env.insert("HOME", user);
+    env.insert("XDG_CONFIG_HOME", user + "/.config");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(SONARCH_TEST_BINARY_DIR "/sonarch"), {});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    ASSERT_TRUE(waitForFile(home + "/Mixer.dat", 10000));
+    QThread::msleep(1500);
+    QElapsedTimer answer;
+    answer.start();
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(5000));
+    EXPECT_LT(answer.elapsed(), 2000);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(QFile::exists(home + "/Current.dat"));
 }
