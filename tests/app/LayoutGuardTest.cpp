@@ -4,6 +4,9 @@
 // to a folder, every window walked is also saved there as a PNG for a person to look at.
 #include "app/Sonarch.h"
 #include "app/ui/Form1.h"
+#include "jukebox/PlayerControl.h"
+#include "songinfo/ui/frmCDInfo.h"
+#include "songinfo/ui/frmGetFileInfo.h"
 
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
@@ -11,9 +14,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -63,6 +68,7 @@ const QStringList kPending = {
     "imgDataBase (issue 17: song database panel)",
     "PanelCdToMP3 (issue 16: encoder panel in the CD modes)",
     "frmCDDB (issue 14: disc lookup dialogs)",
+    "frmGetFileInfo (issue 15: the MP3 File Info dialog)",
 };
 
 bool isControl(const QWidget* w) {
@@ -145,6 +151,15 @@ QString clipped(const QWidget* w) {
         if (button->text().isEmpty())
             return {};
         const QSize hint = button->sizeHint();
+        // A check box or option button needs its mark, the gap and the text: its hint exactly.
+        if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+            if (hint.width() > button->width() + 1)
+                return QStringLiteral("text \"%1\" needs %2 px, has %3")
+                    .arg(button->text())
+                    .arg(hint.width())
+                    .arg(button->width());
+            return {};
+        }
         // A button's hint carries generous margins; the text itself must fit inside the frame.
         const int textWidth =
             QFontMetrics(button->font()).horizontalAdvance(QString(button->text()).remove('&'));
@@ -369,6 +384,20 @@ TEST_F(LayoutGuardTest, DialogsOfTheMenus) {
                   {"mnuStations", "frmStations"}};
     for (const auto& [item, name] : opened)
         walkOpened(item, name);
+}
+
+// The tag dialogs that no menu opens yet, walked as they are built.
+TEST_F(LayoutGuardTest, TagDialogs) {
+    frmGetFileInfo fileInfo(
+        app.state(), app.player().tags(), nullptr, [] {}, &window);
+    frmCDInfo cdInfo(app.state(), app.details(), CdInfoDialogModel::Context{}, &window);
+    for (QDialog* dialog : {static_cast<QDialog*>(&fileInfo), static_cast<QDialog*>(&cdInfo)}) {
+        dialog->show();
+        QCoreApplication::processEvents();
+        saveShot(dialog, dialog->objectName());
+        report(dialog->objectName(), layoutProblems(dialog));
+        dialog->hide();
+    }
 }
 
 } // namespace
