@@ -436,7 +436,7 @@ TEST(SetupDialogModel, InfoTimerShowsWholeSecondsHalvesToEvenAndKeepsTheInterval
         int interval2; // interval after the fill: opening the dialog never rounds it
     };
     const Case cases[] = {
-        {25400, 25, 25400}, {2500, 2, 2500},    {3500, 4, 3500},   {30400, 30, 30400},
+        {25400, 25, 25400}, {2500, 2, 2500},    {3500, 4, 3500}, {30400, 30, 30400},
         {60400, 60, 60400}, {61000, 30, 61000}, {0, 30, 0},
     };
     for (const Case& c : cases) {
