@@ -1,6 +1,7 @@
 #include "PlayerFixture.h"
 
 #include "platform/Dws2x.h"
+#include "support/Mp3Fixture.h"
 
 namespace sonarch::test {
 namespace {
@@ -241,6 +242,18 @@ TEST_F(PlayerControlTest, SongPictureWinsOverTheFolderPictureAndTheMarqueeReadsT
     EXPECT_TRUE(QFileInfo(shown).fileName().startsWith(QStringLiteral("Blue."))) << shown.toStdString();
     EXPECT_EQ(app.jukebox().browser().photoWidth(), 1920);
     EXPECT_EQ(state().MarqueeText, QStringLiteral("Blue Title -  - The Artist   ").repeated(4));
+}
+
+TEST_F(PlayerControlTest, TheMarqueeShowsNulPaddedTagFieldsWithoutTheirPadding) {
+    const QString path = mp3(QStringLiteral("Pad"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(id3Block("Padded" + QByteArray(24, '\0'), "Band" + QByteArray(26, '\0'),
+                        "Album" + QByteArray(25, '\0'), "", "", 0));
+    file.close();
+    enqueue({QStringLiteral("Pad")});
+    ASSERT_TRUE(player().GetSong(0));
+    EXPECT_EQ(state().MarqueeText, QStringLiteral("Padded - Album - Band   ").repeated(4));
 }
 
 } // namespace
