@@ -121,17 +121,22 @@ QString clipped(const QWidget* w) {
                     .arg(room.height());
         }
         const QString text = label->text();
-        if (text.isEmpty() || label->textFormat() == Qt::RichText)
+        if (text.isEmpty() || !label->pixmap().isNull())
             return {};
-        const QFontMetrics metrics(label->font());
-        const int needed = label->wordWrap()
-                               ? label->heightForWidth(label->width())
-                               : metrics.boundingRect(room, int(label->alignment()), text).height();
-        if (!label->wordWrap() &&
-            metrics.boundingRect(QRect(0, 0, 100000, 100000), 0, text).width() > room.width())
-            return QStringLiteral("text \"%1\" wider than %2").arg(text).arg(room.width());
-        if (needed > room.height() + 1)
-            return QStringLiteral("text \"%1\" taller than %2").arg(text).arg(room.height());
+        // The label's own hint measures its text as drawn: font, bold and rich text included.
+        if (label->wordWrap()) {
+            if (label->heightForWidth(label->width()) > label->height() + 1)
+                return QStringLiteral("text \"%1\" taller than %2").arg(text).arg(label->height());
+            return {};
+        }
+        const QSize hint = label->sizeHint();
+        if (hint.width() > label->width() + 1)
+            return QStringLiteral("text \"%1\" needs %2 px, has %3")
+                .arg(text)
+                .arg(hint.width())
+                .arg(label->width());
+        if (hint.height() > label->height() + 1)
+            return QStringLiteral("text \"%1\" taller than %2").arg(text).arg(label->height());
         return {};
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
@@ -200,8 +205,14 @@ QStringList layoutProblems(QWidget* window) {
             if (!window->rect().intersects(QRect(w->mapTo(window, QPoint()), w->size())))
                 continue;
             parents.append(w);
-            if (!isControl(w))
+            // Captions need no name of their own to be cut off.
+            if (!isControl(w)) {
+                if (!w->objectName().startsWith(QLatin1String("qt_")) && !pending(parent->objectName()))
+                    if (const QString cut = clipped(w); !cut.isEmpty())
+                        problems << QStringLiteral("%1: caption in %2 cut off: %3")
+                                        .arg(windowName, parent->objectName(), cut);
                 continue;
+            }
             shown.append(w);
             const QString name = w->objectName();
             if (const QString cut = clipped(w); !cut.isEmpty())

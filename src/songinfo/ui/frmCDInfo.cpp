@@ -42,6 +42,7 @@ frmCDInfo::frmCDInfo(ProgramState& state, FileDetails& details, const CdInfoDial
     QFont bold = id3Heading->font();
     bold.setBold(true);
     id3Heading->setFont(bold);
+    id3Heading->adjustSize(); // the bold heading is wider than its plain text
 
     chkUseMP3TAG_ = named<QCheckBox>(this, "chkUseMP3TAG");
     chkUseMP3TAG_->setText(model_.copyTagCaption());
@@ -66,6 +67,7 @@ frmCDInfo::frmCDInfo(ProgramState& state, FileDetails& details, const CdInfoDial
 
     auto* wmHeading = caption(this, QStringLiteral("Windows Media Tag Info"), 120, 2070);
     wmHeading->setFont(bold);
+    wmHeading->adjustSize();
     caption(this, QStringLiteral("Title"), 120, 2340);
     chkUseFileName_ = named<QCheckBox>(this, "chkUseFileName");
     chkUseFileName_->setText(QStringLiteral("Use File Name"));
