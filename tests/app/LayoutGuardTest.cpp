@@ -323,6 +323,9 @@ TEST_F(LayoutGuardTest, MainWindowInEachOfItsStates) {
     QTest::mouseClick(window.findChild<QWidget*>("imgEditInfo"), Qt::LeftButton);
     walkMain(QStringLiteral("editor"));
     QTest::mouseClick(window.findChild<QWidget*>("cmdQuitEditor"), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QWidget*>("imgDataBase"), Qt::LeftButton);
+    walkMain(QStringLiteral("database"));
+    QTest::mouseClick(window.findChild<QWidget*>("imgDataBase"), Qt::LeftButton);
     window.StickOnly();
     walkMain(QStringLiteral("barOnly"));
     // Everything of the play bar, the mixing indicator among it, lies on the bar's background.
