@@ -10,6 +10,7 @@
 namespace sonarch::test {
 
 ModalScript::ModalScript() {
+    clock_.start();
     QTimer::singleShot(10, this, &ModalScript::poll);
 }
 
@@ -27,6 +28,13 @@ void ModalScript::click(QWidget* window, const char* name) {
 }
 
 void ModalScript::poll() {
+    // A window the script never gets to would hold the test for ever: give up, closing it.
+    if (clock_.elapsed() > 60000) {
+        if (QWidget* stuck = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "modal window left open: " << stuck->objectName().toStdString();
+            stuck->close();
+        }
+    }
     if (!steps_.empty()) {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (!w->isVisible() || w->objectName() != steps_.front().name ||

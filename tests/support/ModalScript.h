@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -32,6 +33,7 @@ private:
     };
     std::deque<Step> steps_;
     QList<QPointer<QWidget>> done_;
+    QElapsedTimer clock_;
 };
 
 } // namespace sonarch::test
