@@ -111,6 +111,14 @@ public:
     // The orderly shut-down; runs once, later calls do nothing.
     void QueryUnload();
     bool shutDownDone() const { return shutDownDone_; }
+    // The one way out of the program: every quit (either window closed, Quit in either window or
+    // the play bar's popup, SIGTERM/SIGINT) comes here. Runs the orderly shut-down, then ends the
+    // event loop, so that main() returns; with no loop running only the shut-down runs.
+    void endProgram();
+    // From here on SIGTERM and SIGINT end the program through endProgram(). Called by main()
+    // once the start is done: a signal during the load still ends the process at once, before
+    // anything is saved.
+    void watchTerminationSignals();
 
     QString caption() const { return state_.Caption; }
     void setCaption(const QString& caption);
@@ -121,8 +129,9 @@ public:
 Q_SIGNALS:
     void captionChanged(const QString& caption);
     void startStatus(const QString& text);
-    // Asks the main window to close; its close runs QueryUnload.
-    void quitRequested();
+    // The sound output's steps of the start have run (they wait for GStreamer when it was
+    // still loading its plugins at the end of Load; see outputPending()).
+    void outputReady();
     // The first activation is done: the folder handlers are on.
     void activated();
 
@@ -130,7 +139,15 @@ public Q_SLOTS:
     // The File menu's "&Quit": the next start shows the main window.
     void QuitProgram();
 
+public:
+    // True from a Load that found GStreamer still loading until the output's steps have run.
+    bool outputPending() const { return outputPending_; }
+
 private:
+    // The start's sound-output steps: the two-voice output opened (device 0, then 1), and set up
+    // or closed by the engine choice of the configuration.
+    void OpenOutput();
+    void SetUpOutput();
     void wirePlayer();
     void wireTone();
     void wireFrame();
@@ -150,6 +167,7 @@ private:
     SubsystemHooks hooks_;
     QTimer timer2_;
     QString commandLine_;
+    bool outputPending_ = false;
     std::unique_ptr<Jukebox> jukebox_;
     std::unique_ptr<FileDetails> details_;
     std::unique_ptr<PlayerControl> player_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include <QObject>
 #include <QString>
 
@@ -10,7 +12,8 @@ namespace sonarch {
 class MMCDReaderX;
 class Sonarch;
 
-// What the CD modes need from windows and other subsystems. An empty entry is a skipped step.
+// What the CD modes need from windows and other subsystems. Assigned by the program
+// (its wiring check names any left empty); in a test an empty entry is a skipped step.
 struct CdModeHooks {
     std::function<bool()> ConfirmAbortDeviceEncoding; // false: the caller returns at once
     std::function<void()> ShowLookupDialog;           // frmCDDB, modal
@@ -19,6 +22,8 @@ struct CdModeHooks {
     std::function<void()> QuitEncoderMode;
     std::function<void(bool encoderLook)> SetLook;             // the encoder panel or the player look
     std::function<void(const QString& text)> SetTrackProgress; // lblTrackProgress
+    SONARCH_HOOKS(ConfirmAbortDeviceEncoding, ShowLookupDialog, ShowTagInfo, CreateDirectory, QuitEncoderMode,
+                  SetLook, SetTrackProgress)
 };
 
 // The three CD modes (CD to WAV, MP3 and WMA) and the track rows in the title boxes. Row

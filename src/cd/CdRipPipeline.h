@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -17,6 +19,7 @@ class Sonarch;
 struct CdEncodeHooks {
     std::function<void(const QString& wavPath, const QString& mp3Path)> EncodeMp3;
     std::function<void(const QString& wavPath, const QString& wmaPath)> EncodeWma;
+    SONARCH_HOOKS(EncodeMp3, EncodeWma)
 };
 
 // Carries one queued CD track at a time from the disc to a file: extraction through the reader

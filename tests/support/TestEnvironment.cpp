@@ -27,6 +27,8 @@ void prepareProcessEnvironment() {
     qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
     if (qEnvironmentVariableIsEmpty("SONARCH_AUDIO_SINK"))
         qputenv("SONARCH_AUDIO_SINK", "fakesink sync=true");
+    // An unassigned hook ends the test (and the program it starts) naming the hook.
+    qputenv("SONARCH_STRICT_HOOKS", "1");
     freshProgramFolder();
 }
 

@@ -1,6 +1,7 @@
 #include "app/ui/Form1.h"
 
 #include "app/DisplayModes.h"
+#include "app/HookWiring.h"
 #include "app/SetupDialogModel.h"
 #include "app/Sonarch.h"
 #include "app/state/Twips.h"
@@ -22,11 +23,12 @@
 #include "songinfo/ui/InfoPanel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
-
-#include <cstdlib>
 
 namespace sonarch {
 
@@ -35,7 +37,6 @@ Form1::Form1(Sonarch& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     resize(twipsToPixels(9600), twipsToPixels(7200));
     setWindowTitle(app_.caption());
     connect(&app_, &Sonarch::captionChanged, this, &QWidget::setWindowTitle);
-    connect(&app_, &Sonarch::quitRequested, this, &QWidget::close);
     buildMenus();
 
     auto* surface = new QWidget(this);
@@ -55,6 +56,20 @@ Form1::Form1(Sonarch& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     new RadioUi(app_, *this);
     new PanelCdToMP3(app_, *this, surface);
     new WmEncodingUi(app_, *this);
+    // The shut-down's last step: every other window runs its own close handling (the device
+    // window stops its encoding, the stations window its stream).
+    app_.hooks().UnloadOtherWindows = [this] {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget != this && !qobject_cast<QMenu*>(widget))
+                windows << widget;
+        for (const QPointer<QWidget>& widget : windows)
+            if (widget)
+                widget->close();
+        hide(); // this window goes last; the program then ends
+    };
+    // The program is wired now: the application object's links and the panels' hooks.
+    HookWiring::verify(app_);
 }
 
 QAction* Form1::menuItem(const QString& name) const {
@@ -65,8 +80,9 @@ void Form1::buildMenus() {
     MainMenus::build(*this);
     connect(menuItem(QStringLiteral("mnuQuit")), &QAction::triggered, &app_, &Sonarch::QuitProgram);
     connect(menuItem(QStringLiteral("mnuMaximize")), &QAction::triggered, this, &Form1::FullScreen);
-    // The play bar's popup Quit ends the process at once: nothing is stopped or saved.
-    connect(menuItem(QStringLiteral("SQuit")), &QAction::triggered, this, [] { std::_Exit(0); });
+    // The play bar's popup Quit takes the same orderly way out as every other quit, so the
+    // session's queue and settings are not lost.
+    connect(menuItem(QStringLiteral("SQuit")), &QAction::triggered, &app_, &Sonarch::endProgram);
     wireSetup();
     CdMenus::wire(*this, app_);
     CddbMenus::wire(*this, app_);
@@ -156,9 +172,9 @@ bool Form1::event(QEvent* event) {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-    // Closing cannot be refused: the orderly shut-down runs and the window goes.
-    app_.QueryUnload();
+    // Closing cannot be refused: the orderly shut-down runs and the program ends.
     event->accept();
+    app_.endProgram();
 }
 
 } // namespace sonarch
