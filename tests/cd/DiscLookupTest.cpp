@@ -108,8 +108,8 @@ struct CddbWindow : testing::Test {
     void addDisc(const QString& category, const QByteArray& dtitle, const QList<QByteArray>& titles,
                  const QByteArray& extd = {}) {
         server.add({category, id,
-                    LoopbackCddbServer::entryText(id, toc.Offsets, toc.Seconds, dtitle, "1999", "Alt Rock", titles,
-                                                  extd),
+                    LoopbackCddbServer::entryText(id, toc.Offsets, toc.Seconds, dtitle, "1999", "Alt Rock",
+                                                  titles, extd),
                     dtitle});
     }
     // Opens View > "CDDB" and runs step in the window; OK closes it unless step did.
@@ -137,7 +137,9 @@ TEST_F(CddbWindow, OneMatchFromTheViewMenuFillsTheWindowTheTitlesAndTheRipTags) 
         fromMenu(
             [&](QWidget* d) {
                 EXPECT_TRUE(enabled(d, "GetDataFromFile"));
-                EXPECT_EQ(rows(d), (QStringList{" Track 01 \r 00:02", " Track 02 \r 00:02", " Track 03 \r 00:02"}));
+                EXPECT_EQ(rows(d),
+                          (QStringList{" Track 01 \r 00:02", " Track 02 \r 00:02", " Track 03 \r 00:02"}));
+                d->grab().save(QDir::tempPath() + "/frmCDDB-before.png");
                 for (const char* name : {"cmdDiscInfo", "cmdAddID", "cmdUpdate"})
                     EXPECT_FALSE(enabled(d, name)) << name;
                 ModalScript::click(d, "cmdGetData");
@@ -158,8 +160,7 @@ TEST_F(CddbWindow, OneMatchFromTheViewMenuFillsTheWindowTheTitlesAndTheRipTags) 
             script);
         EXPECT_TRUE(prompter.boxes.isEmpty()) << prompter.texts().join("|").toStdString();
         const ProgramState& s = app->state();
-        EXPECT_EQ(s.TitleList,
-                  (QStringList{"Intro ", "Duet ", "A title of exactly forty characters long "}));
+        EXPECT_EQ(s.TitleList, (QStringList{"Intro ", "Duet ", "A title of exactly forty characters long "}));
         EXPECT_EQ(s.cd.TrackTitles[3], "A title of exactly forty chara");
         EXPECT_EQ(s.cd.TrackArtists[1], "Test Artist");
         EXPECT_EQ(s.cd.TrackArtists[2], "Guest Singer");
@@ -193,6 +194,7 @@ TEST_F(CddbWindow, SeveralMatchesGoThroughTheChooserChosenOrCancelled) {
         });
         script.on("CddbMatchChooser", [choose](QWidget* c) {
             c->findChild<QListWidget*>("lstMatches")->setCurrentRow(1);
+            c->grab().save(QDir::tempPath() + "/CddbMatchChooser.png");
             ModalScript::click(c, choose ? "cmdOK" : "cmdCancel");
         });
         window->menuItem("mnuCDDB")->trigger();
@@ -272,6 +274,7 @@ TEST_F(CddbWindow, UnreachableServerAsksForAProxyAndNumberedErrorsShowTheirBox) 
         shownHost = text(p, "host");
         shownPort = text(p, "port");
         shownPassword = text(p, "password");
+        p->grab().save(QDir::tempPath() + "/ProxyInfo.png");
         p->findChild<QLineEdit*>("username")->setText("me");
         p->findChild<QLineEdit*>("password")->setText("s3cret");
         ModalScript::click(p, "Command1");
@@ -338,7 +341,8 @@ TEST_F(CddbWindow, CdModeStartLooksTheDiscUpAndTheTitleBoxesShowTheFoundTitles) 
     window->menuItem("mnuCdToWav")->trigger();
     EXPECT_TRUE(unchecked.finished());
     EXPECT_EQ(app->state().config.UseCddbWhenRipping, 0);
-    EXPECT_TRUE(app->jukebox().browser().titleBoxes()[0].startsWith(" Track 01")) << app->jukebox().browser().titleBoxes()[0].toStdString();
+    EXPECT_TRUE(app->jukebox().browser().titleBoxes()[0].startsWith(" Track 01"))
+        << app->jukebox().browser().titleBoxes()[0].toStdString();
 }
 
 TEST_F(CddbWindow, EditAfterNoMatchSubmitsOnSaveAndNothingOnCancel) {
@@ -466,4 +470,54 @@ TEST_F(CddbWindow, Mp3FileInfoFindsTheDiscOfAFileFromTheCacheAndAppliesIt) {
     EXPECT_EQ(found.value(1), "Two 02   00:02");
     EXPECT_EQ(app->state().TitleList, (QStringList{"One ", "Two ", "Three "}));
     EXPECT_EQ(app->state().cd.TrackTagObjects[3], "rock " + id + " 3");
+}
+
+TEST_F(CddbWindow, DiscDataCommandsOpenTheClientsDialogsAndTheMusicBrowser) {
+    addDisc("rock", "Browse Artist / Browse Album", {"One", "Two", "Three"});
+    const QString folder = test::freshFolder("browser");
+    {
+        QFile browser(folder + "/browser");
+        ASSERT_TRUE(browser.open(QIODevice::WriteOnly));
+        browser.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > \"%1/opened\"\n").arg(folder).toUtf8());
+        browser.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("BROWSER", (folder + "/browser").toUtf8());
+    SettingsStore::setValue("CDDB", "Server", "BrowserPage", "http://music.example/{genre}/{id}?q={artist}");
+    prompter.inputs = {QString("me@example.org")};
+    QString viewedTitle;
+    bool viewReadOnly = false;
+    ModalScript script;
+    script.on("frmCDDB", [](QWidget* d) {
+        ModalScript::click(d, "cmdGetData");
+        ModalScript::click(d, "cmdDiscInfo");
+        ModalScript::click(d, "cmdAbout");
+        ModalScript::click(d, "cmdRegister");
+        ModalScript::click(d, "cmdOptions");
+        ModalScript::click(d, "cmdBrowser");
+        ModalScript::click(d, "cmdQuit");
+    });
+    script.on("CddbDiscDialog", [&](QWidget* v) {
+        viewedTitle = text(v, "txtTitle");
+        viewReadOnly = v->findChild<QLineEdit*>("txtTitle")->isReadOnly();
+        v->grab().save(QDir::tempPath() + "/CddbDiscDialog.png");
+        ModalScript::click(v, "cmdClose");
+    });
+    script.on("CddbOptionsDialog", [](QWidget* o) {
+        o->grab().save(QDir::tempPath() + "/CddbOptionsDialog.png");
+        o->findChild<QLineEdit*>("txtTimeout")->setText("5");
+        ModalScript::click(o, "cmdOK");
+    });
+    window->menuItem("mnuCDDB")->trigger();
+    EXPECT_TRUE(script.finished()) << script.handled.join(",").toStdString();
+    EXPECT_EQ(viewedTitle, "Browse Album");
+    EXPECT_TRUE(viewReadOnly);
+    ASSERT_FALSE(prompter.boxes.isEmpty());
+    EXPECT_EQ(prompter.boxes[0].title, "About CDDB");
+    EXPECT_EQ(SettingsStore::value("CDDB", "User", "Email"), "me@example.org");
+    EXPECT_EQ(SettingsStore::value("CDDB", "Server", "Timeout"), "5");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(folder + "/opened").size() > 0; }, 5000));
+    QFile opened(folder + "/opened");
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    EXPECT_EQ(opened.readAll(), "http://music.example/rock/" + id + "?q=Browse%20Artist");
+    qunsetenv("BROWSER");
 }

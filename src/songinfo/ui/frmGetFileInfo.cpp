@@ -227,9 +227,10 @@ void frmGetFileInfo::showState() {
 }
 
 void frmGetFileInfo::showModal(Sonarch& app, FileLookupHost* lookup, QWidget* parent) {
-    PlayerControl& player = app.player();
-    frmGetFileInfo dialog(
-        app.state(), player.tags(), lookup, [&player] { player.MP3().CloseFile(); }, parent);
+    // On Linux a tag can be rewritten while a player holds the file open (the identifier goes in
+    // through a copy that replaces the file), so the update interrupts no song, not even the one
+    // that plays the file being updated.
+    frmGetFileInfo dialog(app.state(), app.player().tags(), lookup, {}, parent);
     dialog.exec();
 }
 
