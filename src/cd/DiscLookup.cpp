@@ -313,6 +313,9 @@ void DiscLookup::Options() {
     dialogs_.ShowCddbOptions(o);
     cddb_.SetOptions(o);
     CddbSettings::save(o);
+    // The options' offline mode and the window's box are one setting.
+    if (o.OfflineMode != chkOffline)
+        setOffline(o.OfflineMode);
 }
 
 void DiscLookup::FlushCache() {

@@ -521,3 +521,43 @@ TEST_F(CddbWindow, DiscDataCommandsOpenTheClientsDialogsAndTheMusicBrowser) {
     EXPECT_EQ(opened.readAll(), "http://music.example/rock/" + id + "?q=Browse%20Artist");
     qunsetenv("BROWSER");
 }
+
+TEST_F(CddbWindow, AFileWithoutIdentifierOffersInexactMatchesChosenOrCancelled) {
+    addDisc("rock", "Lost Artist / Lost Album", {"One", "Two", "Three"});
+    QTemporaryDir files;
+    {
+        QFile f(files.filePath("noid.mp3"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(test::shortMp3Bytes() + test::id3Block("Two", "Someone", "", "", "", 0));
+    }
+    ModalScript first;
+    fromMenu([](QWidget* d) { ModalScript::click(d, "cmdGetData"); }, first); // fills the cache
+    app->state().TitleList.clear();
+
+    QString cancelledAlbum = "unset", chosenAlbum;
+    ModalScript script;
+    script.on("frmCDDB", [](QWidget* d) {
+        ModalScript::click(d, "GetDataFromFile");
+        ModalScript::click(d, "cmdQuit");
+    });
+    script.on("frmGetFileInfo", [&](QWidget* w) {
+        auto* dialog = static_cast<frmGetFileInfo*>(w);
+        dialog->model().changeFolder(files.path());
+        dialog->model().chooseFile("noid.mp3");
+        EXPECT_FALSE(dialog->model().idPresent());
+        ModalScript::click(w, "cmdLookUpFile"); // cancelled in the chooser
+        cancelledAlbum = dialog->model().matchedAlbum;
+        ModalScript::click(w, "cmdLookUpFile"); // chosen
+        chosenAlbum = dialog->model().matchedAlbum;
+        ModalScript::click(w, "cmdQuit");
+    });
+    script.on("CddbMatchChooser", [](QWidget* c) { ModalScript::click(c, "cmdCancel"); });
+    script.on("CddbMatchChooser", [](QWidget* c) { ModalScript::click(c, "cmdOK"); });
+    window->menuItem("mnuCDDB")->trigger();
+    EXPECT_TRUE(script.finished()) << script.handled.join(",").toStdString();
+    EXPECT_EQ(prompter.texts(), QStringList{"Procedure terminated."});
+    EXPECT_EQ(prompter.last().title, "Sonarch");
+    EXPECT_TRUE(cancelledAlbum.isEmpty());
+    EXPECT_EQ(chosenAlbum, "Lost Album");
+    EXPECT_EQ(app->state().TitleList, (QStringList{"One ", "Two ", "Three "}));
+}

@@ -182,7 +182,9 @@ void CddbDialogs::editOptions(CDDBControl::CddbOptions& options, QWidget* parent
     QLineEdit* timeout =
         line("txtTimeout", QStringLiteral("Timeout (seconds)"), QString::number(options.Timeout));
     timeout->setValidator(new QIntValidator(1, 300, timeout));
+    // Shown, not edited: Flush Cache empties this folder, so it stays the program's own.
     QLineEdit* cache = line("txtCacheFolder", QStringLiteral("Cache folder"), options.CacheFolder);
+    cache->setReadOnly(true);
     auto* offline = named<QCheckBox>(&dialog, "chkOfflineMode");
     offline->setText(QStringLiteral("Answer from the cache only"));
     offline->setChecked(options.OfflineMode);
@@ -203,7 +205,6 @@ void CddbDialogs::editOptions(CDDBControl::CddbOptions& options, QWidget* parent
     options.Port = port->text().toInt() > 0 ? port->text().toInt() : options.Port;
     options.UseHttp = protocol->currentIndex() == 1;
     options.Timeout = timeout->text().toInt() > 0 ? timeout->text().toInt() : options.Timeout;
-    options.CacheFolder = cache->text().trimmed();
     options.OfflineMode = offline->isChecked();
     options.ProxyServer = proxy->text().trimmed();
     options.ProxyPort = proxyPort->text().toInt();

@@ -17,7 +17,8 @@ public:
     // "CddbDiscDialog": mode 0 shows the disc, 1 also each track's artist and notes, 2 edits them.
     // Answers CDDBControl::kDiscEdited when an edit was saved (disc then holds it), else 0.
     static int showDisc(CDDBControl::CddbDisc& disc, int mode, QWidget* parent);
-    // "CddbOptionsDialog": server, port, protocol, cache folder, offline mode, timeout and proxy.
+    // "CddbOptionsDialog": server, port, protocol, offline mode, timeout and proxy; the cache
+    // folder is shown only.
     // The password box starts empty; left empty it keeps the password as it was. Cancel leaves
     // options as they were.
     static void editOptions(CDDBControl::CddbOptions& options, QWidget* parent);
