@@ -158,6 +158,7 @@ void DiscLookup::Unload() {
 
 void DiscLookup::GetData() {
     ProgramState& s = app_.state();
+    dialogs_.SetTrackTitleEnabled(true);
     discInfoEnabled = addIdEnabled = updateEnabled = false;
     discTitle.clear();
     discArtist.clear();
@@ -255,6 +256,7 @@ void DiscLookup::takeDisc(const CDDBControl::CddbDisc& disc, bool fromFile) {
         info.TrackYears[t] = (track.Year.isEmpty() ? disc.Year : track.Year).left(4);
         info.TagAlbum = disc.Title.left(30);
     }
+    dialogs_.SetTrackTitleEnabled(false);
     discInfoEnabled = addIdEnabled = true;
     updateEnabled = s.config.CddbOffline == 0;
     status = kReadComplete;

@@ -29,6 +29,8 @@ public:
     virtual void ShowCddbAbout() = 0;
     virtual void ShowServiceUserInfo(CDDBControl::UserInfo& info) = 0;
     virtual void ShowFileInfo(FileLookupHost& lookup) = 0;
+    // The main window's "Track start title" box: a looked-up disc names the tracks itself.
+    virtual void SetTrackTitleEnabled(bool enabled) = 0;
 };
 
 // The logic of the disc lookup window: looks the CD in the drive up through the lookup client,

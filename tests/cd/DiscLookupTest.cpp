@@ -329,6 +329,7 @@ TEST_F(CddbWindow, CdModeStartLooksTheDiscUpAndTheTitleBoxesShowTheFoundTitles) 
     EXPECT_TRUE(boxes[0].startsWith("First")) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[2].startsWith("Third")) << boxes[2].toStdString();
     EXPECT_EQ(app->state().cd.TagAlbum, "Mode Album");
+    EXPECT_FALSE(window->findChild<QLineEdit*>("txtTrackTitle")->isEnabled()) << "the disc names the tracks";
     window->menuItem("mnuCdToWav")->trigger(); // leave
 
     // "Use CDDB when ripping a CD" unchecked before OK: the plain rows.
@@ -341,6 +342,7 @@ TEST_F(CddbWindow, CdModeStartLooksTheDiscUpAndTheTitleBoxesShowTheFoundTitles) 
     window->menuItem("mnuCdToWav")->trigger();
     EXPECT_TRUE(unchecked.finished());
     EXPECT_EQ(app->state().config.UseCddbWhenRipping, 0);
+    EXPECT_FALSE(window->findChild<QLineEdit*>("txtTrackTitle")->isEnabled()) << "the lookup found the disc";
     EXPECT_TRUE(app->jukebox().browser().titleBoxes()[0].startsWith(" Track 01"))
         << app->jukebox().browser().titleBoxes()[0].toStdString();
 }

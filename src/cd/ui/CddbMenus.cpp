@@ -17,16 +17,21 @@ void CddbMenus::wire(QWidget& window, Sonarch& app) {
         return;
     QWidget* w = &window;
     Sonarch* a = &app;
+    // The main window's own "Track start title" box, which a looked-up disc makes needless.
+    const auto trackTitle = [w](bool enabled) {
+        if (auto* box = w->findChild<QWidget*>(QStringLiteral("txtTrackTitle")))
+            box->setEnabled(enabled);
+    };
     if (auto* item = window.findChild<QAction*>(QStringLiteral("mnuCDDB"))) {
-        QObject::connect(item, &QAction::triggered, w, [a, w] {
+        QObject::connect(item, &QAction::triggered, w, [a, w, trackTitle] {
             TagOperations::ClearTag(a->state().cd, a->state().wm);
-            frmCDDB::showModal(*a, true, w);
+            frmCDDB::showModal(*a, true, w, trackTitle);
         });
     }
     // A CD mode asks for the lookup before it lists the tracks: the tags start empty.
-    cd->modes().hooks().ShowLookupDialog = [a, w] {
+    cd->modes().hooks().ShowLookupDialog = [a, w, trackTitle] {
         TagOperations::ClearTag(a->state().cd, a->state().wm);
-        frmCDDB::showModal(*a, false, w);
+        frmCDDB::showModal(*a, false, w, trackTitle);
     };
 }
 

@@ -134,11 +134,13 @@ frmCDDB::~frmCDDB() {
         QApplication::restoreOverrideCursor();
 }
 
-void frmCDDB::showModal(Sonarch& app, bool fileInfoButton, QWidget* parent) {
+void frmCDDB::showModal(Sonarch& app, bool fileInfoButton, QWidget* parent,
+                        std::function<void(bool)> trackTitleEnabled) {
     auto* cd = app.findChild<CdAudio*>();
     if (!cd)
         return;
     frmCDDB dialog(app, *cd, parent);
+    dialog.trackTitleEnabled_ = std::move(trackTitleEnabled);
     dialog.model().Load(fileInfoButton);
     dialog.exec();
 }
@@ -231,6 +233,11 @@ void frmCDDB::ShowCddbAbout() {
 
 void frmCDDB::ShowServiceUserInfo(CDDBControl::UserInfo& info) {
     CddbDialogs::editUserInfo(info);
+}
+
+void frmCDDB::SetTrackTitleEnabled(bool enabled) {
+    if (trackTitleEnabled_)
+        trackTitleEnabled_(enabled);
 }
 
 void frmCDDB::ShowFileInfo(FileLookupHost& lookup) {

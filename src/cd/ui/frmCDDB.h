@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -27,7 +29,9 @@ public:
 
     // Loads the window (its load steps, which may ask questions before it shows) and shows it
     // modally. fileInfoButton: "Get MP3 File Info" starts enabled, as from the View menu.
-    static void showModal(Sonarch& app, bool fileInfoButton, QWidget* parent = nullptr);
+    // trackTitleEnabled enables or disables the main window's "Track start title" box.
+    static void showModal(Sonarch& app, bool fileInfoButton, QWidget* parent = nullptr,
+                          std::function<void(bool)> trackTitleEnabled = {});
 
     std::optional<CDDBControl::CddbDisc> ChooseMatch(const QVector<CDDBControl::CddbDisc>& matches) override;
     int ShowDiscDialog(CDDBControl::CddbDisc& disc, int mode) override;
@@ -36,6 +40,7 @@ public:
     void ShowCddbAbout() override;
     void ShowServiceUserInfo(CDDBControl::UserInfo& info) override;
     void ShowFileInfo(FileLookupHost& lookup) override;
+    void SetTrackTitleEnabled(bool enabled) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -47,6 +52,7 @@ private:
 
     Sonarch& app_;
     DiscLookup model_;
+    std::function<void(bool)> trackTitleEnabled_;
     bool busyShown_ = false;
     bool unloaded_ = false;
     QCheckBox* chkFileTOC_;
