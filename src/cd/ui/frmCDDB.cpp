@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
 namespace sonarch {
@@ -137,8 +138,13 @@ frmCDDB::~frmCDDB() {
 void frmCDDB::showModal(Sonarch& app, bool fileInfoButton, QWidget* parent,
                         std::function<void(bool)> trackTitleEnabled) {
     auto* cd = app.findChild<CdAudio*>();
-    if (!cd)
+    // The load steps wait for the network before the window is modal: a second click on the
+    // menu meanwhile opens no second window.
+    static bool open = false;
+    if (!cd || open)
         return;
+    open = true;
+    const auto closed = qScopeGuard([] { open = false; });
     frmCDDB dialog(app, *cd, parent);
     dialog.trackTitleEnabled_ = std::move(trackTitleEnabled);
     dialog.model().Load(fileInfoButton);
