@@ -173,10 +173,9 @@ void DiscLookup::GetData() {
     serviceCheck(false);
     if (!cdRipMode() && !driveReadyOrSay())
         return;
-    discToc_ = {};
+    // The reader belongs to the window thread; its table of contents is read here.
+    discToc_ = CDDBControl::GetCdToc(cd_.reader());
     CDDBControl* c = &cddb_;
-    MMCDReaderX* reader = &cd_.reader();
-    discToc_ = blocking([reader] { return CDDBControl::GetCdToc(*reader); });
     if (discToc_.isEmpty()) {
         Prompter::current().message(kNoCdId, kProgramTitle, MsgButtons::Ok, MsgIcon::None);
         status = kNoCdId;
@@ -357,8 +356,7 @@ void DiscLookup::EditUpdate() {
 void DiscLookup::ShowBrowser() {
     if (!serviceCheck(true))
         return;
-    MMCDReaderX* reader = &cd_.reader();
-    const CDDBControl::Toc toc = blocking([reader] { return CDDBControl::GetCdToc(*reader); });
+    const CDDBControl::Toc toc = CDDBControl::GetCdToc(cd_.reader());
     if (!toc.isEmpty() && !(toc == discToc_))
         GetData();
     if (!currentDisc_)
