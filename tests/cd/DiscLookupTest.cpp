@@ -563,3 +563,35 @@ TEST_F(CddbWindow, AFileWithoutIdentifierOffersInexactMatchesChosenOrCancelled) 
     EXPECT_EQ(chosenAlbum, "Lost Album");
     EXPECT_EQ(app->state().TitleList, (QStringList{"One ", "Two ", "Three "}));
 }
+
+TEST_F(CddbWindow, ADiscOfNinetyFiveTracksIsListedWholeButTaggedOnlyToTrackNinety) {
+    // More tracks than the CD in the drive: the rows past its third end after the number.
+    QList<QByteArray> titles;
+    QVector<int> offsets;
+    for (int i = 0; i < 95; ++i) {
+        titles << "Song " + QByteArray::number(i + 1);
+        offsets << 150 + i * 150;
+    }
+    server.add({"misc", id,
+                LoopbackCddbServer::entryText(id, offsets, 200, "Many / Tracks", "2002", "", titles),
+                "Many / Tracks"});
+    QStringList shown;
+    ModalScript script;
+    fromMenu(
+        [&](QWidget* d) {
+            ModalScript::click(d, "cmdGetData");
+            shown = rows(d);
+            EXPECT_EQ(text(d, "lblTrackCount"), "95 Tracks");
+        },
+        script);
+    ASSERT_EQ(shown.size(), 95);
+    EXPECT_EQ(shown[2], "Song 3 03   00:02");
+    EXPECT_EQ(shown[3], "Song 4 04 ");
+    EXPECT_EQ(shown[94], "Song 95 95 ");
+    const ProgramState& s = app->state();
+    ASSERT_EQ(s.TitleList.size(), 95);
+    EXPECT_EQ(s.TitleList[94], "Song 95 ");
+    EXPECT_EQ(s.cd.TrackTitles[90], "Song 90");
+    EXPECT_EQ(s.cd.TrackTagObjects[90], "misc " + id + " 90");
+    EXPECT_EQ(s.cd.TagArtist, "Many"); // track 90's, the last one with per-track data
+}
