@@ -4,6 +4,7 @@
 #include "cd/ui/frmCDDB.h"
 #include "jukebox/FolderBrowser.h"
 #include "jukebox/Jukebox.h"
+#include "jukebox/PlayerControl.h"
 #include "platform/CDDBControl.h"
 #include "platform/CddbTagger.h"
 #include "platform/MMCDReaderX.h"
@@ -594,4 +595,30 @@ TEST_F(CddbWindow, ADiscOfNinetyFiveTracksIsListedWholeButTaggedOnlyToTrackNinet
     EXPECT_EQ(s.cd.TrackTitles[90], "Song 90");
     EXPECT_EQ(s.cd.TrackTagObjects[90], "misc " + id + " 90");
     EXPECT_EQ(s.cd.TagArtist, "Many"); // track 90's, the last one with per-track data
+}
+
+TEST_F(CddbWindow, ALookupAtTheCdModesStartNamesTheRippedFiles) {
+    addDisc("rock", "Rip Artist / Rip Album", {"Opening", "Middle", "Closing"});
+    ProgramState& s = app->state();
+    s.config.UseCddbWhenRipping = 1;
+    s.config.AutoCreateFolders = 1;
+    s.config.NormalizeAfterRip = 0;
+    s.start.MainWindowActivated = true;
+    const QString out = s.ProgramFolder + "/rips/";
+    QDir().mkpath(out);
+    ModalScript script;
+    script.on("frmCDDB", [](QWidget* d) {
+        ModalScript::click(d, "cmdGetData");
+        ModalScript::click(d, "cmdQuit");
+    });
+    window->menuItem("mnuCdToWav")->trigger();
+    ASSERT_TRUE(script.finished());
+    s.CurrentFolder = out; // the folder the user browses to in the mode
+    app->jukebox().browser().TitlePress(1);
+    app->player().PlayPressed();
+    app->player().StartQueueItem();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.boxes.isEmpty(); }, 20000));
+    EXPECT_EQ(prompter.last().text, "Ripping complete.....Files saved in " + out)
+        << prompter.texts().join("|").toStdString();
+    EXPECT_TRUE(QFile::exists(out + "Middle.WAV")) << QDir(out).entryList().join(",").toStdString();
 }
