@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -293,8 +294,17 @@ TEST_F(CddbWindow, UnreachableServerAsksForAProxyAndNumberedErrorsShowTheirBox) 
     const CDDBControl::CddbOptions o = cd().cddb().GetOptions();
     EXPECT_EQ(o.ProxyUserName, "me");
     EXPECT_EQ(o.ProxyPassword, "s3cret");
-    // The password never reaches the settings.
-    EXPECT_NE(SettingsStore::value("CDDB", "Proxy", "Password", "none"), "s3cret");
+    // The password never reaches the settings or any other file of the user's.
+    for (const QByteArray& home :
+         {qgetenv("XDG_CONFIG_HOME"), qgetenv("XDG_DATA_HOME"), qgetenv("SONARCH_HOME")}) {
+        QDirIterator files(QString::fromLocal8Bit(home), QDir::Files | QDir::Hidden,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.size() < 10 * 1024 * 1024 && file.open(QIODevice::ReadOnly))
+                EXPECT_FALSE(file.readAll().contains("s3cret")) << file.fileName().toStdString();
+        }
+    }
 
     // A server that fails the query: its numbered error, then the no-match box.
     SettingsStore::setValue("CDDB", "Proxy", "Host", "");
