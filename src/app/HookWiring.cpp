@@ -40,9 +40,6 @@ const std::vector<DeliberatelyEmptyHook>& HookWiring::deliberatelyEmpty() {
     static constexpr std::string_view kRipping =
         "CD ripping end to end: CD to MP3 and CD to WMA, the encoder look in the CD modes, errors, stop and "
         "the end of a batch";
-    static constexpr std::string_view kEncoding =
-        "Encoding: every choice reaches the encoder, the encoder look in every mode, and no user file "
-        "overwritten or deleted without asking";
     static const std::vector<DeliberatelyEmptyHook> list = {
         {"CdModeHooks", "CreateDirectory", kRipping},
         {"CdModeHooks", "SetLook", kRipping},
@@ -50,14 +47,9 @@ const std::vector<DeliberatelyEmptyHook>& HookWiring::deliberatelyEmpty() {
         {"CdModeHooks", "QuitEncoderMode", kRipping},
         {"CdEncodeHooks", "EncodeMp3", kRipping},
         {"CdEncodeHooks", "EncodeWma", kRipping},
-        {"EncoderModeHooks", "ArchiveState", kRipping},
-        {"EncoderModeHooks", "StopEncoding", kRipping},
-        {"EncoderModeHooks", "AbortExtract", kRipping},
         {"WmEncodingJobs::Hooks", "FinishedCdTrackFile", kRipping},
         {"WmEncodingJobs::Hooks", "WMEncComplete", kRipping},
         {"WmEncodingJobs::Hooks", "PointPlayerAt", kRipping},
-        {"SetupHooks", "EnableBitRateList", kEncoding},
-        {"ConvertFromFile::Hooks", "EncoderLook", kEncoding},
     };
     return list;
 }

@@ -417,6 +417,10 @@ void PlayerControl::ShowStopPressed() {
     set(stopPicture_, int(StopDown));
 }
 
+void PlayerControl::SetActivityLight(bool green) {
+    set(lampGreen_, green);
+}
+
 void PlayerControl::PlayPictureBack() {
     set(playPicture_, int(PlayUp));
 }
@@ -498,9 +502,10 @@ void PlayerControl::startSong() {
             const MsgAnswer answer = Prompter::current().message(
                 QStringLiteral("WAV file already exists - overwrite?"), QStringLiteral("MP3 to WAV"),
                 MsgButtons::YesNo, MsgIcon::Warning);
+            // The decode writes a side file that takes the WAV's name only when it is complete, so
+            // a stopped or failed decode leaves this file as it was.
             if (answer != MsgAnswer::Yes)
                 return;
-            QFile::remove(wav);
         }
     }
     if (state_.queue.isEmpty()) {
@@ -841,9 +846,20 @@ void PlayerControl::onEndOfStream() {
     onPlayEnded();
 }
 
+void PlayerControl::endStreamBuffering() {
+    // A stream stopped or failed while it buffered never reports the end of its buffering: the
+    // progress ticks must not go on writing a stale percentage.
+    if (!state_.player.StreamBuffering)
+        return;
+    state_.player.StreamBuffering = false;
+    if (!state_.player.FadeStopActive)
+        timer1_.stop();
+}
+
 void PlayerControl::onPlayStateChange(int /*oldState*/, int newState) {
     if (newState != MediaPlayer::Stopped)
         return;
+    endStreamBuffering();
     setPlaying(false);
     set(videoPanelVisible_, false);
     set(vuTimerOn_, false);
@@ -854,9 +870,9 @@ void PlayerControl::onPlayStateChange(int /*oldState*/, int newState) {
 }
 
 void PlayerControl::onMediaError() {
+    endStreamBuffering();
     if (mp_.ErrorCode() == MediaPlayer::kErrorNotFound) {
-        Prompter::current().message(QStringLiteral("Open Error - File Not Found / No Internet Connection"),
-                                    kOpenTitle, MsgButtons::Ok, MsgIcon::Warning);
+        Prompter::current().message(kOpenErrorText, kOpenTitle, MsgButtons::Ok, MsgIcon::Warning);
     } else if (mp_.ErrorDescription() != QLatin1String("An unknown error has occurred.")) {
         Prompter::current().message(mp_.ErrorDescription(), QStringLiteral("Media Error"), MsgButtons::Ok,
                                     MsgIcon::Critical);
