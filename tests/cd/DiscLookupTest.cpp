@@ -632,3 +632,42 @@ TEST_F(CddbWindow, ALookupAtTheCdModesStartNamesTheRippedFiles) {
         << prompter.texts().join("|").toStdString();
     EXPECT_TRUE(QFile::exists(out + "Middle.WAV")) << QDir(out).entryList().join(",").toStdString();
 }
+
+TEST_F(CddbWindow, MusicBrowserLooksUpAnotherDiscInTheDriveFirst) {
+    addDisc("rock", "First / Disc", {"a", "b", "c"});
+    const QString folder = test::freshFolder("browser");
+    {
+        QFile browser(folder + "/browser");
+        ASSERT_TRUE(browser.open(QIODevice::WriteOnly));
+        browser.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > \"%1/opened\"\n").arg(folder).toUtf8());
+        browser.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("BROWSER", (folder + "/browser").toUtf8());
+    SettingsStore::setValue("CDDB", "Server", "BrowserPage", "http://music.example/{title}");
+    QStringList afterBrowser;
+    ModalScript script;
+    script.on("frmCDDB", [&](QWidget* d) {
+        ModalScript::click(d, "cmdGetData");
+        // Another disc goes into the drive; the server knows it too.
+        QByteArray other;
+        test::writeCdImage(disc.path(), {150, 150, 150, 150}, other);
+        const CDDBControl::Toc toc2 = CDDBControl::GetCdToc(cd().reader());
+        const QByteArray id2 = QByteArray::number(CDDBControl::DiscIdOf(toc2), 16).rightJustified(8, '0');
+        server.add({"jazz", id2,
+                    LoopbackCddbServer::entryText(id2, toc2.Offsets, toc2.Seconds, "Second / Disc", "2003",
+                                                  "", {"w", "x", "y", "z"}),
+                    "Second / Disc"});
+        ModalScript::click(d, "cmdBrowser");
+        afterBrowser = rows(d);
+        ModalScript::click(d, "cmdQuit");
+    });
+    window->menuItem("mnuCDDB")->trigger();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(afterBrowser.size(), 4);
+    EXPECT_EQ(app->state().TitleList, (QStringList{"w ", "x ", "y ", "z "}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(folder + "/opened").size() > 0; }, 5000));
+    QFile opened(folder + "/opened");
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    EXPECT_EQ(opened.readAll(), "http://music.example/Disc");
+    qunsetenv("BROWSER");
+}
