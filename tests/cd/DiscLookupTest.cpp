@@ -671,3 +671,37 @@ TEST_F(CddbWindow, MusicBrowserLooksUpAnotherDiscInTheDriveFirst) {
     EXPECT_EQ(opened.readAll(), "http://music.example/Disc");
     qunsetenv("BROWSER");
 }
+
+TEST_F(CddbWindow, GetFileInfoShowsTheDiscOfAFileOrSaysItHasNoId) {
+    addDisc("rock", "Info Artist / Info Album", {"One", "Two", "Three"});
+    QTemporaryDir files;
+    const QString withId = files.filePath("with.mp3"), without = files.filePath("without.mp3");
+    for (const QString& path : {withId, without}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(test::shortMp3Bytes());
+    }
+    ASSERT_TRUE(CddbTagger::WriteTagToFile({"rock", CDDBControl::DiscIdOf(toc), 1}, withId));
+    QString shownTitle, status;
+    ModalScript script;
+    script.on("frmCDDB", [&](QWidget* d) {
+        DiscLookup& lookup = static_cast<frmCDDB*>(d)->model();
+        QString name = withId;
+        lookup.GetFileInfo(name);
+        name = without;
+        lookup.GetFileInfo(name);
+        status = text(d, "lblStatus");
+        ModalScript::click(d, "cmdQuit");
+    });
+    script.on("CddbDiscDialog", [&](QWidget* v) {
+        shownTitle = text(v, "txtTitle");
+        ModalScript::click(v, "cmdClose");
+    });
+    window->menuItem("mnuCDDB")->trigger();
+    EXPECT_TRUE(script.finished()) << script.handled.join(",").toStdString();
+    EXPECT_EQ(shownTitle, "Info Album");
+    EXPECT_EQ(prompter.texts(), QStringList{"File has no ID"});
+    EXPECT_EQ(prompter.last().title, "CDDB");
+    EXPECT_EQ(prompter.last().icon, MsgIcon::Warning);
+    EXPECT_EQ(status, "Waiting for user selection");
+}
