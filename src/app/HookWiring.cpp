@@ -37,14 +37,10 @@ QString text(std::string_view view) {
 
 const std::vector<DeliberatelyEmptyHook>& HookWiring::deliberatelyEmpty() {
     // Steps of work still open elsewhere, named by the work that fills them.
-    static constexpr std::string_view kLookup =
-        "Disc lookup: the CDDB dialog, the lookup component with its own dialogs, options, cache, proxy and "
-        "disc data commands";
     static constexpr std::string_view kRipping =
         "CD ripping end to end: CD to MP3 and CD to WMA, the encoder look in the CD modes, errors, stop and "
         "the end of a batch";
     static const std::vector<DeliberatelyEmptyHook> list = {
-        {"CdModeHooks", "ShowLookupDialog", kLookup},
         {"CdModeHooks", "CreateDirectory", kRipping},
         {"CdModeHooks", "SetLook", kRipping},
         {"CdModeHooks", "SetTrackProgress", kRipping},

@@ -4,9 +4,9 @@
 #include "app/Sonarch.h"
 #include "cd/CdModes.h"
 #include "cd/CdRipPipeline.h"
+#include "cd/CddbSettings.h"
 #include "jukebox/PlayerControl.h"
 #include "platform/MMCDReaderX.h"
-#include "platform/SettingsStore.h"
 
 namespace sonarch {
 
@@ -38,26 +38,14 @@ void CdAudio::InitReader() {
 }
 
 CDDBControl::Toc CdAudio::GetCdToc() {
-    CDDBControl::Toc toc;
-    if (!reader_->DriveReady())
-        return toc;
-    const auto& tracks = reader_->Tracks();
-    for (const MMCDReaderX::Track& t : tracks)
-        toc.Offsets.append(t.ValueA + 150); // the lookup counts the 2-second lead-in
-    const MMCDReaderX::Track& last = tracks.constLast();
-    toc.Seconds = (last.ValueA + reader_->TrackLength(last.TrackId) + 150) / 75;
-    return toc;
+    return CDDBControl::GetCdToc(*reader_);
 }
 
 void CdAudio::ApplyCddbOptions() {
     CDDBControl::CddbOptions o = cddb_->GetOptions();
+    CddbSettings::load(o);
     o.CacheFolder = app_.state().ProgramFolder + QStringLiteral("/CDDBCache");
     o.OfflineMode = app_.state().config.CddbOffline == 1;
-    const QString section = QStringLiteral("CDDB"), key = QStringLiteral("Server");
-    o.Server = SettingsStore::value(section, key, QStringLiteral("Name"), QStringLiteral("gnudb.gnudb.org"));
-    bool ok = false;
-    const int port = SettingsStore::value(section, key, QStringLiteral("Port")).toInt(&ok);
-    o.Port = ok && port > 0 && port < 65536 ? port : 8880;
     cddb_->SetOptions(o);
 }
 

@@ -14,6 +14,7 @@ struct CdTrackInfo {
     std::array<QString, kTracks> TrackTitles;  // 30 characters
     std::array<QString, kTracks> TrackArtists; // 30: the track artist, else the disc artist
     std::array<QString, kTracks> TrackYears;   // 4: the track year, else the disc year
+    std::array<QString, kTracks> TrackTagObjects; // the track's disc identifier ("rock 0a0b0c0d 3")
     QString TagArtist;                         // disc artist, 30
     QString TagAlbum;                          // disc title, 30
     QString CddbGenre;                         // genre text of the last looked-up disc
