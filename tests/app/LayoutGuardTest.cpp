@@ -395,7 +395,7 @@ TEST_F(LayoutGuardTest, DialogsOfTheMenus) {
                   {"mnuAbout", "FrmGeneral"},     {"mnuTips", "frmTip"},
                   {"mnuWeb", "frmWeb"},           {"mnuConvertFromFile", "frmConvert"},
                   {"mnuLineIn", "frmLineIn"},     {"mnuMiniPlayer", "FrmMiniPlayer"},
-                  {"mnuStations", "frmStations"}};
+                  {"mnuCDDB", "frmCDDB"},         {"mnuStations", "frmStations"}};
     for (const auto& [item, name] : opened)
         walkOpened(item, name);
 }
