@@ -47,6 +47,8 @@ const QStringList kMeantOverlaps = {
     // The page counter fills the room between the two page arrows, edge to edge.
     "Form1: lblInfoPageNumber / cmdInfoLeft",
     "Form1: lblInfoPageNumber / cmdInfoRight",
+    // The mini player's position knob rides on its track too.
+    "FrmMiniPlayer: imgButtonSong / imgSLiderSong",
 };
 
 // Controls placed past their parent's edge on purpose: "window: control".
@@ -61,13 +63,11 @@ const QStringList kMeantOutside = {
 // Windows another piece of work is reworking now; their findings are reported but do not fail
 // the guard yet. Each names the issue that will take it off this list.
 const QStringList kPending = {
-    "FrmMiniPlayer (issue 19: skins and mini player)",
     "frmStations (issue 20: web radio)",
     "frmWeb (issue 20: web radio)",
     "PanelDatabase (issue 17: song database panel)",
     "imgDataBase (issue 17: song database panel)",
     "PanelCdToMP3 (issue 16: encoder panel in the CD modes)",
-    "frmCDDB (issue 14: disc lookup dialogs)",
     "frmGetFileInfo (issue 15: the MP3 File Info dialog)",
 };
 
