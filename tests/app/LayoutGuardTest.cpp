@@ -4,6 +4,7 @@
 // to a folder, every window walked is also saved there as a PNG for a person to look at.
 #include "app/Sonarch.h"
 #include "app/ui/Form1.h"
+#include "encoding/EncoderModes.h"
 #include "jukebox/PlayerControl.h"
 #include "songinfo/ui/frmCDInfo.h"
 #include "songinfo/ui/frmGetFileInfo.h"
@@ -336,6 +337,12 @@ TEST_F(LayoutGuardTest, MainWindowInEachOfItsStates) {
             EXPECT_LE(control->mapTo(&window, QPoint(0, control->height())).y(), barBottom)
                 << control->objectName().toStdString();
     window.FullScreen();
+    for (const auto& [look, state] : {std::pair{EncoderModes::Look::WavToMp3, "wavToMp3"},
+                                      std::pair{EncoderModes::Look::CdToWma, "cdToWma"}}) {
+        app.encoderModes().EncoderLook(look);
+        walkMain(QLatin1String(state));
+    }
+    app.encoderModes().EncoderLook(EncoderModes::Look::Player);
 }
 
 TEST_F(LayoutGuardTest, EveryEditorKeyShowsOnItsToolbar) {
