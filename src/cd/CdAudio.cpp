@@ -4,8 +4,13 @@
 #include "app/Sonarch.h"
 #include "cd/CdModes.h"
 #include "cd/CdRipPipeline.h"
+#include "encoding/ConvertFromFile.h"
+#include "encoding/EncoderModes.h"
+#include "encoding/Mp3enc2.h"
+#include "encoding/WmEncoding.h"
 #include "jukebox/PlayerControl.h"
 #include "platform/MMCDReaderX.h"
+#include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 
 namespace sonarch {
@@ -20,6 +25,7 @@ CdAudio::CdAudio(Sonarch& app)
     app_.player().hooks().StartCdExtraction = [this] { ripper_->StartExtraction(); };
     app_.player().hooks().AbortExtract = [this] { ripper_->AbortExtract(); };
     wireSetup();
+    wireEncoders();
     app_.hooks().InitCdReader = [this] { InitReader(); };
     app_.hooks().CloseCdReader = [this] {
         reader_->AbortExtract();
@@ -67,6 +73,8 @@ void CdAudio::ApplyDisc(const CDDBControl::CddbDisc& disc) {
     cd.TagArtist = disc.Artist.left(30);
     cd.TagAlbum = disc.Title.left(30);
     cd.CddbGenre = disc.Genre;
+    cd.CddbCategory = disc.Category;
+    cd.CddbDiscId = disc.DiscId;
     s.TitleList.clear();
     for (int i = 0; i < disc.Tracks.size() && i + 1 < CdTrackInfo::kTracks; ++i) {
         const CDDBControl::CddbTrack& t = disc.Tracks[i];
@@ -77,6 +85,34 @@ void CdAudio::ApplyDisc(const CDDBControl::CddbDisc& disc) {
         QString title = t.Title;
         title.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
         s.TitleList.append(title + QLatin1Char(' '));
+    }
+}
+
+void CdAudio::wireEncoders() {
+    CdModeHooks& h = modes_->hooks();
+    h.QuitEncoderMode = [this] { app_.encoderModes().QuitEncoderMode(); };
+    h.ConfirmAbortDeviceEncoding = [this] {
+        WmEncoding& wm = app_.wmEncoding();
+        const ConvertFromFile::Hooks& c = wm.convert().hooks();
+        if (!c.DeviceSessionActive || !c.DeviceSessionActive())
+            return true;
+        if (Prompter::current().message(
+                QStringLiteral("You have a device encoding session in progress. Abort this session?"),
+                QStringLiteral("Line-In"), MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
+            return false;
+        wm.encoder().StopEncoding();
+        callHook(c.AbortDeviceSession);
+        return true;
+    };
+    WmEncodingJobs::Hooks& jobs = app_.wmEncoding().jobs().hooks();
+    jobs.WMEncComplete = [this] { ripper_->WMEncComplete(); };
+    jobs.FinishedCdTrackFile = [this] { return ripper_->FinishedCdTrackFile(); };
+    if (!jobs.SourceSeconds) {
+        jobs.SourceSeconds = [](const QString& path) {
+            WavInfo info;
+            return readWavInfo(path, info) && info.sampleRate > 0 ? double(info.frames()) / info.sampleRate
+                                                                  : 0.0;
+        };
     }
 }
 

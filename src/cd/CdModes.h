@@ -10,15 +10,12 @@ namespace sonarch {
 class MMCDReaderX;
 class Sonarch;
 
-// What the CD modes need from windows and other subsystems. An empty entry is a skipped step.
+// What the CD modes need from windows and other subsystems.
 struct CdModeHooks {
     std::function<bool()> ConfirmAbortDeviceEncoding; // false: the caller returns at once
     std::function<void()> ShowLookupDialog;           // frmCDDB, modal
     std::function<void()> ShowTagInfo;                // frmCDInfo, modal
-    std::function<void()> CreateDirectory;            // the automatic artist/album folders
     std::function<void()> QuitEncoderMode;
-    std::function<void(bool encoderLook)> SetLook;             // the encoder panel or the player look
-    std::function<void(const QString& text)> SetTrackProgress; // lblTrackProgress
 };
 
 // The three CD modes (CD to WAV, MP3 and WMA) and the track rows in the title boxes. Row
@@ -40,6 +37,9 @@ public:
     static int TrackNumberOf(const QString& row, bool lookupRows);
     static QString TitleOf(const QString& lookupRow) { return lookupRow.left(lookupRow.size() - 11); }
 
+    // The menu commands: each leaves any other encoder mode first, then enters its mode, or
+    // leaves its mode when it is on. The queue is parked once on entering and restored once on
+    // leaving, in whatever order the modes are chosen.
     void mnuCdToWav();
     void mnuCDtoMP3();
     void mnuCDtoWMA();
@@ -47,18 +47,29 @@ public:
     // Leaves a CD mode that is on (whatever the type), else enters the mode of type
     // (0 WAV, 1 MP3, 2 WMA) and lists the disc's tracks.
     void GetAudioTracks(int type);
+    // The automatic artist/album output folder: asks for the tags first when they are missing
+    // (not in CD to WAV), makes the folders and moves the folder list there.
+    void CreateDirectory();
+
+    // The encoder look of the mode that is on: -1 the player look, else the mode's type.
+    int lookType() const { return lookType_; }
 
 Q_SIGNALS:
     void modeChanged(); // a CD mode was entered or left
+    void lookChanged();
+    void trackProgressText(const QString& text); // lblTrackProgress
 
 private:
+    void menuCommand(int type, const QString& label);
     void leave();
     void enter(int type);
     bool readTracks(); // false: the mode was left again
+    void quitEncoderMode();
 
     Sonarch& app_;
     MMCDReaderX& reader_;
     CdModeHooks hooks_;
+    int lookType_ = -1;
 };
 
 } // namespace sonarch

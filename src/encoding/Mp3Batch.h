@@ -30,6 +30,10 @@ public:
     void setVbrIndex(int index) { vbr_ = index; }
     void setTrackTitleBase(const QString& text) { trackTitleBase_ = text; }
     void setGenre(int genre) { genre_ = genre; }
+    // The panel's choices as the CD-to-MP3 rip reads them for each track.
+    QString bitRateText() const { return bitRateText_; }
+    int vbrIndex() const { return vbr_; }
+    QString trackTitleBase() const { return trackTitleBase_; }
 
     // Starts the queue's current entry (the player's Play in WAV-to-MP3 mode).
     void StartWavToMp3();

@@ -205,7 +205,7 @@ void MMCDReaderX::joinWorker() {
 }
 
 bool MMCDReaderX::ExtractTrack(int trackIndex, const QString& wavPath) {
-    if (running_.load())
+    if (running_)
         return false;
     joinWorker();
     if (tracks_.isEmpty())
@@ -227,6 +227,8 @@ bool MMCDReaderX::ExtractTrack(int trackIndex, const QString& wavPath) {
     const int length = lengths_[trackIndex];
     extractStart_ = start;
     extractPosition_ = start;
+    extractedFrames_ = 0;
+    requestedFrames_ = length;
     abort_ = false;
     running_ = true;
     const QByteArray source = openSource_.toLocal8Bit();
@@ -234,6 +236,7 @@ bool MMCDReaderX::ExtractTrack(int trackIndex, const QString& wavPath) {
     worker_ = std::thread([this, source, start, length, wavPath, mode] {
         QString error;
         bool aborted = false;
+        int written = 0;
         CdIo_t* p = cdio_open(source.constData(), DRIVER_UNKNOWN);
         cdrom_drive_t* drive = p ? cdio_cddap_identify_cdio(p, CDDA_MESSAGE_FORGETIT, nullptr) : nullptr;
         cdrom_paranoia_t* paranoia = nullptr;
@@ -264,7 +267,11 @@ bool MMCDReaderX::ExtractTrack(int trackIndex, const QString& wavPath) {
                     break;
                 }
                 extractPosition_ = start + i + 1;
+                written = i + 1;
             }
+            // The data must be on disk: a full disk can refuse it only at the flush.
+            if (!out.flush() && error.isEmpty() && !aborted)
+                error = QStringLiteral("The file %1 could not be written").arg(wavPath);
             out.close();
         }
         if (paranoia)
@@ -275,11 +282,14 @@ bool MMCDReaderX::ExtractTrack(int trackIndex, const QString& wavPath) {
             cdio_destroy(p);
         if (aborted || !error.isEmpty())
             QFile::remove(wavPath);
-        running_ = false;
         QMetaObject::invokeMethod(
             this,
-            [this, error] {
+            [this, error, written] {
+                // The end is reported on the owning thread, so a new extraction can never start
+                // between the worker's end and this report and be taken for it.
                 joinWorker();
+                running_ = false;
+                extractedFrames_ = written;
                 if (!error.isEmpty())
                     Q_EMIT ExtractError(error);
                 Q_EMIT TrackExtracted();
@@ -291,7 +301,6 @@ bool MMCDReaderX::ExtractTrack(int trackIndex, const QString& wavPath) {
 
 void MMCDReaderX::AbortExtract() {
     abort_ = true;
-    joinWorker();
 }
 
 bool MMCDReaderX::PlayTrack(int valueA, int trackId) {

@@ -68,6 +68,9 @@ struct CdToWav : testing::Test {
         QDir().mkpath(out);
         app.state().CurrentFolder = out;
         app.state().config.PlayFileType = "*.MP3";
+        // The automatic folders start from here.
+        app.state().config.DefaultDirectory = out.chopped(1);
+        app.state().config.FoldersFromDefaultDir = -1;
     }
     void TearDown() override { qunsetenv("SONARCH_CD_DEVICE"); }
     CdAudio& cd() { return *app.findChild<CdAudio*>(); }
@@ -171,9 +174,11 @@ TEST_F(CdToWav, LookedUpTitlesBecomeTheRowsAndTheFileNamesWithoutPathSeparators)
     app.player().StartQueueItem();
     for (int i = 0; i < 200 && prompter.boxes.isEmpty(); ++i)
         QTest::qWait(50);
-    EXPECT_EQ(prompter.last().text, "Ripping complete.....Files saved in " + out);
-    QFile f(out + "..-Up-Down.WAV");
+    // Artist and album folders come from the lookup.
+    const QString album = out + "Band/Album/";
+    EXPECT_EQ(prompter.last().text, "Ripping complete.....Files saved in " + album);
+    QFile f(album + "..-Up-Down.WAV");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().mid(44) == pcm.mid(150 * test::kCdSector, 160 * test::kCdSector));
-    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(QDir(album).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }

@@ -17,6 +17,8 @@ struct CdTrackInfo {
     QString TagArtist;                         // disc artist, 30
     QString TagAlbum;                          // disc title, 30
     QString CddbGenre;                         // genre text of the last looked-up disc
+    QString CddbCategory;                      // the looked-up disc's key: category and id,
+    quint32 CddbDiscId = 0;                    // written into ripped MP3 files as their identifier
     bool CddbTitlesPresent = false;            // the CD track list holds looked-up titles
 };
 
