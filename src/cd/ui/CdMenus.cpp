@@ -124,36 +124,40 @@ void CdMenus::wire(QWidget& window, Sonarch& app) {
     QObject::connect(&modes, &CdModes::modeChanged, w, sync);
     modes.hooks().ShowTagInfo = [a] { frmCDInfo::showModal(*a); };
 
-    QObject::connect(&modes, &CdModes::lookChanged, w,
-                     [w, a, &modes] { applyLook(w, *a, modes.lookType()); });
-    if (auto* bitRate = control<QComboBox>(w, "cboBitRate")) {
-        QObject::connect(bitRate, &QComboBox::activated, &modes, [a, &modes](int row) {
-            if (modes.lookType() == 2)
-                a->wmEncoding().jobs().SelectBitRateRow(row);
-        });
-    }
+    // The menus are built before the encoder panel: its controls are looked up when shown.
+    QObject::connect(&modes, &CdModes::lookChanged, w, [w, a, &modes] {
+        applyLook(w, *a, modes.lookType());
+        if (auto* bitRate = control<QComboBox>(w, "cboBitRate");
+            bitRate && !bitRate->property("cdWired").toBool()) {
+            bitRate->setProperty("cdWired", true);
+            QObject::connect(bitRate, &QComboBox::activated, &modes, [a, &modes](int row) {
+                if (modes.lookType() == 2)
+                    a->wmEncoding().jobs().SelectBitRateRow(row);
+            });
+        }
+    });
+    auto status = [w](const QString& text) {
+        if (auto* label = control<QLabel>(w, "lblTrackProgress"))
+            label->setText(text);
+    };
+    QObject::connect(&modes, &CdModes::trackProgressText, w, status);
     CdRipPipeline& ripper = cd->ripper();
-    if (auto* status = control<QLabel>(w, "lblTrackProgress")) {
-        QObject::connect(&modes, &CdModes::trackProgressText, status, &QLabel::setText);
-        QObject::connect(&ripper, &CdRipPipeline::statusChanged, status, &QLabel::setText);
-    }
-    if (auto* bar = control<QProgressBar>(w, "Shape1")) {
-        QObject::connect(&ripper, &CdRipPipeline::progressChanged, bar, [bar](int twips) {
+    QObject::connect(&ripper, &CdRipPipeline::statusChanged, w, status);
+    QObject::connect(&ripper, &CdRipPipeline::progressChanged, w, [w](int twips) {
+        if (auto* bar = control<QProgressBar>(w, "Shape1"))
             bar->setValue(std::clamp(twips * 100 / CdRipPipeline::kProgressBarWidth, 0, 100));
-        });
-    }
-    if (auto* elapsed = control<QLabel>(w, "lblBladeEncTime")) {
-        QObject::connect(&ripper, &CdRipPipeline::elapsedText, elapsed, [elapsed](const QString& text) {
+    });
+    QObject::connect(&ripper, &CdRipPipeline::elapsedText, w, [w](const QString& text) {
+        if (auto* elapsed = control<QLabel>(w, "lblBladeEncTime")) {
             elapsed->setText(text);
             elapsed->setVisible(!text.isEmpty());
-        });
-    }
-    if (auto* ball = control<QLabel>(w, "Ball")) {
-        QObject::connect(&ripper, &CdRipPipeline::lampChanged, ball, [ball](bool green) {
+        }
+    });
+    QObject::connect(&ripper, &CdRipPipeline::lampChanged, w, [w](bool green) {
+        if (auto* ball = control<QLabel>(w, "Ball"))
             ball->setStyleSheet(green ? QStringLiteral("background: green; border-radius: 6px;")
                                       : QStringLiteral("background: red; border-radius: 6px;"));
-        });
-    }
+    });
 }
 
 } // namespace sonarch
