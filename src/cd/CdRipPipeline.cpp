@@ -67,6 +67,15 @@ CdRipPipeline::CdRipPipeline(Sonarch& app, MMCDReaderX& reader, CdModes& modes, 
                                Mp3Progress::elapsedText(seconds).section(QLatin1Char(' '), -1));
         }
     });
+    // The media encoder's own status ("Encoding to WMA") while it encodes a track.
+    connect(&app_.wmEncoding().jobs(), &WmEncodingJobs::changed, this, [this] {
+        const QString text = app_.wmEncoding().jobs().TrackProgress();
+        if (stage_ == Encoding && app_.state().modes.CdToWmaChecked && !text.isEmpty() &&
+            text != lastWmStatus_) {
+            lastWmStatus_ = text;
+            Q_EMIT statusChanged(text);
+        }
+    });
     connect(&reader_, &MMCDReaderX::ExtractError, this, [this](const QString& message) {
         extractFailed_ = true;
         extractError_ = message;
@@ -126,8 +135,8 @@ void CdRipPipeline::StartExtraction() {
                                     MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
-    if (stage_ != Idle && stage_ != Extracting)
-        return; // one Play while a track is normalised or encoded changes nothing
+    if (stage_ != Idle)
+        return; // Play while a rip runs changes nothing
     if (reader_.Extracting()) {
         Prompter::current().message(
             QStringLiteral("The CD drive is still finishing the last track. Press Play again in a moment."),
@@ -416,6 +425,7 @@ void CdRipPipeline::handOff() {
         return;
     }
     Q_EMIT statusChanged(QStringLiteral("Opening encoder....."));
+    lastWmStatus_.clear();
     encodeTimer_.start();
     app_.wmEncoding().jobs().EncodeWM(workPath_, outputPath_, QStringLiteral("WMA"));
 }

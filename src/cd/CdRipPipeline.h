@@ -90,6 +90,7 @@ private:
     QString workPath_;
     QString outputPath_;
     bool existed_ = false;
+    QString lastWmStatus_;
 };
 
 } // namespace sonarch

@@ -6,6 +6,7 @@
 #include "app/ui/Form1.h"
 #include "cd/CdAudio.h"
 #include "cd/CdModes.h"
+#include "encoding/Mp3Batch.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/SongQueue.h"
 #include "platform/CDDBControl.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -227,6 +229,27 @@ TEST_F(CdRipWindow, CdToMp3WithLookedUpTitlesNamesTheFilesSafelyAndWritesTheDisc
     EXPECT_EQ(tag->artist, "Band");
 }
 
+TEST_F(CdRipWindow, CdToMp3WithTheOutsideLameProgramMakesTheSameFiles) {
+    ASSERT_FALSE(QStandardPaths::findExecutable("lame").isEmpty());
+    answerTagInfo(QStringLiteral("Artist"), QStringLiteral("Album"));
+    menu("mnuUseLameEncoder")->trigger();
+    ASSERT_EQ(app.mp3Batch().encoderChoice(), 2);
+    menu("mnuCDtoMP3")->trigger();
+    EXPECT_FALSE(find("cboSampleRate")->isVisible()); // VBR belongs to the built-in encoder
+    clickTitle(1);
+    play();
+    ASSERT_TRUE(waitForBox());
+    const QString folder = out + "Artist/Album/";
+    EXPECT_EQ(prompter.last().text, "Encoding complete.... Files saved in " + folder.chopped(1));
+    EXPECT_EQ(filesUnder(out), QStringList({"Artist/Album/Track02.MP3"}));
+    const Probe p = probe(folder + "Track02.MP3");
+    EXPECT_EQ(p.codec, "mp3");
+    EXPECT_NEAR(p.seconds, sectors[1] / 75.0, 0.1);
+    const auto tag = Id3v1Tag::readFromFile(folder + "Track02.MP3");
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(tag->artist, "Artist");
+}
+
 TEST_F(CdRipWindow, CdToWmaMakesWmaFilesWithTheirTagsAndLeavesTheWmaQueue) {
     answerTagInfo(QStringLiteral("Artist"), QStringLiteral("Album"));
     menu("mnuCDtoWMA")->trigger();
@@ -261,6 +284,14 @@ TEST_F(CdRipWindow, ModeSwitchesInEveryOrderKeepTheParkedQueue) {
     cd->modes().hooks().ShowTagInfo = [] {};
     const QByteArray parked = mixer();
     ASSERT_FALSE(parked.isEmpty());
+    // Play with nothing queued says so.
+    menu("mnuCDtoWMA")->trigger();
+    play();
+    ASSERT_TRUE(waitForBox());
+    EXPECT_EQ(prompter.last().text, "No tracks in song queue");
+    EXPECT_EQ(prompter.last().title, "Play");
+    menu("mnuCDtoWMA")->trigger();
+    ASSERT_TRUE(parkedQueueBack());
     const char* orders[][4] = {{"mnuCdToWav", "mnuCDtoMP3", "mnuCDtoWMA", "mnuCdToWav"},
                                {"mnuCDtoWMA", "mnuCDtoMP3", "mnuCdToWav", "mnuCDtoWMA"},
                                {"mnuCDtoMP3", "mnuCdToWav", "mnuCDtoWMA", "mnuCDtoMP3"}};
@@ -374,4 +405,25 @@ TEST_F(CdRipWindow, StopDuringEachStageReturnsAtOnceAndEndsTheBatchWithoutWorkFi
     EXPECT_EQ(prompter.last().text, "Encoding stopped..... Files saved in " + out.chopped(1));
     EXPECT_TRUE(filesUnder(out).isEmpty()) << filesUnder(out).join(",").toStdString();
     EXPECT_FALSE(app.state().modes.CdToMp3Mode);
+    EXPECT_TRUE(find("Dir1")->isEnabled());
+
+    // CD to WMA: Stop while the media encoder runs ends the batch; the partial file is kept.
+    app.state().config.NormalizeAfterRip = 0;
+    menu("mnuCDtoWMA")->trigger();
+    clickTitle(0);
+    clickTitle(1);
+    play();
+    EXPECT_FALSE(find("Dir1")->isEnabled()); // the output folder is fixed while a rip runs
+    for (int i = 0; i < 1500 && status->text() != "Encoding to WMA"; ++i)
+        QTest::qWait(2);
+    ASSERT_EQ(status->text(), "Encoding to WMA");
+    stop();
+    ASSERT_TRUE(waitForBox(3));
+    EXPECT_EQ(prompter.last().text, "Encoding stopped..... Files saved in " + out.chopped(1));
+    EXPECT_FALSE(app.state().modes.CdToWmaChecked);
+    EXPECT_TRUE(find("Dir1")->isEnabled());
+    const QStringList left = filesUnder(out);
+    EXPECT_LE(left.size(), 1);
+    EXPECT_FALSE(left.contains("Track02.WMA")); // the second track never started
+    EXPECT_FALSE(left.join(",").contains("Temp", Qt::CaseInsensitive));
 }
