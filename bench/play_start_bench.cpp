@@ -1,10 +1,14 @@
 // Time to first sound after Play: from the Play button's release until the engine has played
 // past its start (the MP3 player's first position event, the media player's or the two-voice
-// output's position above 0), on a three-minute song, for each engine. Medians of 15 starts.
+// output's position above 0), on a three-minute song, for each engine, beside a bare playbin
+// on the same file and sink in the same run. Also the longest gap between ticks of a 1 ms
+// timer on the window thread from Play until the sound starts (the window-thread stall).
+// Medians of 15 starts.
 #include "app/Sonarch.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
 #include "platform/Dws2x.h"
+#include "platform/GstSupport.h"
 #include "support/MediaFixtures.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
@@ -13,6 +17,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +37,69 @@ struct Engine {
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Watches the window thread: the longest time between two ticks of a 1 ms timer.
+class StallWatch {
+public:
+    StallWatch() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            longest_ = std::max(longest_, clock_.nsecsElapsed() / 1e6);
+            clock_.restart();
+        });
+    }
+    void start() {
+        longest_ = 0;
+        clock_.start();
+        timer_.start();
+    }
+    double stop() {
+        timer_.stop();
+        return std::max(longest_, clock_.nsecsElapsed() / 1e6);
+    }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    double longest_ = 0;
+};
+
+// Waits for a condition checked every millisecond; false after timeoutMs.
+template <typename F> bool waitFor(F condition, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(1);
+    }
+    return true;
+}
+
+// A bare playbin on the same sink: the reference for the engines. It counts as sounding once its
+// position passes minimumMs (the MP3 player reports whole frames, so it is compared at its first
+// frame's end).
+double barePlaybinFirstSound(const QString& path, double minimumMs) {
+    GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+    GstElement* sink = makeElementFromDescription(audioSinkDescription());
+    g_object_set(playbin, "audio-sink", sink, "video-sink", gst_element_factory_make("fakesink", nullptr),
+                 "uri", QUrl::fromLocalFile(path).toEncoded().constData(), nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    gst_element_set_state(playbin, GST_STATE_PLAYING);
+    waitFor(
+        [&] {
+            gint64 position = 0;
+            return gst_element_query_position(playbin, GST_FORMAT_TIME, &position) &&
+                   position > qint64(minimumMs * GST_MSECOND);
+        },
+        5000);
+    const double elapsed = clock.nsecsElapsed() / 1e6;
+    gst_element_set_state(playbin, GST_STATE_NULL);
+    gst_object_unref(playbin);
+    return elapsed;
 }
 } // namespace
 
@@ -66,34 +135,57 @@ int main(int argc, char** argv) {
         s.config.DualVoiceOutput = engine.dualVoice;
         app.jukebox().queue().ClearQueue();
         app.jukebox().queue().Append(songs + QLatin1Char('/'), QStringLiteral("Song"));
-        std::vector<double> accepted, sounding;
+        std::vector<double> accepted, sounding, stalls, bare;
         int failures = 0;
+        const QString file = songs + (engine.dualVoice || QLatin1String(engine.type) == QLatin1String("*.MP3")
+                                          ? QStringLiteral("/Song.mp3")
+                                          : QStringLiteral("/Song.wav"));
+        StallWatch watch;
         for (int run = 0; run < 15; ++run) {
+            const bool frames = !engine.dualVoice && QLatin1String(engine.type) == QLatin1String("*.MP3");
+            bare.push_back(barePlaybinFirstSound(file, frames ? 1152 * 1000.0 / 44100 : 0));
             player.MP3().setNotifyInterval(1);
             lastFrame = -1;
             QElapsedTimer clock;
             clock.start();
+            watch.start();
             player.PlayPressed();
             player.StartQueueItem();
             player.MP3().setNotifyInterval(1);
-            if (!QTest::qWaitFor([&] { return s.player.IsPlaying; }, 5000))
+            // The play state and the first sound are timed each on its own: an engine may sound
+            // before it shows that it plays.
+            double playingAt = -1, soundingAt = -1;
+            const bool done = waitFor(
+                [&] {
+                    const double now = clock.nsecsElapsed() / 1e6;
+                    if (playingAt < 0 && s.player.IsPlaying)
+                        playingAt = now;
+                    if (soundingAt < 0) {
+                        const bool sounding = engine.dualVoice
+                                                  ? app.dws().GetPosition(s.djMix.CurrentVoice) > 0
+                                              : QLatin1String(engine.type) == QLatin1String("*.WAV")
+                                                  ? player.MP().CurrentPosition() > 0
+                                                  : lastFrame > 0;
+                        if (sounding)
+                            soundingAt = now;
+                    }
+                    return playingAt >= 0 && soundingAt >= 0;
+                },
+                5000);
+            if (!done)
                 ++failures;
-            accepted.push_back(clock.nsecsElapsed() / 1e6);
-            if (!QTest::qWaitFor(
-                    [&] {
-                        if (engine.dualVoice)
-                            return app.dws().GetPosition(s.djMix.CurrentVoice) > 0;
-                        if (QLatin1String(engine.type) == QLatin1String("*.WAV"))
-                            return player.MP().CurrentPosition() > 0;
-                        return lastFrame > 0;
-                    },
-                    5000))
-                ++failures;
-            sounding.push_back(clock.nsecsElapsed() / 1e6);
+            accepted.push_back(playingAt);
+            sounding.push_back(soundingAt);
+            stalls.push_back(watch.stop());
             player.StopAll();
+            // Each start opens the song afresh, as the first Play of a song does.
+            player.MP().setFileName(QString());
         }
-        std::printf("%-20s playing after %7.1f ms, sounding after %7.1f ms (medians of 15, %d failed)\n",
-                    engine.name, median(accepted), median(sounding), failures);
+        std::printf(
+            "%-20s playing after %6.1f ms, sounding after %6.1f ms, bare playbin %6.1f ms (ratio %.2f), "
+            "longest window-thread stall %5.1f ms (medians of 15, %d failed)\n",
+            engine.name, median(accepted), median(sounding), median(bare),
+            median(sounding) / std::max(median(bare), 0.001), median(stalls), failures);
     }
     return 0;
 }

@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonarch"));
     QApplication::setOrganizationName(QStringLiteral("Sonarch"));
-    sonarch::ensureGstInitialised();
+    // GStreamer loads its plugins meanwhile; the start waits for it only where it needs sound.
+    sonarch::startGstInitialisation();
 
     auto splash = std::make_unique<sonarch::FrmGeneral>();
     splash->showSplash(QStringLiteral("Loading configuration parameters......"));
@@ -33,7 +34,11 @@ int main(int argc, char** argv) {
     sonarch::Form1 window(app);
     app.Load();
     window.Form1Init();
-    splash.reset();
+    // The splash stays with its texts until the sound output's steps have run.
+    if (app.outputPending())
+        QObject::connect(&app, &sonarch::Sonarch::outputReady, splash.release(), &QObject::deleteLater);
+    else
+        splash.reset();
 
     sonarch::UnixSignalWatcher signalWatcher;
     QObject::connect(&signalWatcher, &sonarch::UnixSignalWatcher::terminationRequested, &window,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -22,6 +24,7 @@ public:
     struct Hooks {
         std::function<void()> StartQueueItem;
         std::function<void(const QString& caption)> SetCaption;
+        SONARCH_HOOKS(StartQueueItem, SetCaption)
     };
 
     AlarmClock(ProgramState& state, SongQueue& queue, QObject* parent = nullptr);

@@ -57,14 +57,8 @@ void applyDefaults(ConfigOptions& c) {
     c.UseCddbWhenRipping = 1;
     c.NormalizePercent = 98;
     c.NormalizeAfterRip = 1;
-    c.FadeOutPosition = 15;
-    c.FadeInTime = 3;
-    c.FadeOutTime = 3;
-    c.OverlapTime = 1;
-    c.LowerVolumePercent = 20;
+    setDjMixDefaults(c);
     c.DualVoiceOutput = 1;
-    c.StartOffset = 3;
-    c.DirectSoundBufferSecs = 2;
     c.UseDjMix = 0;
     c.AutoCreateFolders = 1;
     c.FoldersFromDefaultDir = -1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include <QObject>
 
 #include <functional>
@@ -29,14 +31,15 @@ public:
     static constexpr int kSizePictureFull = 15;
     static constexpr int kSizePicturePlayBar = 16;
 
-    // The main window as the modes see it, in twips; set by the window. An empty entry is a
-    // step that is skipped (a read gives 0).
+    // The main window as the modes see it, in twips; set by the window. In a test without
+    // the window an empty entry is a step that is skipped (a read gives 0).
     struct Frame {
         std::function<int()> height;
         std::function<void(int twips)> setHeight;
         std::function<void(int twips)> setTop;
         std::function<int()> screenHeight;
         std::function<bool()> vuMenuChecked;
+        SONARCH_HOOKS(height, setHeight, setTop, screenHeight, vuMenuChecked)
     };
 
     explicit DisplayModes(Sonarch& app, QObject* parent = nullptr);

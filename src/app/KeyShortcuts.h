@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include <QObject>
 #include <QString>
 
@@ -34,6 +36,8 @@ public:
         std::function<void(int hundredths)> SetMediaVolume;       // the media player, hundredths of a dB
         std::function<void(int voice, int level)> SetVoiceVolume; // a two-voice output voice, 0..100
         std::function<void(int level)> SetMp3Volume;              // the MP3 player, 0..100
+        SONARCH_HOOKS(LineInButtonText, LineInStartClick, StartQueueItem, StopAll, UseMediaPlayer,
+                      SetWMVolume, SetMediaVolume, SetVoiceVolume, SetMp3Volume)
     };
 
     KeyShortcuts(ProgramState& state, PlayerControl& player, Dws2x& dws, QObject* parent = nullptr);

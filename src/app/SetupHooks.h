@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include <QString>
 
 #include <functional>
@@ -7,8 +9,8 @@
 namespace sonarch {
 
 // The CD reader as the Setup dialog drives it: its drives, read speeds, drive type, copy mode and
-// its own saved settings. The CD subsystem sets these when its reader exists; an empty entry is a
-// step that is skipped (a getter then answers "nothing": no device, no speed, no value).
+// its own saved settings. The CD subsystem sets these when its reader exists; the program's wiring check
+// names any left empty. Tests that build the dialog alone leave them empty: a getter then answers "nothing".
 struct CdReaderHooks {
     std::function<void()> LoadSettings; // the reader's own saved settings (device, type, mode, output)
     std::function<void()> SaveSettings;
@@ -29,6 +31,9 @@ struct CdReaderHooks {
     std::function<int()> CopyMode; // 0 normal, 1 burst copy, 2 sector synchronisation
     std::function<void(int mode)> SetCopyMode;
     std::function<void()> ShowOutputTypeDialog; // the reader's own dialog; its result is not used
+    SONARCH_HOOKS(LoadSettings, SaveSettings, DeviceCount, DriveName, DeviceName, DeviceIndex, SetDeviceIndex,
+                  CloseDevice, OpenDevice, DetectSpeeds, SpeedCount, SpeedText, SpeedValue, SetReadSpeed,
+                  DeviceType, SetDeviceType, CopyMode, SetCopyMode, ShowOutputTypeDialog)
 };
 
 // What the Setup dialog changes outside the configuration: the main window's menus, encoder
@@ -45,6 +50,8 @@ struct SetupHooks {
     std::function<void()> SelectVideoPosn;
     std::function<QString()> SelectedQueueText; // the song queue's selected entry, "" when none
     std::function<void(const QString& caption)> SetCaption;
+    SONARCH_HOOKS(EncoderMenuChecked, CheckEncoderMenu, SetTimerOnMenu, EnableBitRateList, GetVideoSize,
+                  SelectVideoPosn, SelectedQueueText, SetCaption)
 };
 
 } // namespace sonarch

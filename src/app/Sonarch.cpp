@@ -25,6 +25,8 @@
 #include "jukebox/VuMeter.h"
 #include "platform/Clock.h"
 #include "platform/DefaultFiles.h"
+#include "platform/GstSupport.h"
+#include "platform/MediaPlayer.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 #include "songinfo/FileDetails.h"
@@ -130,13 +132,34 @@ void Sonarch::wireEncoders() {
         else if (key == QLatin1String("MP3toWAV"))
             encoderModes_->ToggleMp3ToWavMode();
     };
+    convert.PlayPictureBack = [this] { player_->PlayPictureBack(); };
+    // Entering a file mode frees the main MP3 player's file, which may be the mode's source.
+    const auto stopMp3Player = [this] {
+        player_->MP3().Stop();
+        player_->MP3().CloseFile();
+    };
+    convert.StopMp3Player = stopMp3Player;
+    // A job's progress is measured against the source's length, read by a player of its own so
+    // the main players keep their files.
+    wmEncoding_->jobs().hooks().SourceSeconds = [](const QString& source) {
+        MediaPlayer probe;
+        probe.setFileName(source);
+        const double seconds = probe.Duration();
+        probe.setFileName(QString());
+        return seconds;
+    };
     EncoderModeHooks& modes = encoderModes_->hooks();
+    modes.StopMp3Player = stopMp3Player;
     modes.FileEncQuit = [this] { wmEncoding_->convert().FileEnc(true); };
     if (auto* cd = findChild<CdAudio*>()) {
         CdModes& cdModes = cd->modes();
         modes.ToggleCdToMp3Mode = [&cdModes] { cdModes.mnuCDtoMP3(); };
         modes.ToggleCdToWavMode = [&cdModes] { cdModes.mnuCdToWav(); };
         modes.LeaveCdToWma = [&cdModes] { cdModes.GetAudioTracks(2); };
+        // Entering or leaving a CD mode asks first when a device encoding is waiting.
+        cdModes.hooks().ConfirmAbortDeviceEncoding = [this] {
+            return wmEncoding_->convert().ConfirmAbortDeviceSession();
+        };
     }
 }
 
@@ -244,25 +267,17 @@ void Sonarch::Load() {
     Q_EMIT startStatus(QStringLiteral("Loading database   "));
     EncoderProfiles::InitProfiles();
 
-    // The two-voice output: device 0, then device 1.
-    state_.player.DirectSoundDevice = 0;
-    bool opened = hooks_.InitOutput && hooks_.InitOutput(0);
-    if (!opened && hooks_.InitOutput) {
-        state_.player.DirectSoundDevice = 1;
-        opened = hooks_.InitOutput(1);
-    }
-    if (opened) {
+    // The sound output needs GStreamer, which may still be loading its plugins on the start's
+    // worker thread (all of them, at a user's first start). The windows do not wait for it: the
+    // output's steps then run, in their order, as soon as it is ready, and until then the output
+    // counts as ready so that the configuration keeps the chosen engine.
+    outputPending_ = !gstInitialised();
+    if (outputPending_)
         state_.player.DirectSoundReady = 1;
-        Q_EMIT startStatus(QStringLiteral("Direct Sound Init OK   "));
-    } else {
-        state_.player.DirectSoundReady = 0;
-        state_.config.DualVoiceOutput = 0;
-        Q_EMIT startStatus(QStringLiteral("Direct Sound Init FAIL   "));
-        Prompter::current().message(PlayerControl::kOutputFailText, PlayerControl::kOutputFailTitle,
-                                    MsgButtons::Ok, MsgIcon::None);
-    }
+    else
+        OpenOutput();
 
-    callHook(hooks_.InitGenre);
+    // The genre lists fill themselves from the genre table when they are built.
     state_.config.MainSkinFolder = state_.ProgramFolder;
     state_.player.PlaySpeed = 100;
     const QString database = state_.ProgramFolder + QStringLiteral("/SonarchData.mdb");
@@ -272,12 +287,8 @@ void Sonarch::Load() {
     DefaultFiles::copyMissing(state_.ProgramFolder);
 
     LoadConfig();
-    if (state_.config.DualVoiceOutput != 0) {
-        dws_.SetBufferSeconds(state_.config.DirectSoundBufferSecs);
-        dws_.SetMasterVolume(100);
-    } else {
-        dws_.CloseOutput();
-    }
+    if (!outputPending_)
+        SetUpOutput();
 
     state_.mixer.VolumeLevel = 35;
     state_.mixer.BassLevel = 50;
@@ -298,6 +309,45 @@ void Sonarch::Load() {
     vu_->showPanelFromConfig();
     callHook(hooks_.InitCdReader);
     Q_EMIT startStatus(QStringLiteral("Initialising Mixer   "));
+
+    if (outputPending_) {
+        whenGstReady(this, [this] {
+            OpenOutput();
+            state_.player.ActiveOutputEngine = state_.config.DualVoiceOutput;
+            SetUpOutput();
+            outputPending_ = false;
+            Q_EMIT outputReady();
+        });
+    }
+}
+
+void Sonarch::OpenOutput() {
+    // The two-voice output: device 0, then device 1.
+    state_.player.DirectSoundDevice = 0;
+    bool opened = hooks_.InitOutput && hooks_.InitOutput(0);
+    if (!opened && hooks_.InitOutput) {
+        state_.player.DirectSoundDevice = 1;
+        opened = hooks_.InitOutput(1);
+    }
+    if (opened) {
+        state_.player.DirectSoundReady = 1;
+        Q_EMIT startStatus(QStringLiteral("Direct Sound Init OK   "));
+    } else {
+        state_.player.DirectSoundReady = 0;
+        state_.config.DualVoiceOutput = 0;
+        Q_EMIT startStatus(QStringLiteral("Direct Sound Init FAIL   "));
+        Prompter::current().message(PlayerControl::kOutputFailText, PlayerControl::kOutputFailTitle,
+                                    MsgButtons::Ok, MsgIcon::None);
+    }
+}
+
+void Sonarch::SetUpOutput() {
+    if (state_.config.DualVoiceOutput != 0) {
+        dws_.SetBufferSeconds(state_.config.DirectSoundBufferSecs);
+        dws_.SetMasterVolume(100);
+    } else {
+        dws_.CloseOutput();
+    }
 }
 
 void Sonarch::Activate() {
@@ -335,7 +385,8 @@ void Sonarch::onTimer2() {
     if (!state_.start.DeferredStartPending)
         return;
     state_.start.DeferredStartPending = false;
-    runDeferredStart();
+    // The command-line file plays as soon as the sound output is ready.
+    whenGstReady(this, [this] { runDeferredStart(); });
 }
 
 void Sonarch::runDeferredStart() {

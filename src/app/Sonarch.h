@@ -121,6 +121,9 @@ public:
 Q_SIGNALS:
     void captionChanged(const QString& caption);
     void startStatus(const QString& text);
+    // The sound output's steps of the start have run (they wait for GStreamer when it was
+    // still loading its plugins at the end of Load; see outputPending()).
+    void outputReady();
     // Asks the main window to close; its close runs QueryUnload.
     void quitRequested();
     // The first activation is done: the folder handlers are on.
@@ -130,7 +133,15 @@ public Q_SLOTS:
     // The File menu's "&Quit": the next start shows the main window.
     void QuitProgram();
 
+public:
+    // True from a Load that found GStreamer still loading until the output's steps have run.
+    bool outputPending() const { return outputPending_; }
+
 private:
+    // The start's sound-output steps: the two-voice output opened (device 0, then 1), and set up
+    // or closed by the engine choice of the configuration.
+    void OpenOutput();
+    void SetUpOutput();
     void wirePlayer();
     void wireTone();
     void wireFrame();
@@ -150,6 +161,7 @@ private:
     SubsystemHooks hooks_;
     QTimer timer2_;
     QString commandLine_;
+    bool outputPending_ = false;
     std::unique_ptr<Jukebox> jukebox_;
     std::unique_ptr<FileDetails> details_;
     std::unique_ptr<PlayerControl> player_;

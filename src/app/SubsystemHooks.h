@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include <QString>
 
 #include <functional>
@@ -8,21 +10,15 @@ namespace sonarch {
 
 // The calls that the start, the deferred start and the shut-down make into subsystems that
 // plug in after the application core: each subsystem sets its entries when it is wired into
-// the application object. An entry left empty is a step that is skipped.
+// the application object; the program's wiring check names any left empty.
 struct SubsystemHooks {
-    // Two-voice output and mixer.
-    std::function<bool(int device)> InitOutput;      // opens the two-voice output
-    std::function<void(bool dualVoice)> SetUpOutput; // buffer and master volume, or close
-    std::function<void()> CloseOutput;
-    std::function<void(int bass, int treble)> SetTone;
-    std::function<bool()> InitMixer; // true when a VU-meter control was reported
+    // Two-voice output.
+    std::function<bool(int device)> InitOutput; // opens the two-voice output
     // Song database.
     std::function<void(const QString& path)> MakeDatabase;
     std::function<void()> OpenDatabaseView; // the view of DatabasePath for the play file type
     std::function<void(int column)> SortByColumn;
     std::function<void()> AlignButtons;
-    // Song information.
-    std::function<void()> InitGenre;
     // Skins and mini player.
     std::function<void()> LoadSkin;
     std::function<void()> LoadSkinMini;
@@ -47,6 +43,11 @@ struct SubsystemHooks {
     std::function<void()> CloseMp3Player;
     std::function<void()> ReleaseEncoder;
     std::function<void()> UnloadOtherWindows;
+    SONARCH_HOOKS(InitOutput, MakeDatabase, OpenDatabaseView, SortByColumn, AlignButtons, LoadSkin,
+                  LoadSkinMini, ShowMiniPlayer, SaveSongQueue, ClearQueue, AppendToQueue, SelectQueueEntry,
+                  StartQueueItem, GotoDir, InitCdReader, ShowWebRadio, ShowTipOfTheDay, StopMediaPlayer,
+                  XaudioStop, CloseCdReader, StopMp3Player, CloseMp3Player, ReleaseEncoder,
+                  UnloadOtherWindows)
 };
 
 // Runs a hook when it is set.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include <QObject>
 #include <QString>
 
@@ -10,12 +12,14 @@ namespace sonarch {
 class MMCDReaderX;
 class Sonarch;
 
-// What the CD modes need from windows and other subsystems.
+// What the CD modes need from windows and other subsystems. Assigned by the program
+// (its wiring check names any left empty); in a test an empty entry is a skipped step.
 struct CdModeHooks {
     std::function<bool()> ConfirmAbortDeviceEncoding; // false: the caller returns at once
     std::function<void()> ShowLookupDialog;           // frmCDDB, modal
     std::function<void()> ShowTagInfo;                // frmCDInfo, modal
     std::function<void()> QuitEncoderMode;
+    SONARCH_HOOKS(ConfirmAbortDeviceEncoding, ShowLookupDialog, ShowTagInfo, QuitEncoderMode)
 };
 
 // The three CD modes (CD to WAV, MP3 and WMA) and the track rows in the title boxes. Row

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include "app/state/SongQueueData.h"
 
 #include <QList>
@@ -11,7 +13,8 @@
 namespace sonarch {
 
 // What the song database asks of the rest of the program. Each is filled in by the
-// application object; an empty hook is skipped (a bool hook then counts as a failure).
+// application object; the program's wiring check names any left empty
+// (in a test of the view alone an empty hook is skipped, a bool hook counting as a failure).
 struct DatabaseHooks {
     // Tag columns of a record being added, from the file's ID3v1 block.
     std::function<void(const QString& path, QVariantMap& record)> GetTag2;
@@ -27,6 +30,7 @@ struct DatabaseHooks {
     std::function<void()> SelectVideoPosn;
     // Closes the information viewer and editor when open.
     std::function<void()> CloseInfoPanels;
+    SONARCH_HOOKS(GetTag2, SaveID3, AppendToQueue, ReplaceQueue, SaveConfig, SelectVideoPosn, CloseInfoPanels)
 };
 
 } // namespace sonarch

@@ -69,12 +69,8 @@ void ConvertFromFile::mnuConvertFromFile_Click() {
     callHook(hooks_.StopAll);
     callHook(hooks_.SwitchMenu);
     setMenuChecked(true);
-    if (hooks_.DeviceSessionActive && hooks_.DeviceSessionActive()) {
-        if (Prompter::current().message(kDeviceQuestion, QStringLiteral("Line-In"), MsgButtons::YesNo,
-                                        MsgIcon::Information) != MsgAnswer::Yes)
-            return;
-        callHook(hooks_.AbortDeviceSession);
-    }
+    if (!ConfirmAbortDeviceSession())
+        return;
     state_.modes.EncodeJobActive = true;
     state_.SavedPlayFileType = state_.config.PlayFileType;
 
@@ -105,6 +101,16 @@ void ConvertFromFile::mnuConvertFromFile_Click() {
     }
     FileEnc(false);
     callHook(hooks_.ShowTagInfo);
+}
+
+bool ConvertFromFile::ConfirmAbortDeviceSession() {
+    if (!hooks_.DeviceSessionActive || !hooks_.DeviceSessionActive())
+        return true;
+    if (Prompter::current().message(kDeviceQuestion, QStringLiteral("Line-In"), MsgButtons::YesNo,
+                                    MsgIcon::Information) != MsgAnswer::Yes)
+        return false;
+    callHook(hooks_.AbortDeviceSession);
+    return true;
 }
 
 void ConvertFromFile::FileEnc(bool leave) {

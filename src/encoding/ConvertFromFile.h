@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include "app/state/ProgramState.h"
 
 #include <QObject>
@@ -76,6 +78,11 @@ public:
         std::function<void(int)> GetTag;
         std::function<TagTexts()> PanelTag;
         std::function<void(const TagTexts&, const QString& file)> SaveID3; // with the job's genre
+        SONARCH_HOOKS(ShowConvertDialog, ShowTagInfo, QuitEncoderMode, SwitchMenu, StartMp3Conversion,
+                      DeviceSessionActive, AbortDeviceSession, StopAll, StopEncodingJob, SaveSongQueue,
+                      ChangeTag, SortAndCaption, ClearQueue, LoadSongQueue, SaveMixer, LoadMixer, LoadFolder,
+                      GetTitles, StopMp3Player, EncoderLook, PlayPictureBack, SelectedEntry, SelectEntry,
+                      StartQueueItem, FolderListPath, GetTag, PanelTag, SaveID3)
     };
 
     ConvertFromFile(ProgramState& state, WmEncodingJobs& jobs, QObject* parent = nullptr);
@@ -87,6 +94,9 @@ public:
 
     // The menu item's click.
     void mnuConvertFromFile_Click();
+    // With a device encoding prepared or scheduled, asks whether to abort it and, on Yes, ends
+    // the session and closes the device window. False when the user keeps the session.
+    bool ConfirmAbortDeviceSession();
     // False enters the mode, true leaves it.
     void FileEnc(bool leave);
     // One job for the selected (or first) queue entry; StartQueueItem's work in this mode.

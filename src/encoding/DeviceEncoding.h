@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include "app/state/ProgramState.h"
 
 #include <QObject>
@@ -36,6 +38,8 @@ public:
         std::function<void()> ClearTag;
         std::function<void()> ShowTagInfo; // the TAG Info dialog, modal
         std::function<void()> CloseWindow; // the window is destroyed after the close step
+        SONARCH_HOOKS(WindowVisible, SetMainCaption, LoadOutputTypeQueue, MoveToFolder, SaveID3, ClearTag,
+                      ShowTagInfo, CloseWindow)
     };
 
     DeviceEncoding(ProgramState& state, WMEncoder& encoder, WmEncodingJobs& jobs, QObject* parent = nullptr);

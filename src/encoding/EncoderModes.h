@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include <QObject>
 #include <QString>
 
@@ -10,7 +12,8 @@ namespace sonarch {
 class Sonarch;
 
 // What the encoder modes need from the parts of the program built elsewhere (CD modes, the
-// Windows Media conversion, the hidden menus). Unset hooks do nothing (checks read false).
+// Windows Media conversion, the hidden menus). The program assigns every
+// one (its wiring check names any left empty); in a test an unset hook does nothing.
 struct EncoderModeHooks {
     std::function<bool(const QString& menu)> MenuChecked;
     std::function<void(const QString& menu, bool checked)> SetMenuChecked;
@@ -22,6 +25,8 @@ struct EncoderModeHooks {
     std::function<void()> StopEncoding;
     std::function<void()> AbortExtract;
     std::function<void()> StopMp3Player; // the main MP3 player's Stop and CloseFile
+    SONARCH_HOOKS(MenuChecked, SetMenuChecked, ToggleCdToMp3Mode, ToggleCdToWavMode, LeaveCdToWma,
+                  FileEncQuit, ArchiveState, StopEncoding, AbortExtract, StopMp3Player)
 };
 
 // The main window's two looks and its file encoder modes (WAV to MP3, MP3 to WAV): entering

@@ -193,9 +193,8 @@ void WmEncodingJobs::Encoder_OnArchiveStateChange(int archive, int state) {
                 hooks_.WMEncComplete();
             ballRed_ = true;
         } else {
+            // A device recording: the device window ends its own session.
             ballRed_ = true;
-            if (hooks_.DeviceStopped)
-                hooks_.DeviceStopped();
         }
         Q_EMIT changed();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include "app/state/ProgramState.h"
 #include "platform/WMEncoder.h"
 
@@ -38,7 +40,8 @@ public:
         std::function<void()> CompleteFileEnc;               // a converted file is finished
         std::function<void()> WMEncComplete;                 // a CD-to-WMA track is finished
         std::function<void(const QString&)> PointPlayerAt;   // the media player's FileName
-        std::function<void()> DeviceStopped;                 // a device recording has ended
+        SONARCH_HOOKS(SourceSeconds, SelectedQueueText, ConvertFromFileChecked, FinishedCdTrackFile,
+                      CompleteFileEnc, WMEncComplete, PointPlayerAt)
     };
 
     WmEncodingJobs(ProgramState& state, WMEncoder& encoder, QObject* parent = nullptr);

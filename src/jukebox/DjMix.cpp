@@ -20,13 +20,7 @@ int roundLevel(double value) {
 
 DjMixValues DjMixValues::withDefaults() const {
     DjMixValues v = *this;
-    v.FadeOutPosition = 15;
-    v.FadeInTime = 3;
-    v.OverlapTime = 1;
-    v.LowerVolumePercent = 20;
-    v.FadeOutTime = 3;
-    v.StartOffset = 3;
-    v.DirectSoundBufferSecs = 2;
+    setDjMixDefaults(v);
     return v;
 }
 

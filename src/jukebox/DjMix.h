@@ -12,16 +12,16 @@ struct ProgramState;
 
 // The values the DJ-mix dialog edits (Config.dat items 32 to 44 and the engine choice).
 struct DjMixValues {
-    int FadeOutPosition = 15;
-    int FadeInTime = 3;
-    int OverlapTime = 1;
-    int LowerVolumePercent = 20;
+    int FadeOutPosition = 0;
+    int FadeInTime = 0;
+    int OverlapTime = 0;
+    int LowerVolumePercent = 0;
     int UseDjMix = 0;
     int UsePanEffect = 0;
-    int FadeOutTime = 3;
+    int FadeOutTime = 0;
     int DualVoiceOutput = 0;
-    int DirectSoundBufferSecs = 2;
-    int StartOffset = 3;
+    int DirectSoundBufferSecs = 0;
+    int StartOffset = 0;
     int StartMixKey = 0;
     int MuteKey = 0;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include <QString>
 
 #include <functional>
@@ -8,9 +10,9 @@ namespace sonarch {
 
 // What the jukebox's browsing and queue logic asks of other parts of the program: the players,
 // the song database, the information pages, the details panel, the mini player and the main
-// window. Each is filled in by the part that owns it; an empty hook is skipped (a bool hook
-// then gives its stated default), so the logic runs before those parts exist and tests can
-// record the calls.
+// window. Each is filled in by the part that owns it and the program's wiring check names any left empty. A
+// test of the logic alone may leave one empty (it is skipped, a bool hook gives its stated default) or record
+// the calls.
 struct JukeboxHooks {
     // Main window caption.
     std::function<void(const QString& caption)> SetCaption;
@@ -25,8 +27,6 @@ struct JukeboxHooks {
     // True when the media player is the engine of the play type (also lays out the details
     // panel for it); default false.
     std::function<bool()> UseMediaPlayer;
-    // Empties the hidden total-time label of the player.
-    std::function<void()> ClearTotalTime;
     // DJ mix: stops the fade-in ramp of the incoming voice before a crossfade request.
     std::function<void()> DisableFadeIn;
 
@@ -52,6 +52,9 @@ struct JukeboxHooks {
     // Mini player: its photo (an empty path empties it) and its loop images.
     std::function<void(const QString& picturePath)> SetMiniPhoto;
     std::function<void()> CheckLoop;
+    SONARCH_HOOKS(SetCaption, MainWindowVisible, StopAll, StartQueueItem, GetSong, UseMediaPlayer,
+                  DisableFadeIn, SortByColumn, ClearAutoQueueCriteria, ClearRTF, GetRTF, BlankInfo,
+                  ClearSongInfo, ShowFileDetails, ShowStreamDetails, SelectVideoPosn, SetMiniPhoto, CheckLoop)
 };
 
 } // namespace sonarch

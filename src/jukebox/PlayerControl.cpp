@@ -305,7 +305,9 @@ bool PlayerControl::GetSong(int index) {
         if (m.Mp3ToWavMode)
             p.DecodeProgressBase = roundEven(mp3_.FrameCount() / 100.0);
         if (dualVoice() && !m.Mp3ToWavMode) {
-            const qint64 ms = Dws2x::FileLength(file);
+            // Opened once, for its length and header; the two-voice output plays it.
+            mp3_.OpenFile(file, QString());
+            const qint64 ms = std::llround(mp3_.Duration() * 1000.0);
             p.DirectSoundFrames = roundEven(ms / kDirectSoundFrameMs);
             frames = p.DirectSoundFrames;
             p.SongSeconds = roundEven(ms / 1000.0);
@@ -323,8 +325,6 @@ bool PlayerControl::GetSong(int index) {
             details_.setFrequency(QString::number(mp3_.Frequency()));
             showStereo(mp3_.ChannelMode());
         } else {
-            // Opened only to read its header; the two-voice output plays it.
-            mp3_.OpenFile(file, QString());
             details_.setBitrate(QString::number(mp3_.FileBitRate()));
             details_.setFrequency(QString::number(mp3_.Frequency()));
             showStereo(mp3_.ChannelMode());
@@ -417,6 +417,10 @@ void PlayerControl::ShowStopPressed() {
     set(stopPicture_, int(StopDown));
 }
 
+void PlayerControl::PlayPictureBack() {
+    set(playPicture_, int(PlayUp));
+}
+
 void PlayerControl::StartQueueItem() {
     if (state_.player.IsPlaying)
         return;
@@ -475,6 +479,9 @@ void PlayerControl::showMediaPlayerStart() {
     if (typeUpper() == QLatin1String("*.WMA"))
         tags_.GetTag(state_.QueueIndex);
     state_.PlayWhenReady = true;
+    // The media player starts the sound as soon as it has opened the clip; the ready event then
+    // shows the playing state.
+    mp_.Play();
 }
 
 void PlayerControl::startSong() {

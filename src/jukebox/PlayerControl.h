@@ -111,6 +111,8 @@ public:
     void PlayPressed();
     // The Stop button's press: the pressed picture.
     void ShowStopPressed();
+    // The Play button shows its normal picture again (a finished encoding job).
+    void PlayPictureBack();
 
     // --- Transport ---
     // Stops playback (or aborts the running rip or encode job) and returns once the engine's

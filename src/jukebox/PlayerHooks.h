@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include <QString>
 
 #include <functional>
@@ -9,8 +11,8 @@ namespace sonarch {
 // What the playing road asks of the parts of the program that plug in after it: the
 // information pages and karaoke, the song database panel, the encoder and CD modes, the DJ mix,
 // the VU meter, per-song levels, the mini player, the web radio and the video panel. Each is set
-// by the part that owns it; an empty hook is a step that is skipped, and a hook with a result
-// gives the default stated beside it.
+// by the part that owns it; the program's wiring check names any left empty. Left empty in a test of the
+// logic alone, a hook is skipped and a hook with a result gives the default stated beside it.
 struct PlayerHooks {
     // --- Information pages (song information) ---
     // Loads a page into the viewer's text; false (text unchanged) when the page is missing.
@@ -79,6 +81,15 @@ struct PlayerHooks {
     // Sizes and places the video panel and the player in it. Default: the player fills the
     // panel over the title boxes.
     std::function<void()> SelectVideoPosn;
+    SONARCH_HOOKS(LoadRTF, ClearInfoText, ToggleInfoViewer, CloseInfoViewer, InfoPanelVisible, InfoViewerOpen,
+                  InfoTimerRunning, InfoTimerOn, LockInfoTextForKaraoke, InfoCaretPosition, InfoTextLength,
+                  MoveInfoCaret, ColourInfoText, KaraokeButtonOff, DatabasePanelVisible, StartFileToWm,
+                  StartWavToMp3, StartCdExtraction, StopEncoding, EncoderArchiving, AbortExtract,
+                  CheckForBlade, QuitEncoderMode, ChangeAudioTypeToDualVoice, StartFadeIn, StopFadeTimers,
+                  StartFadeOut, FadeOutRunning, VuPeakToFullScale, LoadTB, MiniVisible, MiniListShowsSets,
+                  MiniNextSong, MiniGetSongs, MiniSelectRow, MiniStartMarquee, MiniListEnabled,
+                  StationsVisible, UnloadStations, SaveLink, RadioPlayButtonReady, GetVideoSize,
+                  SelectVideoPosn)
 };
 
 } // namespace sonarch

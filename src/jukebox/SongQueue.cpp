@@ -167,8 +167,6 @@ void SongQueue::ClearQueue() {
     state_.queue.clear();
     Q_EMIT queueChanged();
     setSelectedRow(-1);
-    if (hooks_.ClearTotalTime)
-        hooks_.ClearTotalTime();
     if (hooks_.ClearSongInfo)
         hooks_.ClearSongInfo();
 }

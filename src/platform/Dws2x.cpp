@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <gst/base/gsttypefindhelper.h>
 #include <gst/pbutils/pbutils.h>
 
 #include <algorithm>
@@ -64,6 +65,8 @@ struct Dws2x::Voice {
     int right = 0;
     int progressSeconds = 0; // the remaining whole seconds last reported (or seen after a seek)
     bool ended = false;
+    bool opened = false; // prerolled: length known, rate applied
+    qint64 startMs = 0;  // where a voice still opening is to start (a Seek meanwhile)
 
     ~Voice() {
         if (bus) {
@@ -78,7 +81,6 @@ struct Dws2x::Voice {
 };
 
 Dws2x::Dws2x(QObject* parent) : QObject(parent) {
-    ensureGstInitialised();
     progressTimer_.setInterval(kProgressPollMs);
     progressTimer_.setTimerType(Qt::PreciseTimer);
     connect(&progressTimer_, &QTimer::timeout, this, &Dws2x::pollProgress);
@@ -130,6 +132,10 @@ int Dws2x::PlayFile(const QString& path, int left, int right, int rate) {
     const QByteArray uri = fileUri(path);
     if (uri.isEmpty())
         return -1;
+    ensureGstInitialised();
+    if (!looksLikeMedia(path))
+        return -1;
+    ensureGstInitialised();
 
     auto v = std::make_unique<Voice>();
     v->handle = nextHandle_;
@@ -164,28 +170,63 @@ int Dws2x::PlayFile(const QString& path, int left, int right, int rate) {
     connect(v->bus, &PipelineBus::busMessage, this,
             [this, handle](GstMessage* message) { onBusMessage(handle, message); });
 
-    // Prerolling tells at once whether anything here decodes the file.
-    if (gst_element_set_state(v->pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
-        gst_element_get_state(v->pipeline, nullptr, nullptr, kOpenTimeout) != GST_STATE_CHANGE_SUCCESS)
+    // Nothing waits for the opening here: at normal speed the voice goes straight to playing,
+    // as a plain player would; another rate or start is set by a seek once the voice has
+    // prerolled, which opened() handles when GStreamer reports it.
+    const bool direct = v->rate == 1.0 && !paused_;
+    if (gst_element_set_state(v->pipeline, direct ? GST_STATE_PLAYING : GST_STATE_PAUSED) ==
+        GST_STATE_CHANGE_FAILURE)
         return -1;
-    gint audioStreams = 0;
-    g_object_get(v->pipeline, "n-audio", &audioStreams, nullptr);
-    if (audioStreams < 1)
-        return -1;
-
-    gint64 duration = 0;
-    if (gst_element_query_duration(v->pipeline, GST_FORMAT_TIME, &duration) && duration > 0)
-        v->lengthMs = duration / GST_MSECOND;
-    if (v->rate != 1.0 && !seekVoice(*v, 0, v->rate))
-        v->rate = 1.0;
-    v->progressSeconds = secondsRemaining(v->lengthMs, 0);
-    if (!paused_)
-        gst_element_set_state(v->pipeline, GST_STATE_PLAYING);
 
     ++nextHandle_;
     voices_.emplace(handle, std::move(v));
     updatePolling();
     return handle;
+}
+
+bool Dws2x::looksLikeMedia(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(16 * 1024);
+    if (head.isEmpty())
+        return false;
+    GstTypeFindProbability probability = GST_TYPE_FIND_NONE;
+    GstCaps* caps = gst_type_find_helper_for_data(nullptr, reinterpret_cast<const guint8*>(head.constData()),
+                                                  gsize(head.size()), &probability);
+    if (!caps)
+        return false;
+    const QByteArray type = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+    gst_caps_unref(caps);
+    return !type.startsWith("text/") && !type.startsWith("image/") && type != "application/octet-stream";
+}
+
+void Dws2x::opened(int handle) {
+    Voice* v = voice(handle);
+    if (!v || v->opened || v->ended)
+        return;
+    v->opened = true;
+    gint audioStreams = 0;
+    g_object_get(v->pipeline, "n-audio", &audioStreams, nullptr);
+    if (audioStreams < 1) {
+        // Media without a sound GStreamer can decode: nothing to play.
+        endVoice(handle);
+        return;
+    }
+    gint64 duration = 0;
+    if (gst_element_query_duration(v->pipeline, GST_FORMAT_TIME, &duration) && duration > 0)
+        v->lengthMs = duration / GST_MSECOND;
+    if (v->startMs > 0 || v->rate != 1.0) {
+        const qint64 start = std::min(v->startMs, v->lengthMs);
+        if (!seekVoice(*v, start, v->rate)) {
+            v->rate = 1.0; // a rate the pipeline refuses plays at normal speed
+            seekVoice(*v, start, 1.0);
+        }
+        v->lastPositionMs = start;
+    }
+    v->progressSeconds = secondsRemaining(v->lengthMs, v->lastPositionMs);
+    if (!paused_)
+        gst_element_set_state(v->pipeline, GST_STATE_PLAYING);
 }
 
 bool Dws2x::CloseStream(int handle) {
@@ -210,6 +251,10 @@ bool Dws2x::Seek(int handle, qint64 ms, int mode) {
     Voice* v = voice(handle);
     if (!v || mode != 1)
         return false;
+    if (!v->opened) {
+        v->startMs = std::max<qint64>(ms, 0);
+        return true;
+    }
     const qint64 target = std::clamp<qint64>(ms, 0, std::max<qint64>(v->lengthMs, 0));
     if (!seekVoice(*v, target, v->rate))
         return false;
@@ -237,6 +282,11 @@ bool Dws2x::SetRate(int handle, int rate) {
     const double newRate = playbackRate(rate);
     if (newRate == v->rate)
         return true;
+    // Still opening: the rate is set when the voice has prerolled.
+    if (!v->opened) {
+        v->rate = newRate;
+        return true;
+    }
     // An ended voice only keeps the rate: seeking it would replay the end.
     if (!v->ended && !seekVoice(*v, queryPosition(*v), newRate))
         return false;
@@ -301,6 +351,9 @@ void Dws2x::onBusMessage(int handle, GstMessage* message) {
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
         endVoice(handle);
+        break;
+    case GST_MESSAGE_ASYNC_DONE:
+        opened(handle);
         break;
     case GST_MESSAGE_ERROR: {
         GError* error = nullptr;

@@ -44,8 +44,9 @@ public:
     void SetMasterVolume(int level);
 
     // Opens and starts a file on a new voice; returns its handle (>= 1), or -1 when the output is
-    // not open or the file is missing or cannot be decoded. Blocks until the file has started
-    // decoding (normally a few ms, at most a few seconds). While the output is paused the new
+    // not open or the file is missing or is not media (its first bytes say so). Returns at once:
+    // the voice starts sounding when GStreamer has opened it, and a file that turns out to hold
+    // no sound it can decode ends at once with StreamEnded. While the output is paused the new
     // voice waits for Resume. A rate <= 0 plays at normal speed.
     int PlayFile(const QString& path, int left, int right, int rate);
     // Stops and forgets a voice without raising StreamEnded. False for an unknown handle.
@@ -86,6 +87,10 @@ private:
     Voice* voice(int handle) const;
     void applyVolume(Voice& v) const;
     void onBusMessage(int handle, GstMessage* message);
+    // The first bytes of a file look like media GStreamer may play (not text, not a picture).
+    static bool looksLikeMedia(const QString& path);
+    // A voice has prerolled: its length, its sound streams and its rate.
+    void opened(int handle);
     void endVoice(int handle);
     void pollProgress();
     void updatePolling();

@@ -1,14 +1,80 @@
 #include "platform/GstSupport.h"
 
+#include <QCoreApplication>
+#include <QObject>
+#include <QPointer>
 #include <QtGlobal>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace sonarch {
 
+namespace {
+
+std::atomic<bool> initialised{false};
+// Window-thread view of the start's worker: started, and its ready() delivered. Callbacks
+// waiting for ready() run before anything asked later runs, so the order of asking is kept.
+bool workerStarted = false;
+bool readyDelivered = false;
+
+// Lives on the window thread; ready() is emitted there once the worker thread is done.
+class GstReadyNotifier : public QObject {
+    Q_OBJECT
+public:
+    static GstReadyNotifier& instance() {
+        static GstReadyNotifier* notifier = new GstReadyNotifier(QCoreApplication::instance());
+        return *notifier;
+    }
+Q_SIGNALS:
+    void ready();
+
+private:
+    using QObject::QObject;
+};
+
+} // namespace
+
 void ensureGstInitialised() {
     static std::once_flag once;
-    std::call_once(once, [] { gst_init(nullptr, nullptr); });
+    std::call_once(once, [] {
+        gst_init(nullptr, nullptr);
+        initialised = true;
+    });
+}
+
+void startGstInitialisation() {
+    if (initialised || workerStarted)
+        return;
+    workerStarted = true;
+    QPointer<GstReadyNotifier> notifier = &GstReadyNotifier::instance();
+    std::thread([notifier] {
+        ensureGstInitialised();
+        if (GstReadyNotifier* target = notifier.data())
+            QMetaObject::invokeMethod(
+                target,
+                [target] {
+                    readyDelivered = true;
+                    Q_EMIT target->ready();
+                },
+                Qt::QueuedConnection);
+    }).detach();
+}
+
+bool gstInitialised() {
+    return workerStarted ? readyDelivered : initialised.load();
+}
+
+void whenGstReady(QObject* context, std::function<void()> f) {
+    // Checked and connected on the window thread, where ready() is delivered, so a callback
+    // asked for after another never runs before it.
+    if (gstInitialised()) {
+        f();
+        return;
+    }
+    QObject::connect(&GstReadyNotifier::instance(), &GstReadyNotifier::ready, context, std::move(f),
+                     Qt::SingleShotConnection);
 }
 
 QByteArray audioSinkDescription() {
@@ -46,3 +112,5 @@ QString gErrorText(const GError* error) {
 }
 
 } // namespace sonarch
+
+#include "GstSupport.moc"

@@ -8,10 +8,28 @@
 
 #include <gst/gst.h>
 
+#include <functional>
+
+class QObject;
+
 namespace sonarch {
 
 // Initialises GStreamer once per process (safe to call from anywhere, any number of times).
+// While the start's worker thread is initialising it, a call waits for that to finish.
 void ensureGstInitialised();
+
+// Starts GStreamer's initialisation (with its plugin registry, which is rebuilt from every
+// plugin file at a user's first start or after plugins changed) on a worker thread, so the
+// windows can show meanwhile. Call once, from the window thread, before the event loop runs.
+void startGstInitialisation();
+
+// True once GStreamer is initialised.
+bool gstInitialised();
+
+// Runs f on the window thread once GStreamer is initialised: at once when it already is,
+// else from the event loop as soon as the worker thread is done (not at all when context
+// has been destroyed by then).
+void whenGstReady(QObject* context, std::function<void()> f);
 
 // The description of the audio output element: the setting SONARCH_AUDIO_SINK when set
 // (tests use "fakesink sync=true"), else the system's sound output.

@@ -90,7 +90,25 @@ struct MediaPlayer::FrameStore : std::enable_shared_from_this<FrameStore> {
 };
 
 MediaPlayer::MediaPlayer(QObject* parent) : QObject(parent) {
-    ensureGstInitialised();
+    // A local file that has not opened in time is stuck (see openEntry): tried again once,
+    // then reported.
+    localOpenWatchdog_.setSingleShot(true);
+    localOpenWatchdog_.setInterval(int(kLocalOpenTimeout / GST_MSECOND));
+    connect(&localOpenWatchdog_, &QTimer::timeout, this, [this] {
+        if (!pipeline_ || readyState_ == Complete)
+            return;
+        if (++localOpenAttempt_ <= kLocalOpenAttempts)
+            openEntry(entryIndex_, refIndex_, playWhenReady_);
+        else
+            fail(false, tr("The file did not open."));
+    });
+}
+
+void MediaPlayer::OpenMedia(const QString& name) {
+    openInBackground_ = true;
+    localOpenAttempt_ = 1;
+    setFileName(name);
+    openInBackground_ = false;
 }
 
 MediaPlayer::~MediaPlayer() {
@@ -110,6 +128,15 @@ template <typename Emit> void MediaPlayer::post(Emit emit) {
 }
 
 void MediaPlayer::setFileName(const QString& name) {
+    // A local clip that is open already and stopped at its start is not opened a second time
+    // (a song's details are read before its start opens it again): the caller gets the ready
+    // event that a new opening gives, from the event loop.
+    if (!name.isEmpty() && name == fileName_ && pipeline_ && !fromLinkFile_ && currentIsLocal() && !live_ &&
+        readyState_ == Complete && playState_ == Stopped && QFileInfo::exists(currentUri_.toLocalFile())) {
+        playWhenReady_ = false;
+        post([this] { Q_EMIT ReadyStateChange(Complete); });
+        return;
+    }
     ++generation_;
     close();
     fileName_ = name;
@@ -193,6 +220,10 @@ void MediaPlayer::openEntry(int entryIndex, int ref, bool playWhenReady) {
             live_ = true;
         if (!currentIsLocal() || result != GST_STATE_CHANGE_ASYNC)
             break;
+        if (openInBackground_ || localOpenAttempt_ > 1) {
+            localOpenWatchdog_.start();
+            break;
+        }
         result = gst_element_get_state(pipeline_, nullptr, nullptr, kLocalOpenTimeout);
         if (result != GST_STATE_CHANGE_ASYNC)
             break;
@@ -235,6 +266,7 @@ void MediaPlayer::openEntry(int entryIndex, int ref, bool playWhenReady) {
 }
 
 bool MediaPlayer::buildPipeline(const QUrl& uri) {
+    ensureGstInitialised();
     GstElement* playbin = gst_element_factory_make("playbin", "mediaplayer");
     GstElement* audioSink = AudioSinkBin::create();
     GstElement* videoSink = makeElementFromDescription(
@@ -268,6 +300,7 @@ bool MediaPlayer::buildPipeline(const QUrl& uri) {
 }
 
 void MediaPlayer::teardown() {
+    localOpenWatchdog_.stop();
     if (bus_) {
         bus_->detach();
         bus_->deleteLater(); // may be inside its own signal
@@ -406,6 +439,7 @@ void MediaPlayer::onBuffering(int percent) {
 void MediaPlayer::becomeReady() {
     if (readyState_ == Complete || !pipeline_)
         return;
+    localOpenWatchdog_.stop();
     queryDuration();
     readVideoSize();
     setOpenState(Open);
@@ -445,6 +479,10 @@ void MediaPlayer::Play() {
         return;
     if (readyState_ != Complete && !live_) {
         playWhenReady_ = true;
+        // A local clip plays as soon as it has prerolled, as a plain player does; the events
+        // still come in their order once it is ready.
+        if (currentIsLocal())
+            gst_element_set_state(pipeline_, GST_STATE_PLAYING);
         return;
     }
     if (GST_STATE_TARGET(pipeline_) <= GST_STATE_READY)

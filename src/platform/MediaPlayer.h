@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <gst/gst.h>
@@ -21,11 +22,12 @@ class PipelineBus;
 // not decode itself, and network streams, through GStreamer's playbin. Stream link files (ASX and
 // the like) are read here and their entries played one after another.
 //
-// Opening: a local file opens before FileName/OpenMedia returns, so Duration, the media texts and
-// the picture size are known at once, and a failure to open raises MediaError from inside the
-// call. A network address opens in the background. Either way ReadyStateChange(4) follows later,
-// from the event loop, so the caller can arm its start-on-ready flag after the call. Every other
-// event arrives from the event loop on the owner's (UI) thread.
+// Opening: through FileName a local file opens before the call returns, so Duration, the media
+// texts and the picture size are known at once, and a failure to open raises MediaError from
+// inside the call. Through OpenMedia (the start of a song) a local file opens in the background
+// like a network address, so the window never waits for it. Either way ReadyStateChange(4)
+// follows later, from the event loop, so the caller can arm its start-on-ready flag after the
+// call. Every other event arrives from the event loop on the owner's (UI) thread.
 class MediaPlayer : public QObject {
     Q_OBJECT
 public:
@@ -60,9 +62,11 @@ public:
     // new one without playing it. An empty name only closes.
     void setFileName(const QString& name);
     QString FileName() const { return fileName_; }
-    void OpenMedia(const QString& name) { setFileName(name); }
+    void OpenMedia(const QString& name);
 
-    void Play(); // start or resume; a stream that is buffering starts when buffering ends
+    // Start or resume; a stream that is buffering starts when buffering ends. Before the clip is
+    // ready it plays once ready (a local clip then starts without waiting for the event loop).
+    void Play();
     void Pause();
     void Stop();        // back to the start (a network stream disconnects); PlayStateChange to 0 follows
     void MediaCancel(); // abandons an opening or a clip: closed, nothing to play
@@ -161,7 +165,10 @@ private:
     QPointer<PipelineBus> bus_;
     std::shared_ptr<FrameStore> frames_;
     GstTagList* tags_ = nullptr;
-    quint64 generation_ = 0; // events queued for an earlier clip are dropped
+    quint64 generation_ = 0;        // events queued for an earlier clip are dropped
+    bool openInBackground_ = false; // OpenMedia: a local file opens without waiting for it
+    int localOpenAttempt_ = 0;
+    QTimer localOpenWatchdog_;
 
     int playState_ = Stopped;
     int readyState_ = Uninitialized;

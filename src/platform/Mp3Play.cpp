@@ -88,7 +88,6 @@ struct Mp3Play::FrameSource {
 };
 
 Mp3Play::Mp3Play(QObject* parent) : QObject(parent) {
-    ensureGstInitialised();
     pollTimer_.setTimerType(Qt::PreciseTimer);
     connect(&pollTimer_, &QTimer::timeout, this, &Mp3Play::pollPosition);
 }
@@ -289,6 +288,7 @@ void Mp3Play::start(int firstFrame, int lastFrame) {
 }
 
 bool Mp3Play::buildPipeline() {
+    ensureGstInitialised();
     const bool decoding = !wavPath_.isEmpty();
     const Mp3FrameIndex& idx = source_->index;
 

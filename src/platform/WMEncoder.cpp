@@ -64,9 +64,7 @@ void onNoMorePads(GstElement*, gpointer pipeline) {
 
 } // namespace
 
-WMEncoder::WMEncoder(QObject* parent) : QObject(parent) {
-    ensureGstInitialised();
-}
+WMEncoder::WMEncoder(QObject* parent) : QObject(parent) {}
 
 WMEncoder::~WMEncoder() {
     delete bus_;
@@ -148,6 +146,7 @@ bool WMEncoder::InputsAvailable() const {
 }
 
 void WMEncoder::StartEncoding() {
+    ensureGstInitialised();
     if (pipeline_ || groups_ == 0 || !audioSource_ || localFileName_.isEmpty())
         return;
     const bool video = videoSource_;

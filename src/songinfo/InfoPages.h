@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -33,6 +35,7 @@ public:
         std::function<void()> CloseInfoViewer;
         // The selected queue row; -1 when none.
         std::function<int()> SelectedQueueRow;
+        SONARCH_HOOKS(InfoPanelVisible, ToggleInfoViewer, CloseInfoViewer, SelectedQueueRow)
     };
 
     explicit InfoPages(ProgramState& state, QObject* parent = nullptr);

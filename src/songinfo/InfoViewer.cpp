@@ -4,7 +4,6 @@
 #include "platform/Prompter.h"
 #include "songinfo/InfoPages.h"
 
-#include <QFontDatabase>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -115,7 +114,7 @@ void InfoViewer::ToggleInfoEditor() {
     if (hooks_.SelectVideoPosn)
         hooks_.SelectVideoPosn();
     if (fontNames_.isEmpty()) {
-        QStringList fonts = hooks_.screenFonts ? hooks_.screenFonts() : QFontDatabase::families();
+        QStringList fonts = hooks_.screenFonts ? hooks_.screenFonts() : QStringList();
         fonts.removeDuplicates();
         fonts.sort(Qt::CaseInsensitive);
         fontNames_ = fonts;

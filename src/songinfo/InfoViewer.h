@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/HookTable.h"
+
 #include <QColor>
 #include <QObject>
 #include <QStringList>
@@ -41,7 +43,8 @@ public:
         QStringLiteral("20"), QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("26"),
         QStringLiteral("28"), QStringLiteral("36"), QStringLiteral("72")};
 
-    // The main window and the neighbours the toggles move. Empty entries are skipped.
+    // The main window and the neighbours the toggles move. Assigned by the program;
+    // in a test of the viewer alone empty entries are skipped.
     struct Hooks {
         std::function<int()> screenHeight; // twips
         std::function<void(int twips)> setWindowHeight;
@@ -51,9 +54,11 @@ public:
         std::function<void()> SelectVideoPosn;
         // Hides and shows the video panel when visible, so it is drawn above the title boxes.
         std::function<void()> RaiseVideoPanel;
-        // The system's screen fonts; default: the font database's families.
+        // The system's screen fonts (the font database's families).
         std::function<QStringList()> screenFonts;
         std::function<void()> printPage;
+        SONARCH_HOOKS(screenHeight, setWindowHeight, setWindowTop, DatabasePanelOpen, ToggleDatabasePanel,
+                      SelectVideoPosn, RaiseVideoPanel, screenFonts, printPage)
     };
 
     InfoViewer(ProgramState& state, InfoPages& pages, QObject* parent = nullptr);

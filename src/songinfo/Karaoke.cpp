@@ -55,10 +55,6 @@ void Karaoke::KaraokeKey() {
     mp3_.setNotifyInterval(1);
 }
 
-void Karaoke::KaraokiMode() {
-    mp3_.setNotifyInterval(1);
-}
-
 void Karaoke::boxClicked() {
     if (!state_.karaoke.KaraokeRecording)
         return;

@@ -29,8 +29,6 @@ public:
     // Selects the word at the caret: from the character after the blank before it up to the
     // blank after it (a caret on a blank selects the word after it).
     void FindText();
-    // A position event every frame from the MP3 player. Kept for other windows.
-    void KaraokiMode();
     // The key shows the "off" picture (the recording was written or dropped).
     void KaraokeButtonOff() { setKeyPicture(kPictureOff); }
 

@@ -177,7 +177,7 @@ TEST_F(DjMixDialogTest, OkOnTheDualVoiceOutputKeepsPlayingAndAppliesTheBuffer) {
         click(dialog, "cmdOK");
         EXPECT_TRUE(state().player.IsPlaying);
         EXPECT_EQ(state().djMix.CurrentVoice, voice);
-        EXPECT_GT(app.dws().GetPosition(voice), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return app.dws().GetPosition(voice) > 0; }, 3000));
         EXPECT_EQ(app.dws().bufferSeconds(), buffer);
         EXPECT_EQ(state().config.DirectSoundBufferSecs, buffer);
     }

@@ -68,7 +68,6 @@ protected:
             calls << QStringLiteral("UseMediaPlayer");
             return mediaPlayerEngine;
         };
-        h.ClearTotalTime = record("ClearTotalTime");
         h.DisableFadeIn = record("DisableFadeIn");
         h.SortByColumn = [this](int column) { calls << QStringLiteral("SortByColumn(%1)").arg(column); };
         h.ClearAutoQueueCriteria = record("ClearAutoQueueCriteria");

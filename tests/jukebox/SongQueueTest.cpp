@@ -269,7 +269,7 @@ TEST_F(SongQueueTest, ClearQueueEmptiesTheListButKeepsQueueIndex) {
     EXPECT_EQ(queue().count(), 0);
     EXPECT_EQ(queue().selectedRow(), -1);
     EXPECT_EQ(state.QueueIndex, 1);
-    EXPECT_EQ(calls, (QStringList{"ClearTotalTime", "ClearSongInfo"}));
+    EXPECT_EQ(calls, (QStringList{"ClearSongInfo"}));
 }
 
 TEST_F(SongQueueTest, LoopModeAndStopAfterSong) {

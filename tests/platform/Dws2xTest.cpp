@@ -196,16 +196,20 @@ TEST_F(Dws2xTest, FilesThatCannotPlayGiveMinusOneAndLeaveTheOtherVoicePlaying) {
         {"empty WAV", textFile(QStringLiteral("empty.wav"), {})},
         {"unknown format", textFile(QStringLiteral("song.DWD"), QByteArray(4096, '\x5a'))},
         {"a folder", sonarch::test::freshFolder()},
-        {"MPEG with pictures and no sound", mpegFile(false)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(out.PlayFile(c.path, 50, 50, 1000), -1) << c.what;
+    // Media whose lack of sound shows only once it is opened ends at once, without a sound.
+    const int silent = out.PlayFile(mpegFile(false), 50, 50, 1000);
+    ASSERT_GT(silent, 0);
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }, 3000));
+    EXPECT_EQ(ended.at(0).at(0).toInt(), silent);
 
     const qint64 before = out.GetPosition(playing);
     QTest::qWait(200);
     EXPECT_GT(out.GetPosition(playing), before);
-    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }, 3000));
-    EXPECT_EQ(ended.at(0).at(0).toInt(), playing);
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 2; }, 3000));
+    EXPECT_EQ(ended.at(1).at(0).toInt(), playing);
 }
 
 TEST_F(Dws2xTest, SeekPauseAndResumeMoveTheVoicesAsTold) {

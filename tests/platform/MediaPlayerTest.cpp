@@ -82,6 +82,40 @@ TEST(MediaPlayer, LocalClipIsOpenWhenTheCallReturnsAndReadyComesAfter) {
     EXPECT_FALSE(log.events.contains(QStringLiteral("play 0>2"))) << "opening does not play";
 }
 
+// The start of a song: OpenMedia returns before a local clip has opened, Play then starts the
+// sound as soon as it has, and the events come in the same order as after FileName. The same
+// clip, open and stopped at its start, is not opened again.
+TEST(MediaPlayer, OpenMediaOpensALocalClipInTheBackgroundAndPlaysItWhenReady) {
+    MediaPlayer player;
+    EventLog log(player);
+    const QString clip = audioClip(1.0);
+    player.OpenMedia(clip);
+    EXPECT_EQ(player.ReadyState(), MediaPlayer::Loading);
+    player.Play();
+    ASSERT_TRUE(log.waitFor(QStringLiteral("play 0>2")));
+    EXPECT_NEAR(player.Duration(), 1.0, 0.1);
+    ASSERT_TRUE(log.waitFor(QStringLiteral("end")));
+    QTest::qWait(100);
+    EXPECT_EQ(log.events,
+              (QStringList{QStringLiteral("ready 1"), QStringLiteral("ready 4"), QStringLiteral("play 0>2"),
+                           QStringLiteral("play 2>0"), QStringLiteral("end")}));
+
+    // Opened again while it waits at its start: only the ready event, and it plays again.
+    log.events.clear();
+    player.OpenMedia(clip);
+    EXPECT_EQ(player.ReadyState(), MediaPlayer::Complete);
+    ASSERT_TRUE(log.waitFor(QStringLiteral("ready 4")));
+    player.Play();
+    ASSERT_TRUE(log.waitFor(QStringLiteral("end")));
+    EXPECT_EQ(log.events.first(), QStringLiteral("ready 4"));
+
+    // A file that is not there still fails from inside the call.
+    log.events.clear();
+    player.OpenMedia(freshFolder() + QStringLiteral("/gone.wav"));
+    EXPECT_TRUE(log.events.contains(QStringLiteral("error")));
+    EXPECT_EQ(player.ErrorCode(), MediaPlayer::kErrorNotFound);
+}
+
 TEST(MediaPlayer, PlaysToTheEndThenReportsStoppedAndEndOfStream) {
     MediaPlayer player;
     EventLog log(player);

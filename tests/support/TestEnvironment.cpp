@@ -34,6 +34,8 @@ void prepareProcessEnvironment() {
         dirs.write("XDG_MUSIC_DIR=\"" + (root + QStringLiteral("/Music")).toUtf8() + "\"\n");
     if (qEnvironmentVariableIsEmpty("SONARCH_AUDIO_SINK"))
         qputenv("SONARCH_AUDIO_SINK", "fakesink sync=true");
+    // An unassigned hook ends the test (and the program it starts) naming the hook.
+    qputenv("SONARCH_STRICT_HOOKS", "1");
     freshProgramFolder();
 }
 

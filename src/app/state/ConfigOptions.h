@@ -74,4 +74,16 @@ struct ConfigOptions {
     int ShowTipsAtStart = 0;       // 62
 };
 
+// The DJ mix's timing values of a new configuration, which the mix dialog's "Set Defaults" puts
+// back too. Values is ConfigOptions or the dialog's value set.
+template <typename Values> void setDjMixDefaults(Values& v) {
+    v.FadeOutPosition = 15;
+    v.FadeInTime = 3;
+    v.OverlapTime = 1;
+    v.LowerVolumePercent = 20;
+    v.FadeOutTime = 3;
+    v.DirectSoundBufferSecs = 2;
+    v.StartOffset = 3;
+}
+
 } // namespace sonarch

@@ -1,6 +1,7 @@
 #include "app/ui/Form1.h"
 
 #include "app/DisplayModes.h"
+#include "app/HookWiring.h"
 #include "app/SetupDialogModel.h"
 #include "app/Sonarch.h"
 #include "app/state/Twips.h"
@@ -21,8 +22,11 @@
 #include "songinfo/ui/InfoPanel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdlib>
@@ -54,6 +58,19 @@ Form1::Form1(Sonarch& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     new RadioUi(app_, *this);
     new PanelCdToMP3(app_, *this, surface);
     new WmEncodingUi(app_, *this);
+    // The shut-down's last step: every other window runs its own close handling (the device
+    // window stops its encoding, the stations window its stream).
+    app_.hooks().UnloadOtherWindows = [this] {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget != this && !qobject_cast<QMenu*>(widget))
+                windows << widget;
+        for (const QPointer<QWidget>& widget : windows)
+            if (widget)
+                widget->close();
+    };
+    // The program is wired now: the application object's links and the panels' hooks.
+    HookWiring::verify(app_);
 }
 
 QAction* Form1::menuItem(const QString& name) const {

@@ -10,6 +10,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPrinter>
@@ -74,6 +75,7 @@ InfoPanel::InfoPanel(InfoViewer& viewer, Karaoke& karaoke, KeyShortcuts& keys, Q
         viewer_.setBackColour(colour);
     });
     viewer_.hooks().printPage = [this] { printPage(); };
+    viewer_.hooks().screenFonts = [] { return QFontDatabase::families(); };
     viewer_.hooks().RaiseVideoPanel = [surface] {
         QWidget* video = surface->findChild<QWidget*>(QStringLiteral("PanelVideo"));
         if (video && video->isVisible()) {
