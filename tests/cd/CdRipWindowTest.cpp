@@ -6,6 +6,7 @@
 #include "app/ui/Form1.h"
 #include "cd/CdAudio.h"
 #include "cd/CdModes.h"
+#include "cd/CdRipPipeline.h"
 #include "encoding/Mp3Batch.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/SongQueue.h"
@@ -426,4 +427,34 @@ TEST_F(CdRipWindow, StopDuringEachStageReturnsAtOnceAndEndsTheBatchWithoutWorkFi
     EXPECT_LE(left.size(), 1);
     EXPECT_FALSE(left.contains("Track02.WMA")); // the second track never started
     EXPECT_FALSE(left.join(",").contains("Temp", Qt::CaseInsensitive));
+}
+
+TEST_F(CdRipWindow, NormalisingRunsBesideTheWindowWithItsProgressAndScalesTheTrack) {
+    auto* cd = app.findChild<CdAudio*>();
+    cd->modes().hooks().ShowTagInfo = [] {};
+    app.state().config.AutoCreateFolders = 0;
+    app.state().config.NormalizeAfterRip = 1;
+    app.state().config.NormalizePercent = 50;
+    QStringList statuses;
+    int widest = 0;
+    QObject::connect(&cd->ripper(), &CdRipPipeline::statusChanged, [&](const QString& t) { statuses << t; });
+    QObject::connect(&cd->ripper(), &CdRipPipeline::progressChanged,
+                     [&](int w) { widest = std::max(widest, w); });
+    menu("mnuCdToWav")->trigger();
+    clickTitle(2);
+    play();
+    ASSERT_TRUE(waitForBox());
+    EXPECT_EQ(prompter.last().text, "Ripping complete.....Files saved in " + out);
+    EXPECT_TRUE(statuses.contains("Normalize - scanning for peaks....."))
+        << statuses.join(" | ").toStdString();
+    EXPECT_TRUE(statuses.contains("Normalizing to 50%......")) << statuses.join(" | ").toStdString();
+    EXPECT_GT(widest, 0);
+    QFile f(out + "Track03.WAV");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_EQ(bytes.size(), 44 + sectors[2] * test::kCdSector);
+    int peak = 0;
+    for (qsizetype i = 44; i + 1 < bytes.size(); i += 2)
+        peak = std::max(peak, std::abs(int(qint16(quint8(bytes[i]) | quint8(bytes[i + 1]) << 8))));
+    EXPECT_NEAR(peak, 16384, 2);
 }

@@ -46,6 +46,22 @@ TEST(CdModesRows, TrackTimesAndRowLayouts) {
     // Disc titles from a server never become paths.
     EXPECT_EQ(CdRipPipeline::OutputName("../a/b:c  00:45/02 ", true, 2, "Track", ".WAV"), "..-a-b-c.WAV");
     EXPECT_EQ(CdRipPipeline::OutputName(plain, false, 3, "Track", ".WAV"), "Track03.WAV");
+    struct Name {
+        const char* title;
+        const char* file;
+    } names[] = {{"", "Track04.MP3"},
+                 {"..", "Track04.MP3"},
+                 {" ", "Track04.MP3"},
+                 {"a\tb\nc", "a b c.MP3"},
+                 {"CON", "CON 04.MP3"},
+                 {"lpt1", "lpt1 04.MP3"},
+                 {"AC/DC: Live", "AC-DC- Live.MP3"},
+                 {"Con Brio", "Con Brio.MP3"}};
+    for (const Name& n : names)
+        EXPECT_EQ(CdRipPipeline::OutputName(CdModes::LookupRow(QString::fromUtf8(n.title) + ' ', 4, "01:00"),
+                                            true, 4, "Track", ".MP3"),
+                  n.file)
+            << n.title;
 }
 
 namespace {
