@@ -311,6 +311,15 @@ TEST_F(CdRipWindow, ModeSwitchesInEveryOrderKeepTheParkedQueue) {
         EXPECT_TRUE(parkedQueueBack());
         EXPECT_EQ(mixer(), parked);
     }
+    // The panel's Quit Encoder leaves each mode the same way.
+    for (const char* item : {"mnuCdToWav", "mnuCDtoMP3", "mnuCDtoWMA"}) {
+        menu(item)->trigger();
+        QTest::mouseClick(find<QWidget>("imgQuitEncoder"), Qt::LeftButton);
+        EXPECT_FALSE(cd->modes().cdModeOn()) << item;
+        EXPECT_FALSE(menu(item)->isChecked()) << item;
+        EXPECT_TRUE(parkedQueueBack()) << item;
+        EXPECT_EQ(mixer(), parked) << item;
+    }
 }
 
 TEST_F(CdRipWindow, ErrorsStopTheBatchWithAMessageAndLeaveNoWorkFile) {
