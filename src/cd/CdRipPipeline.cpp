@@ -103,7 +103,11 @@ QString CdRipPipeline::OutputName(const QString& row, bool lookupRows, int track
         if (c.category() == QChar::Other_Control)
             c = QLatin1Char(' ');
     }
-    name = name.left(200); // well inside a file name's 255 bytes, with the extension
+    // A file name holds 255 bytes: long titles in other scripts are cut by their UTF-8 length.
+    while (name.toUtf8().size() > 240)
+        name.chop(1);
+    if (!name.isEmpty() && name.back().isHighSurrogate())
+        name.chop(1);
     const QString bare = name.trimmed();
     if (bare.isEmpty() || bare == QLatin1String(".") || bare == QLatin1String(".."))
         name =

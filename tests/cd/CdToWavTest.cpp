@@ -62,6 +62,11 @@ TEST(CdModesRows, TrackTimesAndRowLayouts) {
                                             true, 4, "Track", ".MP3"),
                   n.file)
             << n.title;
+    // A long title in another script still makes a name the file system takes.
+    const QString longName = CdRipPipeline::OutputName(
+        CdModes::LookupRow(QString(150, QChar(0x97F3)) + ' ', 5, "01:00"), true, 5, "Track", ".MP3");
+    EXPECT_LE(longName.toUtf8().size(), 255);
+    EXPECT_TRUE(longName.endsWith(".MP3"));
 }
 
 namespace {
@@ -139,6 +144,7 @@ TEST_F(CdToWav, PlayRipsEachQueuedTrackToItsWavFileThenLeavesTheMode) {
     EXPECT_EQ(prompter.last().text, "Ripping complete.....Files saved in " + out);
     EXPECT_EQ(prompter.last().title, "CD to WAV");
     EXPECT_EQ(app.state().config.PlayFileType, "*.WAV");
+    EXPECT_EQ(app.caption(), "Sonarch - File Type : WAV   ");
     EXPECT_FALSE(app.state().modes.CdToWavChecked);
 
     const int starts[] = {0, 150, 310};
