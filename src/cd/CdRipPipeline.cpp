@@ -81,6 +81,16 @@ CdRipPipeline::CdRipPipeline(Sonarch& app, MMCDReaderX& reader, CdModes& modes, 
         extractError_ = message;
     });
     connect(&reader_, &MMCDReaderX::TrackExtracted, this, &CdRipPipeline::onExtracted);
+    // Leaving the mode ends the track in hand; the reader and the encoder wind down behind it.
+    connect(&modes_, &CdModes::modeChanged, this, [this] {
+        if (modes_.cdModeOn() || stage_ == Idle)
+            return;
+        AbortExtract();
+        if (!workPath_.isEmpty())
+            QFile::remove(workPath_);
+        idle();
+        app_.player().setFoldersEnabled(true);
+    });
     connect(&mp3_, &Mp3enc2::EncodeProgress, this, [this](qint64 done) {
         const qint64 total = mp3_.ProgressTotal();
         if (total > 0)
@@ -529,8 +539,17 @@ void CdRipPipeline::nextOrEnd() {
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (modes_.cdModeOn())
+                const EncodeModeFlags& m = app_.state().modes;
+                if (!modes_.cdModeOn() || stage_ != Idle)
+                    return;
+                if (!app_.state().StopRequested)
                     StartExtraction();
+                else if (m.CdToWavChecked) // Stop came between two tracks
+                    endWavBatch(true);
+                else if (m.CdToMp3Mode)
+                    endMp3Batch(true);
+                else
+                    endWmaBatch(true);
             },
             Qt::QueuedConnection);
         return;
