@@ -6,7 +6,6 @@
 #include "cd/CdRipPipeline.h"
 #include "encoding/ConvertFromFile.h"
 #include "encoding/EncoderModes.h"
-#include "encoding/Mp3enc2.h"
 #include "encoding/WmEncoding.h"
 #include "jukebox/PlayerControl.h"
 #include "platform/MMCDReaderX.h"
@@ -116,13 +115,6 @@ void CdAudio::wireEncoders() {
     jobs.PointPlayerAt = [this](const QString& path) { app_.player().MP().setFileName(path); };
     jobs.WMEncComplete = [this] { ripper_->WMEncComplete(); };
     jobs.FinishedCdTrackFile = [this] { return ripper_->FinishedCdTrackFile(); };
-    if (!jobs.SourceSeconds) {
-        jobs.SourceSeconds = [](const QString& path) {
-            WavInfo info;
-            return readWavInfo(path, info) && info.sampleRate > 0 ? double(info.frames()) / info.sampleRate
-                                                                  : 0.0;
-        };
-    }
 }
 
 void CdAudio::wireSetup() {

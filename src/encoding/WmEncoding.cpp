@@ -24,9 +24,6 @@ WmEncoding::WmEncoding(Sonarch& app, QObject* parent)
         return row >= 0 && row < state.queue.size() ? state.queue.at(row).title : QString();
     };
     jobs_.hooks().CompleteFileEnc = [this] { convert_.CompleteFileEnc(); };
-    // The encoder's archive events finish file and CD-track jobs.
-    connect(&encoder_, &WMEncoder::OnArchiveStateChange, &jobs_,
-            &WmEncodingJobs::Encoder_OnArchiveStateChange);
 
     Jukebox& jukebox = app.jukebox();
     ConvertFromFile::Hooks& c = convert_.hooks();
