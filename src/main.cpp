@@ -1,5 +1,4 @@
 #include "app/Sonarch.h"
-#include "app/UnixSignalWatcher.h"
 #include "app/ui/Form1.h"
 #include "app/ui/FrmGeneral.h"
 #include "platform/GstSupport.h"
@@ -13,6 +12,9 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonarch"));
     QApplication::setOrganizationName(QStringLiteral("Sonarch"));
+    // The program ends only through Sonarch::endProgram, never because a window was the last one
+    // (the mini player is a tool window and does not count as one).
+    QApplication::setQuitOnLastWindowClosed(false);
     // GStreamer loads its plugins meanwhile; the start waits for it only where it needs sound.
     sonarch::startGstInitialisation();
 
@@ -40,10 +42,8 @@ int main(int argc, char** argv) {
     else
         splash.reset();
 
-    sonarch::UnixSignalWatcher signalWatcher;
-    QObject::connect(&signalWatcher, &sonarch::UnixSignalWatcher::terminationRequested, &window,
-                     &QWidget::close);
-    const int code = QApplication::exec();
+    app.watchTerminationSignals();
+    const int code = app.shutDownDone() ? 0 : QApplication::exec();
     app.QueryUnload();
     return code;
 }

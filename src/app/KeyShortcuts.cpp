@@ -92,15 +92,24 @@ bool KeyShortcuts::ViewerKeyUp(int key, bool viewerOpen) {
     return false;
 }
 
-void KeyShortcuts::SoundMuteToggle() {
-    const bool restore = state_.MuteOn;
-    const int level = restore ? state_.mixer.VolumeLevel : state_.config.LowerVolumePercent;
+void KeyShortcuts::setPlayerVolume(int level) {
     if (state_.player.DirectSoundReady == 1 && state_.config.DualVoiceOutput == 1) {
         if (hooks_.SetVoiceVolume)
             hooks_.SetVoiceVolume(state_.djMix.CurrentVoice, level);
     } else if (hooks_.SetMp3Volume) {
         hooks_.SetMp3Volume(level);
     }
+}
+
+void KeyShortcuts::MiniMuteToggle(bool& miniMuteOn) {
+    setPlayerVolume(miniMuteOn ? state_.mixer.VolumeLevel : state_.config.LowerVolumePercent);
+    miniMuteOn = !miniMuteOn;
+}
+
+void KeyShortcuts::SoundMuteToggle() {
+    const bool restore = state_.MuteOn;
+    const int level = restore ? state_.mixer.VolumeLevel : state_.config.LowerVolumePercent;
+    setPlayerVolume(level);
     if (hooks_.UseMediaPlayer && hooks_.UseMediaPlayer()) {
         if (restore) {
             if (hooks_.SetWMVolume)

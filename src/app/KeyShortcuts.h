@@ -57,6 +57,9 @@ public:
     // Lowers the volume to LowerVolumePercent, or restores VolumeLevel when lowered. VolumeLevel
     // itself is unchanged; MuteOn tells which way the next toggle goes.
     void SoundMuteToggle();
+    // The mini player's mute key, with the mini player's own state: lowers the volume or puts
+    // VolumeLevel back on the two-voice stream or the MP3 player; the knob and MuteOn stay.
+    void MiniMuteToggle(bool& miniMuteOn);
 
     // The volume knob's Top (twips) for a level: (100 - level) x 8.1 + 275.
     static double volumeKnobTop(int level) { return (100 - level) * 8.1 + 275; }
@@ -73,6 +76,8 @@ private:
     bool anotherEntryOrLoop() const;
 
     ProgramState& state_;
+    void setPlayerVolume(int level);
+
     Hooks hooks_;
 };
 

@@ -7,6 +7,7 @@
 #include "app/KeyShortcuts.h"
 #include "app/MixerFile.h"
 #include "app/SetupDialogModel.h"
+#include "app/UnixSignalWatcher.h"
 #include "app/VideoPlacement.h"
 #include "app/state/PlayFileTypes.h"
 #include "cd/CdAudio.h"
@@ -38,6 +39,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 namespace sonarch {
 
@@ -188,7 +190,8 @@ void Sonarch::wireDatabase() {
     autoSearch_ = std::make_unique<AutoSearchAdd>(state_, *database_);
     DatabaseView& view = *database_;
     hooks_.MakeDatabase = [](const QString& path) { DatabaseView::MakeDatabase(path); };
-    hooks_.OpenDatabaseView = [&view] { view.OpenDatabaseView(); };
+    // The first activation sorts by File right after opening: that sort is the view's one query.
+    hooks_.OpenDatabaseView = [&view] { view.OpenDatabaseView(false); };
     hooks_.SortByColumn = [&view](int column) { view.SortByColumn(column); };
     jukebox_->hooks().ClearAutoQueueCriteria = [&view] { view.criteria().Clear(); };
     player_->hooks().DatabasePanelVisible = [&view] { return view.panelOpen(); };
@@ -521,7 +524,20 @@ void Sonarch::QueryUnload() {
 
 void Sonarch::QuitProgram() {
     state_.config.StartInMiniPlayer = 0;
-    Q_EMIT quitRequested();
+    endProgram();
+}
+
+void Sonarch::endProgram() {
+    QueryUnload();
+    // exit() ends the nested loops of open dialogs too. Called with no loop running (a test, or
+    // before main() enters its loop) it would make the next loop return at once, so it is not.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+}
+
+void Sonarch::watchTerminationSignals() {
+    auto* watcher = new UnixSignalWatcher(this);
+    connect(watcher, &UnixSignalWatcher::terminationRequested, this, &Sonarch::endProgram);
 }
 
 } // namespace sonarch

@@ -111,6 +111,14 @@ public:
     // The orderly shut-down; runs once, later calls do nothing.
     void QueryUnload();
     bool shutDownDone() const { return shutDownDone_; }
+    // The one way out of the program: every quit (either window closed, Quit in either window or
+    // the play bar's popup, SIGTERM/SIGINT) comes here. Runs the orderly shut-down, then ends the
+    // event loop, so that main() returns; with no loop running only the shut-down runs.
+    void endProgram();
+    // From here on SIGTERM and SIGINT end the program through endProgram(). Called by main()
+    // once the start is done: a signal during the load still ends the process at once, before
+    // anything is saved.
+    void watchTerminationSignals();
 
     QString caption() const { return state_.Caption; }
     void setCaption(const QString& caption);
@@ -124,8 +132,6 @@ Q_SIGNALS:
     // The sound output's steps of the start have run (they wait for GStreamer when it was
     // still loading its plugins at the end of Load; see outputPending()).
     void outputReady();
-    // Asks the main window to close; its close runs QueryUnload.
-    void quitRequested();
     // The first activation is done: the folder handlers are on.
     void activated();
 

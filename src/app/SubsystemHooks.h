@@ -16,7 +16,8 @@ struct SubsystemHooks {
     std::function<bool(int device)> InitOutput; // opens the two-voice output
     // Song database.
     std::function<void(const QString& path)> MakeDatabase;
-    std::function<void()> OpenDatabaseView; // the view of DatabasePath for the play file type
+    // Opens DatabasePath for the view; the first activation's SortByColumn(1) then fills it.
+    std::function<void()> OpenDatabaseView;
     std::function<void(int column)> SortByColumn;
     std::function<void()> AlignButtons;
     // Skins and mini player.

@@ -1,9 +1,11 @@
 #include "database/AutoSearchAdd.h"
 
 #include "database/DatabaseView.h"
+#include "database/SongRecordWriter.h"
 #include "platform/Prompter.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 
 namespace sonarch {
 
@@ -14,26 +16,43 @@ AutoSearchAdd::AutoSearchAdd(ProgramState& state, DatabaseView& view, QObject* p
     };
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, &AutoSearchAdd::step);
+    writer_ = new SongRecordWriter;
+    writer_->moveToThread(&writerThread_);
+    connect(&writerThread_, &QThread::finished, writer_, &QObject::deleteLater);
+    writerThread_.setObjectName(QStringLiteral("SongRecordWriter"));
+    writerThread_.start();
 }
 
-AutoSearchAdd::~AutoSearchAdd() = default;
+AutoSearchAdd::~AutoSearchAdd() {
+    writerThread_.quit();
+    writerThread_.wait();
+}
 
 void AutoSearchAdd::DoSearch(const QString& folder, bool includeSubfolders) {
     if (running_)
         return;
     known_.clear();
-    for (const QString& path : view_.KnownPaths())
-        known_.append(path.toUpper());
+    inView_ = view_.viewMembers();
+    nextKnownId_ = 0;
     newTitleCount_ = 0;
+    folders_ = 0;
+    files_ = 0;
     includeSubfolders_ = includeSubfolders;
     cancelRequested_ = false;
+    walkDone_ = false;
+    pendingBatches_ = 0;
+    batch_.clear();
     stack_.clear();
+    const QString path = view_.database().path();
+    walkDatabase_ = path;
+    QMetaObject::invokeMethod(
+        writer_, [writer = writer_, path] { writer->open(path); }, Qt::QueuedConnection);
     running_ = true;
     state_.SearchRunning = true;
     Q_EMIT runningChanged(true);
     QString start = QDir::cleanPath(folder);
     if (!enter(start)) {
-        finish();
+        walkDone();
         return;
     }
     timer_.start();
@@ -55,24 +74,37 @@ bool AutoSearchAdd::enter(const QString& folder) {
                                                   QDir::Name | QDir::IgnoreCase);
     }
     stack_.append(frame);
+    ++folders_;
     Q_EMIT progress(folder, newTitleCount_);
+    Q_EMIT walked(folders_, files_);
     return true;
 }
 
 void AutoSearchAdd::step() {
-    int budget = kFilesPerStep;
-    while (budget > 0 && !stack_.isEmpty()) {
+    if (cancelRequested_) {
+        walkDone();
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    // The known files are read first, a slice of the table per step.
+    constexpr qint64 kKnownSlice = 10000;
+    while (nextKnownId_ < static_cast<qint64>(inView_.size())) {
+        view_.addKnownPaths(inView_, nextKnownId_, kKnownSlice, known_);
+        nextKnownId_ += kKnownSlice;
+        if (clock.elapsed() >= kStepBudgetMs)
+            return;
+    }
+    const int filesBefore = files_;
+    while (!stack_.isEmpty() && clock.elapsed() < kStepBudgetMs) {
         Frame& top = stack_.last();
         if (!top.subfolders.isEmpty()) {
             const QString sub = top.subfolders.takeLast();
             const QString path =
                 top.folder.endsWith(QLatin1Char('/')) ? top.folder + sub : top.folder + '/' + sub;
-            if (!enter(path)) {
-                finish();
-                return;
-            }
+            enter(path);
             // Entering a folder is where the walk lets the window breathe.
-            return;
+            break;
         }
         if (top.nextFile < 0) {
             // Name filters compare without regard to case unless told otherwise.
@@ -84,19 +116,60 @@ void AutoSearchAdd::step() {
         if (top.nextFile < top.files.size()) {
             const QString name = top.files.at(top.nextFile++);
             addFile(top, name);
-            --budget;
+            ++files_;
             continue;
         }
         stack_.removeLast();
     }
+    // The records of a step reach the disk together.
+    flush();
+    if (files_ != filesBefore)
+        Q_EMIT walked(folders_, files_);
     if (stack_.isEmpty())
+        walkDone();
+}
+
+void AutoSearchAdd::flush() {
+    if (batch_.isEmpty())
+        return;
+    ++pendingBatches_;
+    QMetaObject::invokeMethod(
+        writer_,
+        [this, writer = writer_, records = std::move(batch_)] {
+            const QList<qint64> ids = writer->write(records);
+            // Back on the window's thread; dropped when the search is gone.
+            QMetaObject::invokeMethod(
+                this, [this, ids] { stored(ids); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    batch_.clear();
+}
+
+void AutoSearchAdd::stored(const QList<qint64>& ids) {
+    --pendingBatches_;
+    // Another database chosen meanwhile does not hold these records.
+    if (view_.database().path() == walkDatabase_)
+        view_.AppendRecords(ids);
+    newTitleCount_ += static_cast<int>(ids.size());
+    // The panel's count of records follows the records stored.
+    Q_EMIT walked(folders_, files_);
+    if (walkDone_ && pendingBatches_ == 0)
+        finish();
+}
+
+void AutoSearchAdd::walkDone() {
+    timer_.stop();
+    flush();
+    walkDone_ = true;
+    if (pendingBatches_ == 0)
         finish();
 }
 
 void AutoSearchAdd::addFile(const Frame& frame, const QString& name) {
     const QString prefix = frame.folder.endsWith(QLatin1Char('/')) ? frame.folder : frame.folder + '/';
     const QString full = prefix + name;
-    if (known_.contains(full.toUpper()))
+    const QString key = full.toUpper();
+    if (known_.contains(key))
         return;
     const QString type = state_.config.PlayFileType.toUpper();
     const bool tagType = type == QStringLiteral("*.MP3") || type == QStringLiteral("*.WMA");
@@ -117,15 +190,17 @@ void AutoSearchAdd::addFile(const Frame& frame, const QString& name) {
         record.insert(QStringLiteral("Comment"), facts.description);
     }
     record.insert(QStringLiteral("Duration"), DatabaseView::durationText(facts.seconds));
-    // A path too long for its column cannot be stored: it is not counted as added.
-    if (!view_.AddRecord(record))
-        return;
-    known_.append(full.toUpper());
-    ++newTitleCount_;
+    // A path too long for its column cannot be stored: the writer leaves it out, uncounted.
+    batch_.append(record);
+    known_.insert(key);
 }
 
 void AutoSearchAdd::finish() {
     timer_.stop();
+    QMetaObject::invokeMethod(
+        writer_, [writer = writer_] { writer->close(); }, Qt::QueuedConnection);
+    known_.clear();
+    inView_.clear();
     stack_.clear();
     running_ = false;
     state_.SearchRunning = false;

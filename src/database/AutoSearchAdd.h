@@ -4,20 +4,27 @@
 #include "database/SongFileProbe.h"
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
+#include <QVariantMap>
 
 #include <functional>
+#include <vector>
 
 namespace sonarch {
 
 class DatabaseView;
+class SongRecordWriter;
 
 // The automatic search and add: walks a start folder (and, when asked, every folder below it,
 // depth first, subfolders from the last in name order to the first, a folder's own files after
 // its subfolders) and adds a record for every file of the play file type that the view does not
-// hold yet (letter case ignored). The walk runs in small steps on a timer, so the window stays
-// responsive; a cancel is seen when the next folder starts. SearchRunning is set meanwhile.
+// hold yet (letter case ignored). The walk runs in short steps on a timer, so the window stays
+// responsive; each step's records go to a writer thread that stores them in one transaction, and
+// join the view when they are stored. A cancel is seen at the next step. SearchRunning is set
+// meanwhile; the walk finishes when its last records are stored.
 class AutoSearchAdd : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
@@ -37,13 +44,15 @@ public:
     std::function<SongFileFacts(const QString& path, const QString& playFileType, bool withClipInfo)>
         readFacts;
 
-    // Files handled per step of the timer.
-    static constexpr int kFilesPerStep = 8;
+    // How long one step of the timer may handle files before the window gets its turn (ms).
+    static constexpr int kStepBudgetMs = 25;
 
 Q_SIGNALS:
     void runningChanged(bool running);
-    // A folder was entered; count is the records added so far.
+    // A folder was entered; count is the records added so far, folders and files the folders
+    // entered and the files examined so far.
     void progress(const QString& folder, int count);
+    void walked(int folders, int files);
     // The walk ended (also after a cancel); the report box has been shown.
     void finished(int count);
 
@@ -58,14 +67,30 @@ private:
     void step();
     bool enter(const QString& folder);
     void addFile(const Frame& frame, const QString& name);
+    // Hands the records gathered so far to the writer.
+    void flush();
+    void stored(const QList<qint64>& ids);
+    // The walk has no more to do: finishes once the writer has stored everything.
+    void walkDone();
     void finish();
 
     ProgramState& state_;
     DatabaseView& view_;
     SongFileProbe probe_;
+    QThread writerThread_;
+    SongRecordWriter* writer_ = nullptr; // lives in writerThread_
+    QList<QVariantMap> batch_;
+    QString walkDatabase_; // the file the writer stores into
+    int pendingBatches_ = 0;
+    bool walkDone_ = false;
     QTimer timer_;
     QList<Frame> stack_;
-    QStringList known_; // upper-cased
+    QSet<QString> known_; // upper-cased
+    // The view's records still to be read into known_ before the walk handles files.
+    std::vector<bool> inView_;
+    qint64 nextKnownId_ = 0;
+    int folders_ = 0;
+    int files_ = 0;
     bool includeSubfolders_ = false;
     bool running_ = false;
     bool cancelRequested_ = false;

@@ -9,6 +9,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <vector>
+
 namespace sonarch {
 
 namespace {
@@ -34,6 +37,7 @@ DatabaseView::DatabaseView(ProgramState& state, QObject* parent)
     : QObject(parent), state_(state), db_(QStringLiteral("SongData-") + QString::number(quintptr(this), 16)),
       model_(this), criteria_(this) {
     model_.writer = [this](int row, int column, const QString& text) { return writeCell(row, column, text); };
+    model_.loader = [this](const QList<qint64>& ids) { return readRecords(ids); };
     connect(&criteria_, &AutoQueueCriteria::itemsChanged, this,
             [this] { excludeEnabled_ = !criteria_.isEmpty(); });
 }
@@ -60,45 +64,109 @@ void DatabaseView::rebuildTypeFilterClause() {
         QStringLiteral(" And [Path\\File] Like ") + JetLike::quoted(state_.config.PlayFileType);
 }
 
-bool DatabaseView::fetch(const QString& base, bool sorted, QList<QVariantList>& rows) const {
-    if (!db_.isOpen())
-        return false;
+bool DatabaseView::viewCondition(const QString& base, QString& where, QVariantList& binds) const {
     QString condition = state_.TypeFilterClause.trimmed();
     if (condition.startsWith(QStringLiteral("And "), Qt::CaseInsensitive))
         condition = condition.mid(4);
     if (!base.isEmpty())
         condition = QLatin1Char('(') + withoutWhere(base) + QStringLiteral(") And ") + condition;
-    QVariantList binds;
-    const std::optional<QString> where = JetLike::toSql(condition, binds);
-    if (!where)
+    const std::optional<QString> sql = JetLike::toIndexedSql(condition, binds);
+    if (!sql)
         return false;
-    QString sql = QStringLiteral("SELECT * FROM SongData WHERE ") + *where;
-    if (sorted && !SortClause.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + SongDatabase::sqlName(fieldName(SortColumn));
+    where = *sql;
+    return true;
+}
+
+bool DatabaseView::fetchIds(const QString& base, bool sorted, QList<qint64>& ids) const {
+    if (!db_.isOpen())
+        return false;
+    QString where;
+    QVariantList binds;
+    if (!viewCondition(base, where, binds))
+        return false;
+    ids.clear();
+    const auto collect = [&ids](qint64 id, qint64) { ids.append(id); };
+    if (!sorted || SortClause.isEmpty())
+        return db_.selectIds(QStringLiteral("SELECT rowid FROM SongData WHERE %1 ORDER BY rowid").arg(where),
+                             binds, collect);
+    const QString column = SongDatabase::sqlName(fieldName(SortColumn));
+    // The records of the view, and which of them have no value in the sort column (those come
+    // first, as in SQLite's order).
+    QList<qint64> nulls, all;
+    qint64 highest = 0;
+    const bool read =
+        db_.selectIds(QStringLiteral("SELECT rowid, %1 IS NULL FROM SongData WHERE %2").arg(column, where),
+                      binds, [&](qint64 id, qint64 isNull) {
+                          all.append(id);
+                          highest = std::max(highest, id);
+                          if (isNull != 0)
+                              nulls.append(id);
+                      });
+    if (!read)
+        return false;
+    constexpr qsizetype kFewRows = 2000;
+    constexpr qint64 kHighestMarked = 64 * 1024 * 1024;
+    if (all.size() <= kFewRows || highest > kHighestMarked) {
+        // Few records (a filter its index answered): SQLite sorts them at once.
+        return db_.selectIds(
+            QStringLiteral("SELECT rowid FROM SongData WHERE %1 ORDER BY %2").arg(where, column), binds,
+            collect);
+    }
+    // Many records: the sort column's own index gives the order without sorting, and its
+    // entries are kept when they belong to the view.
+    std::vector<bool> inView(static_cast<size_t>(highest) + 1, false);
+    for (qint64 id : all)
+        if (id >= 0)
+            inView[static_cast<size_t>(id)] = true;
+    ids = std::move(nulls);
+    ids.reserve(all.size());
+    all = QList<qint64>();
+    return db_.selectIds(
+        QStringLiteral("SELECT rowid FROM SongData WHERE %1 IS NOT NULL ORDER BY %1").arg(column), {},
+        [&](qint64 id, qint64) {
+            if (id >= 0 && id <= highest && inView[static_cast<size_t>(id)])
+                ids.append(id);
+        });
+}
+
+QList<QVariantList> DatabaseView::readRecords(const QList<qint64>& ids) const {
+    QList<QVariantList> rows(ids.size());
+    if (!db_.isOpen() || ids.isEmpty())
+        return rows;
+    QStringList marks(ids.size(), QStringLiteral("?"));
     QSqlQuery query(db_.connection());
     query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        return false;
-    for (const QVariant& v : binds)
-        query.addBindValue(v);
+    if (!query.prepare(QStringLiteral("SELECT rowid, * FROM SongData WHERE rowid IN (%1)")
+                           .arg(marks.join(QLatin1Char(',')))))
+        return rows;
+    for (qint64 id : ids)
+        query.addBindValue(id);
     if (!query.exec())
-        return false;
-    rows.clear();
+        return rows;
+    QHash<qint64, qsizetype> at;
+    at.reserve(ids.size());
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        at.insert(ids[i], i);
     while (query.next()) {
+        const auto it = at.constFind(query.value(0).toLongLong());
+        if (it == at.constEnd())
+            continue;
         QVariantList row;
+        row.reserve(SongDatabase::kFields.size());
         for (int i = 0; i < SongDatabase::kFields.size(); ++i)
-            row.append(query.value(i));
-        rows.append(row);
+            row.append(query.value(i + 1));
+        rows[it.value()] = std::move(row);
     }
-    // An invalid pattern fails only while rows are read.
-    return !query.lastError().isValid();
+    return rows;
 }
 
 bool DatabaseView::requery(const QString& base, bool sorted) {
-    QList<QVariantList> rows;
-    if (!fetch(base, sorted, rows))
+    QList<qint64> ids;
+    if (!fetchIds(base, sorted, ids))
         return false;
-    model_.setRows(std::move(rows));
+    findCache_ = {};
+    model_.setIds(std::move(ids));
+    currentRow_ = -1;
     setCurrentRow(model_.rowCount() > 0 ? 0 : -1);
     return true;
 }
@@ -122,9 +190,15 @@ void DatabaseView::setFilterLabel(const QString& text) {
     Q_EMIT labelsChanged();
 }
 
-void DatabaseView::OpenDatabaseView() {
+void DatabaseView::OpenDatabaseView(bool query) {
     db_.open(state_.config.DatabasePath);
     rebuildTypeFilterClause();
+    if (!query) {
+        if (model_.rowCount() > 0)
+            model_.setIds({});
+        setCurrentRow(-1);
+        return;
+    }
     requery(QString(), false);
     UpdateRecordCount();
 }
@@ -232,7 +306,7 @@ void DatabaseView::SetDefaultDatabase() {
     }
     if (!db_.open(path)) {
         // The view shows nothing until another database is chosen; the setting stays.
-        model_.setRows({});
+        model_.setIds({});
         setCurrentRow(-1);
         UpdateRecordCount();
         prompter.message(db_.lastError(), QStringLiteral("Database"), MsgButtons::Ok, MsgIcon::Warning);
@@ -304,7 +378,8 @@ void DatabaseView::FilterCommand() {
     const QString value = model_.text(currentRow_, PopupColumn);
     applyFilter(QLatin1Char('[') + field + QStringLiteral("] Like ") + JetLike::quoted(value), QString());
     if (model_.rowCount() > 0)
-        setFilterLabel(field + QStringLiteral(" - ") + model_.text(0, PopupColumn));
+        setFilterLabel(field + QStringLiteral(" - ") +
+                       SongRecordModel::shownText(model_.text(0, PopupColumn)));
 }
 
 void DatabaseView::FilterAutoSet() {
@@ -334,22 +409,27 @@ void DatabaseView::AutoSet() {
         return;
     }
     rebuildTypeFilterClause();
-    QList<QVariantList> rows;
     // A chain that cannot run queues nothing, rather than the records the view happened to show.
-    if (fetch(criteria_.chain(), false, rows) && !rows.isEmpty()) {
-        QList<QueueEntry> entries;
-        // The queue holds at most kMaxQueueEntries; further matches are left out.
-        for (const QVariantList& row : rows) {
-            if (entries.size() >= kMaxQueueEntries)
-                break;
-            QueueEntry entry;
-            entry.folder = queueFolder(row[0].toString());
-            entry.title = row[1].toString();
-            entries.append(entry);
+    QString where;
+    QVariantList binds;
+    QList<QueueEntry> entries;
+    if (db_.isOpen() && viewCondition(criteria_.chain(), where, binds)) {
+        QSqlQuery query(db_.connection());
+        query.setForwardOnly(true);
+        if (query.prepare(QStringLiteral("SELECT Path, File FROM SongData WHERE ") + where)) {
+            for (const QVariant& v : binds)
+                query.addBindValue(v);
+            // The queue holds at most kMaxQueueEntries; further matches are left out.
+            if (query.exec())
+                while (entries.size() < kMaxQueueEntries && query.next())
+                    entries.append(
+                        QueueEntry{queueFolder(query.value(0).toString()), query.value(1).toString()});
+            if (query.lastError().isValid())
+                entries.clear();
         }
-        if (hooks_.ReplaceQueue)
-            hooks_.ReplaceQueue(entries);
     }
+    if (!entries.isEmpty() && hooks_.ReplaceQueue)
+        hooks_.ReplaceQueue(entries);
     requery(FilterOn ? QueryBase : QString(), true);
     UpdateRecordCount();
     Q_EMIT timer2Requested();
@@ -495,37 +575,81 @@ QString DatabaseView::RecordPicture(const QString& path, const QString& file) {
 }
 
 int DatabaseView::Find(int column, const QString& text, int from) const {
+    const QString field = fieldName(column);
+    if (field.isEmpty() || !db_.isOpen())
+        return -1;
     const QString pattern = QLatin1Char('*') + text + QLatin1Char('*');
-    for (int row = std::max(from, 0); row < model_.rowCount(); ++row) {
-        const QVariant value = model_.rows()[row].value(column);
-        if (value.isNull())
-            continue;
-        const std::optional<bool> hit = JetLike::match(value.toString(), pattern);
-        if (!hit)
+    // One query per search: Find Next walks on through the same matches.
+    if (from <= 0 || !findCache_.valid || findCache_.column != column || findCache_.pattern != pattern) {
+        findCache_ = {};
+        QString where;
+        QVariantList binds;
+        const std::optional<QString> sql = JetLike::toIndexedSql(
+            QLatin1Char('[') + field + QStringLiteral("] Like ") + JetLike::quoted(pattern), binds);
+        if (!sql)
             return -1;
-        if (*hit)
-            return row;
+        where = *sql;
+        QSet<qint64> hits;
+        if (!db_.selectIds(QStringLiteral("SELECT rowid FROM SongData WHERE ") + where, binds,
+                           [&hits](qint64 id, qint64) { hits.insert(id); }))
+            return -1;
+        findCache_ = FindCache{true, column, pattern, std::move(hits)};
     }
+    if (findCache_.hits.isEmpty())
+        return -1;
+    const QList<qint64>& ids = model_.ids();
+    for (int row = std::max(from, 0); row < ids.size(); ++row)
+        if (findCache_.hits.contains(ids[row]))
+            return row;
     return -1;
 }
 
 QStringList DatabaseView::KnownPaths() const {
     QStringList paths;
-    for (const QVariantList& row : model_.rows())
-        paths.append(row.value(SongDatabase::kPathFile).toString());
+    for (int row = 0; row < model_.rowCount(); ++row)
+        paths.append(model_.text(row, SongDatabase::kPathFile));
     return paths;
 }
 
-bool DatabaseView::AddRecord(const QVariantMap& record) {
-    if (!db_.insertRecord(record))
-        return false;
-    QVariantList row;
-    for (const QString& field : SongDatabase::kFields) {
-        const int column = static_cast<int>(SongDatabase::kFields.indexOf(field));
-        const QVariant value = record.value(field);
-        row.append(value.isValid() && SongDatabase::fits(column, value.toString()) ? value : QVariant());
+std::vector<bool> DatabaseView::viewMembers() const {
+    const QList<qint64>& ids = model_.ids();
+    const qint64 highest = ids.isEmpty() ? -1 : *std::max_element(ids.cbegin(), ids.cend());
+    std::vector<bool> inView(static_cast<size_t>(std::max<qint64>(highest + 1, 0)), false);
+    for (qint64 id : ids)
+        if (id >= 0)
+            inView[static_cast<size_t>(id)] = true;
+    return inView;
+}
+
+void DatabaseView::addKnownPaths(const std::vector<bool>& inView, qint64 from, qint64 count,
+                                 QSet<QString>& paths) const {
+    if (!db_.isOpen())
+        return;
+    QSqlQuery query(db_.connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("SELECT rowid, %1 FROM SongData WHERE rowid >= ? AND rowid < ?")
+                           .arg(SongDatabase::sqlName(kPathFileField))))
+        return;
+    query.addBindValue(from);
+    query.addBindValue(from + count);
+    if (!query.exec())
+        return;
+    while (query.next()) {
+        const qint64 id = query.value(0).toLongLong();
+        if (id >= 0 && id < static_cast<qint64>(inView.size()) && inView[static_cast<size_t>(id)])
+            paths.insert(query.value(1).toString().toUpper());
     }
-    model_.appendRow(row);
+}
+
+void DatabaseView::AppendRecords(const QList<qint64>& ids) {
+    model_.appendRecords(ids);
+}
+
+bool DatabaseView::AddRecord(const QVariantMap& record) {
+    qint64 id = -1;
+    if (!db_.insertRecord(record, &id))
+        return false;
+    model_.appendRecords({id});
     return true;
 }
 
@@ -533,13 +657,7 @@ bool DatabaseView::AddOrUpdateFile(const QString& folder, const QString& name, i
     const QString full = queueFolder(folder) + name;
     const QString ext = state_.config.PlayFileType.mid(1);
     const QString file = name.left(name.size() - ext.size());
-    int found = -1;
-    for (int row = 0; row < model_.rowCount(); ++row) {
-        if (model_.text(row, SongDatabase::kPathFile).compare(full, Qt::CaseInsensitive) == 0) {
-            found = row;
-            break;
-        }
-    }
+    const qint64 found = recordIdOf(full);
     QVariantMap record{{kPathFileField, full}, {fieldName(0), folder}, {fieldName(1), file}};
     if (hooks_.GetTag2)
         hooks_.GetTag2(full, record);
@@ -548,14 +666,46 @@ bool DatabaseView::AddOrUpdateFile(const QString& folder, const QString& name, i
         AddRecord(record);
         return false;
     }
-    const QString key = model_.text(found, SongDatabase::kPathFile);
-    db_.updateRecord(key, record);
-    for (auto it = record.cbegin(); it != record.cend(); ++it) {
-        const int column = static_cast<int>(SongDatabase::kFields.indexOf(it.key()));
-        if (column >= 0 && SongDatabase::fits(column, it.value().toString()))
-            model_.setCell(found, column, it.value());
-    }
+    // The stored record takes the new letter case of its key.
+    db_.updateRecordById(found, record);
+    const int row = static_cast<int>(model_.ids().indexOf(found));
+    if (row >= 0)
+        for (auto it = record.cbegin(); it != record.cend(); ++it) {
+            const int column = static_cast<int>(SongDatabase::kFields.indexOf(it.key()));
+            if (column >= 0 && SongDatabase::fits(column, it.value().toString()))
+                model_.setCell(row, column, it.value());
+        }
     return true;
+}
+
+qint64 DatabaseView::recordIdOf(const QString& fullPath) const {
+    if (!db_.isOpen())
+        return -1;
+    // The path as a pattern that stands only for itself, so its index narrows the search and the
+    // comparison ignores letter case as the key does.
+    QString literal;
+    for (const QChar c : fullPath) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('#') || c == QLatin1Char('['))
+            literal += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            literal += c;
+    }
+    QString where;
+    QVariantList binds;
+    const std::optional<QString> sql = JetLike::toIndexedSql(
+        QLatin1Char('[') + kPathFileField + QStringLiteral("] Like ") + JetLike::quoted(literal), binds);
+    if (!sql)
+        return -1;
+    where = *sql;
+    QSqlQuery query(db_.connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("SELECT rowid FROM SongData WHERE ") + where))
+        return -1;
+    for (const QVariant& v : binds)
+        query.addBindValue(v);
+    if (!query.exec() || !query.next())
+        return -1;
+    return query.value(0).toLongLong();
 }
 
 void DatabaseView::RequeryUnfiltered() {

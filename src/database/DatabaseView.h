@@ -7,7 +7,10 @@
 #include "database/SongRecordModel.h"
 
 #include <QObject>
+#include <QSet>
 #include <QTimer>
+
+#include <vector>
 
 namespace sonarch {
 
@@ -41,8 +44,9 @@ public:
     // Creates the database file at path; an existing file is replaced. False on failure.
     static bool MakeDatabase(const QString& path, QString* error = nullptr);
 
-    // The first activation: opens DatabasePath and shows the unfiltered view of the type.
-    void OpenDatabaseView();
+    // The first activation: opens DatabasePath and shows the unfiltered view of the type. With
+    // query false the view stays empty until the caller's SortByColumn, which runs the one query.
+    void OpenDatabaseView(bool query = true);
     // A column button: removes the filter when the button shows the filter mark, otherwise
     // sorts by the column (0..13) and re-applies the filter with the current type.
     void SortByColumn(int index);
@@ -85,10 +89,18 @@ public:
     // Adds or updates the record of one file (the single-file add). Returns true when a
     // record was updated rather than added.
     bool AddOrUpdateFile(const QString& folder, const QString& name, int seconds);
-    // Adds a record to the file and the view (the automatic search); false when refused.
+    // Adds a record to the file and the view; false when refused.
     bool AddRecord(const QVariantMap& record);
-    // "Path\File" of every record in the view, in view order.
+    // Shows records stored by another connection (the automatic search's writer) at the view's end.
+    void AppendRecords(const QList<qint64>& ids);
+    // "Path\File" of every record in the view, in view order (reads every record: for checks).
     QStringList KnownPaths() const;
+    // For the automatic search's list of known files, read a part at a time: which record ids
+    // the view holds (indexed by id), and the keys, upper-cased, of those records whose ids lie
+    // in [from, from + count).
+    std::vector<bool> viewMembers() const;
+    void addKnownPaths(const std::vector<bool>& inView, qint64 from, qint64 count,
+                       QSet<QString>& paths) const;
 
     // The unfiltered view again, with SortClause when one is set (the automatic search's end).
     void RequeryUnfiltered();
@@ -138,7 +150,12 @@ private:
     // Runs the view's query: base is a condition of its own ("" for none), the type condition
     // is added, sorted orders by SortClause. A query that cannot run keeps the rows shown.
     bool requery(const QString& base, bool sorted);
-    bool fetch(const QString& base, bool sorted, QList<QVariantList>& rows) const;
+    // The view's condition (base, when set, and the type condition) as indexed SQLite text.
+    bool viewCondition(const QString& base, QString& where, QVariantList& binds) const;
+    bool fetchIds(const QString& base, bool sorted, QList<qint64>& ids) const;
+    QList<QVariantList> readRecords(const QList<qint64>& ids) const;
+    // The id of the record whose key is fullPath, letter case ignored; -1 when none.
+    qint64 recordIdOf(const QString& fullPath) const;
     void setMarks(QList<int> marks);
     bool writeCell(int row, int column, const QString& text);
     void setFilterLabel(const QString& text);
@@ -154,6 +171,14 @@ private:
     int currentRow_ = -1;
     bool panelOpen_ = false;
     QString fileType_, order_, filter_ = kOff;
+    // The matches of the running search, so Find Next does not query again.
+    struct FindCache {
+        bool valid = false;
+        int column = -1;
+        QString pattern;
+        QSet<qint64> hits;
+    };
+    mutable FindCache findCache_;
     QString filterCaption_, addCaption_, excludeCaption_, searchCaption_;
     bool filterAutoSetEnabled_ = true;
     bool excludeEnabled_ = false;

@@ -67,7 +67,9 @@ bool atomMatches(const Atom& a, QChar c) {
     case Atom::Digit:
         return c >= QLatin1Char('0') && c <= QLatin1Char('9');
     case Atom::Literal:
-        return c.toLower() == a.ch;
+        // A character outside ASCII never stands for an ASCII letter of the pattern (the Kelvin
+        // sign is not a "k"), so an ASCII pattern's rows can be found through the index.
+        return c == a.ch || (c.toLower() == a.ch && (c.unicode() < 0x80) == (a.ch.unicode() < 0x80));
     case Atom::Set: {
         const QChar l = c.toLower();
         bool in = false;
@@ -103,6 +105,29 @@ bool matchAtoms(const QList<Atom>& atoms, const QString& value) {
     return p == atoms.size();
 }
 
+// A pattern compiled once per statement: SQLite keeps it with the pattern argument while that
+// argument stays the same, so the rows of one query share it.
+struct CompiledPattern {
+    QList<Atom> atoms;
+    // "*" followed by plain characters only (the play file type "*.MP3"): a suffix test.
+    bool suffixOnly = false;
+    QString suffix;                        // lower-cased
+    std::optional<QByteArray> asciiSuffix; // the suffix when it is plain ASCII
+};
+
+bool matchCompiled(const CompiledPattern& p, const QString& value) {
+    if (p.suffixOnly) {
+        if (value.size() < p.suffix.size())
+            return false;
+        const qsizetype start = value.size() - p.suffix.size();
+        for (qsizetype i = 0; i < p.suffix.size(); ++i)
+            if (!atomMatches(p.atoms[i + 1], value.at(start + i)))
+                return false;
+        return true;
+    }
+    return matchAtoms(p.atoms, value);
+}
+
 void sqliteLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (argc != 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL ||
         sqlite3_value_type(argv[1]) == SQLITE_NULL) {
@@ -114,12 +139,68 @@ void sqliteLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
                                  sqlite3_value_bytes(v));
     };
-    const std::optional<bool> result = JetLike::match(text(argv[1]), text(argv[0]));
-    if (!result) {
-        sqlite3_result_error(ctx, "Invalid pattern string", -1);
+    auto* compiled = static_cast<CompiledPattern*>(sqlite3_get_auxdata(ctx, 0));
+    if (!compiled) {
+        const std::optional<QList<Atom>> atoms = compile(text(argv[0]));
+        if (!atoms) {
+            sqlite3_result_error(ctx, "Invalid pattern string", -1);
+            return;
+        }
+        auto* made = new CompiledPattern{*atoms};
+        made->suffixOnly = !made->atoms.isEmpty() && made->atoms.first().kind == Atom::Any;
+        for (qsizetype i = 1; i < made->atoms.size() && made->suffixOnly; ++i) {
+            made->suffixOnly = made->atoms[i].kind == Atom::Literal;
+            made->suffix += made->atoms[i].ch;
+        }
+        bool ascii = made->suffixOnly;
+        for (const QChar c : made->suffix)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii)
+            made->asciiSuffix = made->suffix.toLatin1();
+        compiled = made;
+        // SQLite may drop the value at once; it is used for this row in any case.
+        sqlite3_set_auxdata(ctx, 0, made, [](void* p) { delete static_cast<CompiledPattern*>(p); });
+        compiled = static_cast<CompiledPattern*>(sqlite3_get_auxdata(ctx, 0));
+        if (!compiled) {
+            const std::optional<bool> once = JetLike::match(text(argv[1]), text(argv[0]));
+            sqlite3_result_int(ctx, once.value_or(false) ? 1 : 0);
+            return;
+        }
+    }
+    if (compiled->suffixOnly && compiled->asciiSuffix) {
+        // An ASCII suffix can only match ASCII characters: compare the value's last bytes.
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+        const qsizetype size = sqlite3_value_bytes(argv[1]);
+        const QByteArray& suffix = compiled->asciiSuffix.value();
+        bool same = size >= suffix.size();
+        for (qsizetype i = 0; same && i < suffix.size(); ++i) {
+            const char c = bytes[size - suffix.size() + i];
+            same = (c >= 'A' && c <= 'Z' ? char(c + 32) : c) == suffix[i];
+        }
+        sqlite3_result_int(ctx, same ? 1 : 0);
         return;
     }
-    sqlite3_result_int(ctx, *result ? 1 : 0);
+    sqlite3_result_int(ctx, matchCompiled(*compiled, text(argv[1])) ? 1 : 0);
+}
+
+// The characters a value must start with to match pattern, when they are plain ASCII ones
+// (the index compares ASCII letters without regard to case and nothing else); empty when the
+// pattern starts with a wildcard or is not ASCII. exact is set when the prefix is the whole pattern.
+QString indexablePrefix(const QString& pattern, bool& exact) {
+    exact = false;
+    const std::optional<QList<Atom>> atoms = compile(pattern);
+    if (!atoms)
+        return {};
+    QString prefix;
+    qsizetype i = 0;
+    for (; i < atoms->size() && atoms->at(i).kind == Atom::Literal; ++i) {
+        const QChar c = atoms->at(i).ch;
+        if (c.unicode() >= 0x7f || c.unicode() < 0x20)
+            return {};
+        prefix += c;
+    }
+    exact = i == atoms->size();
+    return prefix;
 }
 
 } // namespace
@@ -151,7 +232,10 @@ QString JetLike::quoted(const QString& text) {
     return QLatin1Char('"') + doubled + QLatin1Char('"');
 }
 
-std::optional<QString> JetLike::toSql(const QString& condition, QVariantList& binds) {
+namespace {
+
+// The condition as SQLite tokens, each text a "?" whose value is appended to binds.
+std::optional<QStringList> sqlTokens(const QString& condition, QVariantList& binds) {
     static const QStringList keywords = {QStringLiteral("Where"), QStringLiteral("And"), QStringLiteral("Or"),
                                          QStringLiteral("Not"), QStringLiteral("Like")};
     QStringList out;
@@ -210,6 +294,74 @@ std::optional<QString> JetLike::toSql(const QString& condition, QVariantList& bi
         } else {
             return std::nullopt;
         }
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<QString> JetLike::toSql(const QString& condition, QVariantList& binds) {
+    const std::optional<QStringList> tokens = sqlTokens(condition, binds);
+    if (!tokens)
+        return std::nullopt;
+    return tokens->join(QLatin1Char(' '));
+}
+
+std::optional<QString> JetLike::toIndexedSql(const QString& condition, QVariantList& binds) {
+    QVariantList plainBinds;
+    const std::optional<QStringList> plain = sqlTokens(condition, plainBinds);
+    if (!plain)
+        return std::nullopt;
+    // Each "field LIKE ?" whose pattern starts with plain characters gets a condition the
+    // field's index can answer in front of it; the Like itself stays as the exact test.
+    const QStringList& tokens = *plain;
+    QStringList out;
+    qsizetype bind = 0;
+    for (qsizetype t = 0; t < tokens.size(); ++t) {
+        const QString& token = tokens[t];
+        if (token == QStringLiteral("?")) {
+            binds.append(plainBinds.value(bind++));
+            out.append(token);
+            continue;
+        }
+        const bool field = token.startsWith(QLatin1Char('"'));
+        const bool like = t + 1 < tokens.size() && tokens[t + 1] == QStringLiteral("LIKE");
+        if (!field || !like) {
+            out.append(token);
+            continue;
+        }
+        // The pattern is the next "?", possibly inside parentheses.
+        qsizetype q = t + 2;
+        qsizetype open = 0;
+        while (q < tokens.size() && tokens[q] == QStringLiteral("(")) {
+            ++open;
+            ++q;
+        }
+        qsizetype close = q + 1;
+        while (close < tokens.size() && close - q - 1 < open && tokens[close] == QStringLiteral(")"))
+            ++close;
+        if (q >= tokens.size() || tokens[q] != QStringLiteral("?") || close - q - 1 != open) {
+            out.append(token);
+            continue;
+        }
+        const QString pattern = plainBinds.value(bind).toString();
+        bool exact = false;
+        const QString prefix = indexablePrefix(pattern, exact);
+        if (exact) {
+            out.append(QStringLiteral("(%1 = ? AND %1 LIKE ?)").arg(token));
+            binds.append(prefix);
+        } else if (!prefix.isEmpty()) {
+            QString upper = prefix.toLower();
+            upper[upper.size() - 1] = QChar(upper.back().unicode() + 1);
+            out.append(QStringLiteral("(%1 >= ? AND %1 < ? AND %1 LIKE ?)").arg(token));
+            binds.append(prefix.toLower());
+            binds.append(upper);
+        } else {
+            out.append(QStringLiteral("(%1 LIKE ?)").arg(token));
+        }
+        binds.append(pattern);
+        ++bind;
+        t = close - 1;
     }
     return out.join(QLatin1Char(' '));
 }

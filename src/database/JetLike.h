@@ -30,6 +30,11 @@ public:
     // can never become SQL of its own.
     static std::optional<QString> toSql(const QString& condition, QVariantList& binds);
 
+    // toSql, with every "field Like pattern" whose pattern starts with plain ASCII characters
+    // also narrowed by a test its index answers: an exact value becomes "=", a fixed prefix a
+    // range. The Like stays as the exact test, so the rows are those of toSql.
+    static std::optional<QString> toIndexedSql(const QString& condition, QVariantList& binds);
+
     // A text as a quoted literal of that language: in double quotes, inner quotes doubled.
     static QString quoted(const QString& text);
 };

@@ -4,9 +4,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+
+#include <sqlite3.h>
 
 namespace sonarch {
 
@@ -169,7 +172,43 @@ QSqlDatabase SongDatabase::connection() const {
     return QSqlDatabase::database(connectionName_, false);
 }
 
-bool SongDatabase::insertRecord(const QVariantMap& record) {
+bool SongDatabase::selectIds(const QString& sql, const QVariantList& binds,
+                             const std::function<void(qint64 id, qint64 number)>& row) const {
+    if (!isOpen())
+        return false;
+    const QVariant handle = connection().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* db = *static_cast<sqlite3* const*>(handle.data());
+    if (!db)
+        return false;
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &statement, nullptr) !=
+        SQLITE_OK)
+        return false;
+    bool ok = true;
+    for (int i = 0; i < binds.size() && ok; ++i) {
+        const QVariant& v = binds[i];
+        if (v.isNull()) {
+            ok = sqlite3_bind_null(statement, i + 1) == SQLITE_OK;
+        } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+            ok = sqlite3_bind_int64(statement, i + 1, v.toLongLong()) == SQLITE_OK;
+        } else {
+            const QByteArray utf8 = v.toString().toUtf8();
+            ok = sqlite3_bind_text(statement, i + 1, utf8.constData(), static_cast<int>(utf8.size()),
+                                   SQLITE_TRANSIENT) == SQLITE_OK;
+        }
+    }
+    const bool second = sqlite3_column_count(statement) > 1;
+    int rc = SQLITE_DONE;
+    while (ok && (rc = sqlite3_step(statement)) == SQLITE_ROW)
+        row(sqlite3_column_int64(statement, 0), second ? sqlite3_column_int64(statement, 1) : 0);
+    sqlite3_finalize(statement);
+    return ok && rc == SQLITE_DONE;
+}
+
+bool SongDatabase::insertRecord(const QVariantMap& record, qint64* id) {
     if (!isOpen())
         return false;
     QStringList names, marks;
@@ -193,10 +232,28 @@ bool SongDatabase::insertRecord(const QVariantMap& record) {
         lastError_ = query.lastError().text();
         return false;
     }
+    if (id)
+        *id = query.lastInsertId().toLongLong();
     return true;
 }
 
 bool SongDatabase::updateRecord(const QString& key, const QVariantMap& fields) {
+    return updateWhere(sqlName(kFields[kPathFile]), key, fields);
+}
+
+bool SongDatabase::updateRecordById(qint64 id, const QVariantMap& fields) {
+    return updateWhere(QStringLiteral("rowid"), id, fields);
+}
+
+bool SongDatabase::transaction() {
+    return isOpen() && connection().transaction();
+}
+
+bool SongDatabase::commit() {
+    return isOpen() && connection().commit();
+}
+
+bool SongDatabase::updateWhere(const QString& condition, const QVariant& key, const QVariantMap& fields) {
     if (!isOpen())
         return false;
     bool all = true;
@@ -208,8 +265,8 @@ bool SongDatabase::updateRecord(const QString& key, const QVariantMap& fields) {
             continue;
         }
         QSqlQuery query(connection());
-        query.prepare(QStringLiteral("UPDATE SongData SET %1 = ? WHERE %2 = ?")
-                          .arg(sqlName(it.key()), sqlName(kFields[kPathFile])));
+        query.prepare(
+            QStringLiteral("UPDATE SongData SET %1 = ? WHERE %2 = ?").arg(sqlName(it.key()), condition));
         query.addBindValue(it.value().isNull() ? QVariant() : QVariant(it.value().toString()));
         query.addBindValue(key);
         if (!query.exec()) {

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
+
 namespace sonarch {
 
 // The song database file: an SQLite file (the default name keeps its historical ".mdb"
@@ -39,6 +41,13 @@ public:
     QString lastError() const { return lastError_; }
     QSqlDatabase connection() const;
 
+    // Runs a query whose first column is a record id and whose optional second column is a
+    // number, calling row for each result; for the view's long lists of ids, read without the
+    // cost of Qt's per-value conversions. Texts and numbers in binds fill the "?" marks.
+    // False when the query cannot run or fails while its rows are read (an invalid pattern).
+    bool selectIds(const QString& sql, const QVariantList& binds,
+                   const std::function<void(qint64 id, qint64 number)>& row) const;
+
     // A field name as an SQLite identifier.
     static QString sqlName(const QString& field);
     // A value fits its column (Info always fits).
@@ -46,14 +55,22 @@ public:
 
     // Stores a record of field name -> value. Values longer than their column are left out, as
     // the file refuses them. insertRecord fails when the key is missing, too long or present.
-    bool insertRecord(const QVariantMap& record);
+    // id receives the new record's id.
+    bool insertRecord(const QVariantMap& record, qint64* id = nullptr);
     // Writes the given fields into the record whose key is key (any letter case).
     bool updateRecord(const QString& key, const QVariantMap& fields);
+    bool updateRecordById(qint64 id, const QVariantMap& fields);
+    // Groups the writes that follow into one transaction until commit(), so a batch of added
+    // records is written to the disk once. False when one could not be started.
+    bool transaction();
+    bool commit();
     bool deleteRecord(const QString& key);
     // Deletes every record, or those whose "Path\File" is like pattern; the count deleted or -1.
     int deleteAll(const QString& pattern = QString());
 
 private:
+    bool updateWhere(const QString& condition, const QVariant& key, const QVariantMap& fields);
+
     QString connectionName_;
     QString path_;
     QString lastError_;

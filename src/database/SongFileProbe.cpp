@@ -1,7 +1,7 @@
 #include "database/SongFileProbe.h"
 
 #include "platform/MediaPlayer.h"
-#include "platform/Mp3Play.h"
+#include "platform/Mp3FrameIndex.h"
 
 #include <cmath>
 
@@ -16,14 +16,13 @@ SongFileFacts SongFileProbe::read(const QString& path, const QString& playFileTy
     if (type == QStringLiteral("*.ASX"))
         return facts;
     if (type == QStringLiteral("*.MP3")) {
-        if (!mp3_)
-            mp3_ = std::make_unique<Mp3Play>();
-        if (mp3_->OpenFile(path, QString()) == Mp3Play::Opened) {
-            const double d = mp3_->Duration();
+        // The MP3 player's length is that of its frame index; reading only the index opens the
+        // file once and leaves the tag to the tag reader.
+        if (const std::optional<Mp3FrameIndex> index = Mp3FrameIndex::scanFile(path)) {
+            const double d = index->durationSeconds();
             if (std::isfinite(d) && d > 0)
                 facts.seconds = static_cast<int>(std::nearbyint(d));
         }
-        mp3_->CloseFile();
         return facts;
     }
     if (!media_)

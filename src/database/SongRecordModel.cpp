@@ -13,23 +13,61 @@ const QStringList SongRecordModel::kHeaders = {
     QStringLiteral("Info")};
 
 int SongRecordModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : static_cast<int>(ids_.size());
 }
 
 int SongRecordModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(kHeaders.size());
 }
 
-QString SongRecordModel::text(int row, int column) const {
-    if (row < 0 || row >= rows_.size() || column < 0 || column >= rows_[row].size())
+QString SongRecordModel::shownText(const QString& stored) {
+    if (!stored.contains(QChar(0)))
+        return stored;
+    qsizetype end = stored.size();
+    while (end > 0 && (stored.at(end - 1) == QChar(0) || stored.at(end - 1) == QLatin1Char(' ')))
+        --end;
+    // Only a padding that holds a NUL is taken off; blanks alone are the value's own.
+    return stored.indexOf(QChar(0), end) >= 0 ? stored.left(end) : stored;
+}
+
+const QVariantList* SongRecordModel::record(int row) const {
+    if (row < 0 || row >= ids_.size())
+        return nullptr;
+    const int page = row / kPageRows;
+    auto it = pages_.find(page);
+    if (it == pages_.end()) {
+        if (!loader)
+            return nullptr;
+        const int first = page * kPageRows;
+        const int count = std::min<int>(kPageRows, static_cast<int>(ids_.size()) - first);
+        QList<QVariantList> rows = loader(ids_.mid(first, count));
+        rows.resize(count);
+        if (pages_.size() >= kCachedPages && !recent_.isEmpty())
+            pages_.remove(recent_.takeFirst());
+        it = pages_.insert(page, std::move(rows));
+    } else {
+        recent_.removeOne(page);
+    }
+    recent_.append(page);
+    const QVariantList& values = it.value()[row - page * kPageRows];
+    return &values;
+}
+
+QVariant SongRecordModel::value(int row, int column) const {
+    const QVariantList* values = record(row);
+    if (!values || column < 0 || column >= values->size())
         return {};
-    return rows_[row][column].toString();
+    return values->at(column);
+}
+
+QString SongRecordModel::text(int row, int column) const {
+    return value(row, column).toString();
 }
 
 QVariant SongRecordModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    return text(index.row(), index.column());
+    return shownText(text(index.row(), index.column()));
 }
 
 QVariant SongRecordModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -50,7 +88,8 @@ bool SongRecordModel::setData(const QModelIndex& index, const QVariant& value, i
     if (!index.isValid() || role != Qt::EditRole)
         return false;
     const QString newText = value.toString();
-    if (newText == text(index.row(), index.column()))
+    // An edit that leaves the shown text as it was keeps the stored value, padding included.
+    if (newText == shownText(text(index.row(), index.column())))
         return true;
     if (writer && !writer(index.row(), index.column(), newText))
         return false;
@@ -58,32 +97,53 @@ bool SongRecordModel::setData(const QModelIndex& index, const QVariant& value, i
     return true;
 }
 
-void SongRecordModel::setRows(QList<QVariantList> rows) {
+void SongRecordModel::setIds(QList<qint64> ids) {
     beginResetModel();
-    rows_ = std::move(rows);
+    ids_ = std::move(ids);
+    pages_.clear();
+    recent_.clear();
     endResetModel();
 }
 
 void SongRecordModel::setCell(int row, int column, const QVariant& value) {
-    if (row < 0 || row >= rows_.size() || column < 0 || column >= rows_[row].size())
+    if (row < 0 || row >= ids_.size() || column < 0 || column >= SongDatabase::kFields.size())
         return;
-    rows_[row][column] = value;
+    auto it = pages_.find(row / kPageRows);
+    if (it != pages_.end()) {
+        QVariantList& values = it.value()[row % kPageRows];
+        if (column < values.size())
+            values[column] = value;
+    }
     if (column < kHeaders.size())
         Q_EMIT dataChanged(index(row, column), index(row, column));
 }
 
-void SongRecordModel::appendRow(const QVariantList& row) {
-    const int at = static_cast<int>(rows_.size());
-    beginInsertRows({}, at, at);
-    rows_.append(row);
+void SongRecordModel::appendRecords(const QList<qint64>& ids) {
+    if (ids.isEmpty())
+        return;
+    const int at = static_cast<int>(ids_.size());
+    beginInsertRows({}, at, at + static_cast<int>(ids.size()) - 1);
+    ids_.append(ids);
+    // The last page, when read, no longer holds every row of its range.
+    pages_.remove(at / kPageRows);
+    recent_.removeOne(at / kPageRows);
     endInsertRows();
 }
 
 void SongRecordModel::removeRecordRow(int row) {
-    if (row < 0 || row >= rows_.size())
+    if (row < 0 || row >= ids_.size())
         return;
     beginRemoveRows({}, row, row);
-    rows_.removeAt(row);
+    ids_.removeAt(row);
+    // Every page from the removed row on moves by one.
+    for (auto it = pages_.begin(); it != pages_.end();) {
+        if (it.key() >= row / kPageRows) {
+            recent_.removeOne(it.key());
+            it = pages_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     endRemoveRows();
 }
 

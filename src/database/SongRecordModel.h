@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QVariantList>
 
 #include <functional>
@@ -8,12 +9,17 @@
 namespace sonarch {
 
 // The records of the database view as the grid DBGrid1 shows them: the first 16 columns of
-// SongData (not "Path\File"), headers as the grid names them. Rows hold all 17 values.
+// SongData (not "Path\File"), headers as the grid names them. The model holds only the record
+// ids of the view, in view order; the values of a record (all 17) are read through the loader
+// a page at a time when the grid draws it, and a few pages are kept, so memory stays flat
+// however many records the view holds.
 // An edit goes through the writer set by the view; the cell keeps the text the writer accepted.
 class SongRecordModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static const QStringList kHeaders;
+    static constexpr int kPageRows = 128;
+    static constexpr int kCachedPages = 12;
 
     using QAbstractTableModel::QAbstractTableModel;
 
@@ -24,20 +30,34 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
-    void setRows(QList<QVariantList> rows);
-    const QList<QVariantList>& rows() const { return rows_; }
-    // A value as text; empty for a null value or a row out of range.
+    // The view's record ids, in view order.
+    void setIds(QList<qint64> ids);
+    const QList<qint64>& ids() const { return ids_; }
+    // A stored value; null for a null value or a row out of range.
+    QVariant value(int row, int column) const;
+    // A stored value as text; empty for a null value or a row out of range.
     QString text(int row, int column) const;
     // Sets a cell without writing it anywhere (the writer has stored it already).
     void setCell(int row, int column, const QVariant& value);
-    void appendRow(const QVariantList& row);
+    void appendRecords(const QList<qint64>& ids);
     void removeRecordRow(int row);
 
+    // A stored text as the grid, the criteria window and the search show it: a tag field that
+    // another program padded with NUL bytes shows without that padding and the blanks before it.
+    static QString shownText(const QString& stored);
+
+    // Reads the records of the given ids, in that order, 17 values each; an id that is gone
+    // gives an empty list.
+    std::function<QList<QVariantList>(const QList<qint64>& ids)> loader;
     // Stores an edited cell; returns whether the record took it.
     std::function<bool(int row, int column, const QString& text)> writer;
 
 private:
-    QList<QVariantList> rows_;
+    const QVariantList* record(int row) const;
+
+    QList<qint64> ids_;
+    mutable QHash<int, QList<QVariantList>> pages_;
+    mutable QList<int> recent_; // page numbers, the most recent last
 };
 
 } // namespace sonarch

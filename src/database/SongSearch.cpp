@@ -18,9 +18,9 @@ void SongSearch::Run(DatabaseView& view, const Dialog& dialog) {
         view.setCurrentRow(row);
         const SongRecordModel& m = view.model();
         const QString blank = QStringLiteral(" ");
-        const int choice = dialog.showMatch ? dialog.showMatch(blank + m.text(row, 4), blank + m.text(row, 3),
-                                                               blank + m.text(row, 2))
-                                            : 0;
+        const auto shown = [&m, row](int column) { return SongRecordModel::shownText(m.text(row, column)); };
+        const int choice =
+            dialog.showMatch ? dialog.showMatch(blank + shown(4), blank + shown(3), blank + shown(2)) : 0;
         if (choice != 1)
             return;
         row = view.Find(column, text, row + 1);

@@ -53,6 +53,8 @@ public:
 
     bool panelShown() const { return panelShown_; }
     QList<int> leds() const { return leds_; }
+    // The mini player put its LEDs out (a skin load): the next tick draws them again.
+    void miniLedsPutOut() { miniLeds_ = unlit(); }
     bool timerMixRunning() const { return timerMix_.isActive(); }
 
 Q_SIGNALS:

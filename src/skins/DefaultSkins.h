@@ -9,8 +9,10 @@ namespace sonarch {
 // Both share the one Buttons.bmp: the mini player's sprites lie below the main window's.
 class DefaultSkins {
 public:
-    // Writes each default skin file that folder lacks; existing files are left alone.
-    static void writeMissing(const QString& folder);
+    // Writes each default skin file that folder lacks, or holds empty or unreadable, whole (a
+    // full disk leaves the old file, and the next call tries again); a file that reads is left
+    // alone. False when a file could not be written.
+    static bool writeMissing(const QString& folder);
     // The mini skin's CoOrds.txt and vu.txt texts.
     static QString coordsText();
     static QString vuText();

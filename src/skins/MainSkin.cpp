@@ -1,5 +1,6 @@
 #include "skins/MainSkin.h"
 
+#include "database/SongDatabase.h"
 #include "skins/SkinItems.h"
 
 #include <QFileInfo>
@@ -8,6 +9,9 @@
 namespace sonarch {
 
 namespace {
+
+// One column button and arrow for each sortable column of the database panel.
+constexpr int kColumnButtons = SongDatabase::kButtonColumns;
 
 QStringList elements(const QString& name, int count) {
     QStringList names;
@@ -40,12 +44,14 @@ std::optional<QImage> readPicture(const QString& path) {
 
 const QList<MainSkinCut>& MainSkin::cutTable() {
     using L = QStringList;
+    // Where this window names a control differently, the row names ours: the information viewer's
+    // button bar is PanelViewButtons and the encoder panel PanelCdToMP3.
     static const QList<MainSkinCut> table = [] {
         QList<MainSkinCut> t;
         t << panel(1, 1, 632, 146, L{"PicTopPanel"}) << panel(55, 206, 531, 263, L{"PicTitleBoxes"})
           << panel(1, 206, 53, 262, L{"PicMixer"}) << panel(587, 206, 48, 262, L{"PicRightPanel"})
-          << panel(1, 178, 632, 27, L{"imgStick"}) << panel(1, 148, 634, 29, L{"PicView"})
-          << panel(2, 472, 231, 128, L{"PicEncode"}) << panel(465, 471, 53, 127, L{"Image8", "Image9"})
+          << panel(1, 178, 632, 27, L{"imgStick"}) << panel(1, 148, 634, 29, L{"PanelViewButtons"})
+          << panel(2, 472, 231, 128, L{"PanelCdToMP3"}) << panel(465, 471, 53, 127, L{"Image8", "Image9"})
           << panel(2, 602, 201, 15, L{"PanelVU"});
         t << button(159, 53, 41, 17, L{"cmdPrint"}) << button(1, 53, 78, 17, L{"btnGigGuide"})
           << button(73, 35, 78, 17, L{"btnContact"}) << button(303, 35, 78, 17, L{"cmdCloseInfoViewer"})
@@ -54,7 +60,7 @@ const QList<MainSkinCut>& MainSkin::cutTable() {
           << button(152, 35, 71, 17, L{"CmdDeleteFile"}) << button(292, 17, 71, 17, L{"cmdClearAll"})
           << button(1, 17, 74, 17, L{"cmdAddToQueue"}) << button(220, 17, 71, 17, L{"cmdAutoSet"})
           << button(1, 35, 71, 17, L{"cmdDatabaseClose"})
-          << button(174, 139, 17, 17, L{"Indent"} + elements(QStringLiteral("imgButon"), 15))
+          << button(174, 139, 17, 17, L{"Indent"} + elements(QStringLiteral("imgButon"), kColumnButtons))
           << button(210, 139, 17, 17, L{"ButtonBlue"}) << button(192, 139, 17, 17, L{"Button"})
           << button(161, 113, 80, 11, L{"lblPunchInOut"}) << button(1, 113, 159, 16, L{"imgEncoder"})
           << button(191, 1, 110, 15, L{"imgQuitEncoder"}) << button(278, 139, 14, 13, L{"lblRepeat"})
@@ -82,12 +88,23 @@ const QList<MainSkinCut>& MainSkin::cutTable() {
           << button(152, 158, 196, 3, L{"imgSliderSong"}) << button(244, 147, 20, 10, L{"imgButtonSong"})
           << button(261, 139, 12, 7, L{"imgGreenBall"}) << button(244, 139, 12, 7, L{"imgRedBall"})
           << button(295, 78, 11, 11, L{"imgSize"})
-          << button(271, 77, 11, 12, elements(QStringLiteral("imgDown"), 15))
+          << button(271, 77, 11, 12, elements(QStringLiteral("imgDown"), kColumnButtons))
           << button(80, 53, 78, 17, L{"cmdCurrentSongInfo"});
         t << panel(234, 471, 230, 128, L{"imgMpeg3"});
         return t;
     }();
     return table;
+}
+
+const QStringList& MainSkin::templateNames() {
+    static const QStringList names = {"Indent",          "ButtonBlue", "Button",       "imgAutoUpdate",
+                                      "imgCancelSearch", "imgRedBall", "imgGreenBall", "imgMpeg3"};
+    return names;
+}
+
+const QStringList& MainSkin::backdropNames() {
+    static const QStringList names = {"PicTopPanel", "PicTitleBoxes", "PicRightPanel"};
+    return names;
 }
 
 QList<MainSkinColour> MainSkin::colourTargets() {

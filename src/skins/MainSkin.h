@@ -29,7 +29,7 @@ struct MainSkinColour {
 struct MainSkinLoad {
     bool found = false;    // the folder holds PanelDatabase.bmp
     bool complete = false; // every step succeeded
-    QImage database;       // PicDatabase
+    QImage database;       // the database panel's background
     QList<MainSkinColour> colours;
     QList<QPair<QString, QImage>> pictures; // objectName, picture, in cut order
     bool imageListEmptied = false;
@@ -43,6 +43,11 @@ class MainSkin {
 public:
     static MainSkinLoad load(const QString& folder);
     static const QList<MainSkinCut>& cutTable();
+    // The cut targets that are hidden pictures kept for later use (lamp, button-state and photo
+    // templates), not controls of the window's design.
+    static const QStringList& templateNames();
+    // The cut targets that are backgrounds laid under the window's panels.
+    static const QStringList& backdropNames();
     // The controls of the eight colours of Colors.txt, in file order.
     static QList<MainSkinColour> colourTargets();
     // Reads Colors.txt: each colour is applied as soon as its three items are read; at the end of

@@ -28,7 +28,62 @@ void readColour(SkinItems& items, int (&rgb)[3], QColor& colour) {
     colour = QColor(std::clamp(rgb[0], 0, 255), std::clamp(rgb[1], 0, 255), std::clamp(rgb[2], 0, 255));
 }
 
+QStringList elements(const char* name, int count) {
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names.append(QLatin1String(name) + QLatin1Char('_') + QString::number(i));
+    return names;
+}
+
 } // namespace
+
+const QList<MiniSkinTarget>& MiniSkin::table() {
+    using L = QStringList;
+    using T = MiniSkinTarget;
+    constexpr int shown = T::Sprite | T::Placed | T::Shown;
+    constexpr int placed = T::Sprite | T::Placed;
+    static const QList<MiniSkinTarget> records = {
+        {"Back", L{"ButtonBack", "ImageButton_0"}, shown},
+        {"BackPress", L{"ButtonBackPress"}, placed},
+        {"Play", L{"ButtonPlay", "ImageButton_1"}, shown},
+        {"PlayPress", L{"ButtonPlayPress"}, placed},
+        {"Pause", L{"ButtonPause", "ImageButton_2"}, shown},
+        {"PausePress", L{"ButtonPausePress"}, placed},
+        {"Forward", L{"ButtonForward", "ImageButton_3"}, shown},
+        {"ForwardPress", L{"ButtonForwardPress"}, placed},
+        {"Up", L{"cmdUp"}, shown},
+        {"Down", L{"cmdDown"}, shown},
+        {"Volume", L{"SLiderVolume"}, shown},
+        {"Treble", L{"SliderTreble"}, shown},
+        {"Bass", L{"SliderBass"}, shown},
+        {"ShowList", L{"cmdShowList"}, shown},
+        {"HideList", L{"cmdHideList"}, shown},
+        {"ListType", L{"cmdListType"}, shown},
+        {"SongQueue", L{"lblSongQueue"}, shown},
+        {"SongSets", L{"lblSongSets"}, placed},
+        {"Digits", elements("Number", 10) + elements("imgColon", 3) + elements("Time", 8), T::DigitStrip},
+        {"LedOff", L{"imgVUPurple"}, T::Sprite},
+        {"LedRed", L{"imgVURed"}, T::Sprite},
+        {"LedAmber", L{"imgVUAmber"}, T::Sprite},
+        {"LedGreen", L{"imgVUGreen"}, T::Sprite},
+        {"MainScreen", L{"cmdFullScreen"}, shown},
+        {"Quit", L{"cmdQuit"}, shown},
+        {"Knob", L{"imgButtonSong"}, shown},
+        {"Track", L{"imgSLiderSong"}, shown},
+        {"LoadSkin", L{"cmdLoadSkin"}, shown},
+        {"Loop", L{"cmdLoop"}, shown},
+        {"LoopOn", L{"cmdLoopOn"}, placed},
+        {"Title", L{"Picture1"}, T::Placed | T::Shown},
+        {"Defaults", L{"cmdSaveDefaults"}, shown},
+        {"SaveTB", L{"cmsSaveTB"}, shown},
+        {"Photo", L{"Photo"}, T::Placed | T::Sized | T::Shown},
+        {"List", L{"lstSongSets"}, T::Placed | T::Sized},
+        {"Window", L{"FrmMiniPlayer"}, T::Sized},
+        {"Mono", L{"Mono"}, placed | T::Sized},
+        {"Stereo", L{"Stereo"}, placed | T::Sized},
+    };
+    return records;
+}
 
 QImage MiniSkinLoad::sprite(const QRect& rect) const {
     if (!buttons || !fits16(rect.x()) || !fits16(rect.y()) || !fits16(rect.width()) ||

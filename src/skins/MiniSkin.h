@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -48,10 +49,21 @@ struct MiniSkinLoad {
     void applyTo(MiniPlayerLayout& layout, int volumeKnobHeight) const;
 };
 
+// What one record of CoOrds.txt does, and to which controls of the mini player (an element
+// "name(i)" is "name_i"; FrmMiniPlayer is the window itself).
+struct MiniSkinTarget {
+    enum Kind { Sprite = 1, Placed = 2, Shown = 4, Sized = 8, DigitStrip = 16 };
+    QString label; // the record's label in the program's own skin
+    QStringList controls;
+    int kind = 0;
+};
+
 // Mini-player skins: Panel.bmp, Buttons.bmp, CoOrds.txt (38 records) and vu.txt.
 class MiniSkin {
 public:
     static constexpr int kRecords = 38;
+    // The 38 records in file order: the one description of the mini skin's format.
+    static const QList<MiniSkinTarget>& table();
     // Reads the skin of folder; a folder without Panel.bmp falls back to programFolder.
     static MiniSkinLoad load(const QString& folder, const QString& programFolder);
 };

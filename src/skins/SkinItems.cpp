@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -67,7 +68,7 @@ void SkinItems::nextNumber(int& value) {
     if (const auto item = next()) {
         bool ok = false;
         const qint64 number = leadingNumber(*item, &ok);
-        value = ok ? int(number) : 0;
+        value = ok ? int(std::clamp<qint64>(number, -kNumberLimit, kNumberLimit)) : 0;
     }
 }
 

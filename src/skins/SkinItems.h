@@ -19,7 +19,10 @@ public:
     // The next item, or nullopt at the end of the file.
     std::optional<QString> next();
     // Reads the next item as a number into value; at the end of the file value keeps what it had.
+    // The number is clamped to +-kNumberLimit, far beyond any picture or window, so that the
+    // geometry worked out from it (times 15 twips, cell offsets) cannot overflow.
     void nextNumber(int& value);
+    static constexpr int kNumberLimit = 1'000'000;
 
     // The whole number an item begins with (0 when it begins with none), halves rounded to the
     // even neighbour. ok is false when the number does not fit 32 bits.

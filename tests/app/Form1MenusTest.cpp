@@ -55,17 +55,3 @@ TEST(Form1Menus, MenuBarShowsTheSystemMenusWithHiddenItemsHidden) {
     EXPECT_FALSE(window.menuItem("mnuInternal")->isChecked());
     EXPECT_TRUE(window.menuItem("mnuSelectSkinPlayer")->isEnabled());
 }
-
-TEST(Form1Menus, PlayBarPopupQuitEndsAtOnceWithoutSaving) {
-    test::RecordingPrompter prompter;
-    Sonarch app;
-    app.state().ProgramFolder = test::freshProgramFolder();
-    app.hooks().InitOutput = [](int) { return true; };
-    app.Load();
-    Form1 window(app);
-    const QString config = app.state().ProgramFolder + "/Config.dat";
-    GTEST_FLAG_SET(death_test_style, "fast");
-    ASSERT_NE(window.menuItem("SQuit"), nullptr);
-    EXPECT_EXIT(window.menuItem("SQuit")->trigger(), testing::ExitedWithCode(0), "");
-    EXPECT_FALSE(QFile::exists(config));
-}

@@ -114,3 +114,27 @@ TEST_F(AutoSearchAddTest, CancelStopsAtTheNextFolderAndReportsWhatWasAdded) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AutoSearchAddTest, FilesKnownFarIntoALargeViewAreNotAddedAgain) {
+    {
+        SongDatabase db(QStringLiteral("many"));
+        ASSERT_TRUE(db.open(state.config.DatabasePath));
+        ASSERT_TRUE(db.transaction());
+        for (int i = 0; i < 25000; ++i)
+            ASSERT_TRUE(
+                db.insertRecord({{QStringLiteral("Path\\File"), QStringLiteral("/other/%1.mp3").arg(i)}}));
+        // The walked files, stored last and in other letter case, except the start folder's own.
+        for (const char* file : {"A/A1.MP3", "A/DEEP/AD.MP3", "B/B1.mp3", "c/c1.mp3"})
+            ASSERT_TRUE(db.insertRecord({{QStringLiteral("Path\\File"), root + '/' + QLatin1String(file)}}));
+        ASSERT_TRUE(db.commit());
+    }
+    view.SortByColumn(1);
+    ASSERT_EQ(view.ViewRecordCount, 25004);
+    run(true);
+    EXPECT_EQ(prompter.last().text, QStringLiteral("1 new titles found"));
+    EXPECT_EQ(view.recordsText(), QStringLiteral("25005"));
+}
+
+} // namespace

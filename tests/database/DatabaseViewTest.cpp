@@ -6,6 +6,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -293,6 +294,16 @@ TEST_F(DatabaseViewTest, ManualAddUpdatesARecordDifferingOnlyInCase) {
     EXPECT_EQ(again.model().text(fresh, 7), QStringLiteral("62:05"));
     EXPECT_EQ(again.model().text(fresh, 3), QStringLiteral("Tagged"));
     EXPECT_EQ(DatabaseView::durationText(6000), QStringLiteral("100:00"));
+
+    // A record that a filter hides is still the file's record: it is updated, not added twice
+    // (the file would refuse the second key, yet "File Added" would be shown).
+    view.setCurrentRow(rowOf("c-song"));
+    view.PrepareCriteriaMenu(1);
+    view.FilterCommand();
+    ASSERT_EQ(files(), QStringList{"c-song"});
+    EXPECT_TRUE(view.AddOrUpdateFile(QStringLiteral("/music/pop"), QStringLiteral("d-song.mp3"), 61));
+    again.OpenDatabaseView();
+    EXPECT_EQ(again.model().rowCount(), 5);
 }
 
 TEST_F(DatabaseViewTest, FileMenuCommandsChooseCreateAndRefuse) {
@@ -373,3 +384,64 @@ TEST_F(DatabaseViewTest, SearchShowsEachMatchInViewOrderThenSaysNoneFound) {
 }
 
 } // namespace
+
+TEST(DatabaseViewLarge, HundredThousandRecordsOpenSortAndFilterInTime) {
+    ProgramState state;
+    RecordingPrompter prompter;
+    state.ProgramFolder = freshProgramFolder();
+    state.config.DatabasePath = state.ProgramFolder + QStringLiteral("/SonarchData.mdb");
+    state.config.PlayFileType = QStringLiteral("*.MP3");
+    ASSERT_TRUE(SongDatabase::MakeDatabase(state.config.DatabasePath));
+    constexpr int kRows = 100000;
+    int mp3WithoutArtist = 0;
+    {
+        SongDatabase db(QStringLiteral("large"));
+        ASSERT_TRUE(db.open(state.config.DatabasePath));
+        ASSERT_TRUE(db.transaction());
+        QSqlQuery q(db.connection());
+        ASSERT_TRUE(q.prepare(
+            QStringLiteral("INSERT INTO SongData (Path, File, Artist, \"Path\\File\") VALUES (?,?,?,?)")));
+        for (int i = 0; i < kRows; ++i) {
+            const bool wav = i % 10 == 9;
+            const bool noArtist = i % 97 == 0;
+            mp3WithoutArtist += !wav && noArtist;
+            q.addBindValue(QStringLiteral("/m/%1").arg(i % 50));
+            q.addBindValue(QStringLiteral("song %1").arg(i));
+            q.addBindValue(
+                noArtist
+                    ? QVariant()
+                    : QVariant(QStringLiteral("%1rtist %2").arg(i % 2 ? 'a' : 'A').arg((i * 7919) % 1000)));
+            q.addBindValue(QStringLiteral("/m/%1/song %2%3").arg(i % 50).arg(i).arg(wav ? ".wav" : ".mp3"));
+            ASSERT_TRUE(q.exec());
+        }
+        ASSERT_TRUE(db.commit());
+    }
+    DatabaseView view(state);
+    QElapsedTimer clock;
+    clock.start();
+    view.OpenDatabaseView(false);
+    view.SortByColumn(3);
+    EXPECT_LT(clock.elapsed(), 1500) << "open and sort by Artist";
+    ASSERT_EQ(view.ViewRecordCount, kRows - kRows / 10);
+
+    // Records without an artist first, then by artist without regard to case.
+    const SongRecordModel& model = view.model();
+    for (int row = 0; row < mp3WithoutArtist; ++row)
+        ASSERT_TRUE(model.value(row, 3).isNull()) << row;
+    for (int row = mp3WithoutArtist + 1; row < model.rowCount(); row += 7)
+        ASSERT_LE(model.text(row - 1, 3).compare(model.text(row, 3), Qt::CaseInsensitive), 0) << row;
+
+    clock.restart();
+    view.setCurrentRow(mp3WithoutArtist + 500);
+    const QString artist = model.text(view.currentRow(), 3);
+    view.PrepareCriteriaMenu(3);
+    view.FilterCommand();
+    EXPECT_LT(clock.elapsed(), 500) << "field filter";
+    ASSERT_GT(view.ViewRecordCount, 0);
+    for (int row = 0; row < model.rowCount(); ++row)
+        ASSERT_EQ(model.text(row, 3).compare(artist, Qt::CaseInsensitive), 0);
+    clock.restart();
+    view.SortByColumn(3); // the button with the filter mark
+    EXPECT_LT(clock.elapsed(), 1500) << "filter removed";
+    EXPECT_EQ(view.ViewRecordCount, kRows - kRows / 10);
+}

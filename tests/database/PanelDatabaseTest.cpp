@@ -4,6 +4,8 @@
 #include "app/ui/Form1.h"
 #include "database/AutoSearchAdd.h"
 #include "database/DatabaseView.h"
+#include "database/SongRecordModel.h"
+#include "database/SongSearch.h"
 #include "database/ui/FrmGeneralPages.h"
 #include "jukebox/FolderBrowser.h"
 #include "jukebox/Jukebox.h"
@@ -13,6 +15,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
@@ -184,4 +187,153 @@ TEST(PanelDatabase, AutoAddPicksAStartFolderWalksItAndReportsAndPlayTypeChangesE
     EXPECT_EQ(prompter.last().text, QStringLiteral("2 new titles found"));
     EXPECT_EQ(app.database().recordsText(), QStringLiteral("2"));
     EXPECT_EQ(cmdSearch->text(), QStringLiteral("Auto Add"));
+}
+
+namespace {
+
+// The colour at the middle of a widget as drawn, or of a picture.
+QRgb middle(QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    return image.pixel(image.width() / 2, image.height() / 2);
+}
+
+QRgb middle(const QPixmap& pixmap) {
+    const QImage image = pixmap.toImage();
+    return image.pixel(image.width() / 2, image.height() / 2);
+}
+
+// Whether a button shows the picture as its icon.
+bool showsPicture(QToolButton* button, const QPixmap& picture) {
+    return !picture.isNull() && button->icon().pixmap(picture.size()).toImage() == picture.toImage();
+}
+
+void saveScreenshot(QWidget& widget, const char* name) {
+    const QByteArray folder = qgetenv("SONARCH_SCREENSHOTS");
+    if (!folder.isEmpty())
+        widget.grab().save(QString::fromLocal8Bit(folder) + '/' + QLatin1String(name) +
+                           QStringLiteral(".png"));
+}
+
+} // namespace
+
+TEST(PanelDatabase, SkinnedPanelShowsMarksTheCancelPictureTheLiveCountAndUnpaddedTagText) {
+    RecordingPrompter prompter;
+    Sonarch app;
+    app.state().ProgramFolder = freshProgramFolder();
+    app.hooks().InitOutput = [](int) { return true; };
+    // As the program starts: the window first, so the load applies the default skin to it.
+    Form1 window(app);
+    app.Load();
+    app.state().config.PlayFileType = QStringLiteral("*.MP3");
+    const QString file = app.state().ProgramFolder + QStringLiteral("/SonarchData.mdb");
+    {
+        SongDatabase db(QStringLiteral("seed"));
+        ASSERT_TRUE(db.open(file));
+        // The middle record's artist was padded with NUL bytes by another tagger.
+        for (const QString& artist : {QStringLiteral("Alpha"), QStringLiteral("Beta") + QString(26, QChar(0)),
+                                      QStringLiteral("Gamma")})
+            ASSERT_TRUE(db.insertRecord(
+                {{QStringLiteral("Path"), QStringLiteral("/m")},
+                 {QStringLiteral("File"), artist.left(5).toLower()},
+                 {QStringLiteral("Artist"), artist},
+                 {QStringLiteral("Path\\File"), QStringLiteral("/m/%1.mp3").arg(artist.left(5))}}));
+    }
+    QSignalSpy queries(&app.database().model(), &QAbstractItemModel::modelReset);
+    window.Form1Init();
+    app.Activate();
+    EXPECT_EQ(queries.size(), 1) << "start-up queries the view once";
+    QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("imgDataBase")), Qt::LeftButton);
+    auto* panel = window.findChild<PanelDatabase*>(QStringLiteral("PanelDatabase"));
+    ASSERT_TRUE(panel->isVisible());
+
+    auto picture = [&](const char* name) { return window.findChild<QLabel*>(QLatin1String(name))->pixmap(); };
+    auto button = [&](int i) { return window.findChild<QToolButton*>(QStringLiteral("imgButon_%1").arg(i)); };
+    ASSERT_FALSE(picture("Button").isNull()) << "the default skin fills the column-button pictures";
+    ASSERT_NE(middle(picture("Button")), middle(picture("Indent")));
+    ASSERT_NE(middle(picture("ButtonBlue")), middle(picture("Button")));
+    // Sorted by File at start: its button shows the sort mark, the others the plain picture.
+    EXPECT_EQ(middle(button(1)), middle(picture("Button")));
+    EXPECT_EQ(middle(button(3)), middle(picture("Indent")));
+
+    // The padded artist shows without its padding, and an edit that keeps the text keeps the bytes.
+    auto* grid = window.findChild<QTableView*>(QStringLiteral("DBGrid1"));
+    EXPECT_EQ(grid->model()->index(1, 3).data().toString(), QStringLiteral("Beta"));
+    EXPECT_TRUE(grid->model()->setData(grid->model()->index(1, 3), QStringLiteral("Beta")));
+    EXPECT_EQ(app.database().model().text(1, 3), QStringLiteral("Beta") + QString(26, QChar(0)));
+
+    // The search shows the padded artist without its padding.
+    QString shownArtist;
+    app.database().PopupColumn = 3;
+    SongSearch::Run(app.database(), {[](const QString&) { return QStringLiteral("Bet"); },
+                                     [&](const QString&, const QString& artist, const QString&) {
+                                         shownArtist = artist;
+                                         return 0;
+                                     }});
+    EXPECT_EQ(shownArtist, QStringLiteral(" Beta"));
+
+    // A field filter on the padded value finds its record; the button shows the filter mark.
+    grid->setCurrentIndex(grid->model()->index(1, 3));
+    QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("imgDown_3")), Qt::LeftButton);
+    window.findChild<QMenu*>(QStringLiteral("mnuCriteria"))->hide();
+    window.menuItem(QStringLiteral("mnuAdd"))->trigger();
+    window.menuItem(QStringLiteral("mnuFilter"))->trigger();
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblRecords"))->text(), QStringLiteral("1"));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblFilter"))->text(),
+              QStringLiteral("Artist - Beta"));
+    EXPECT_EQ(middle(button(3)), middle(picture("ButtonBlue")));
+    EXPECT_EQ(middle(button(1)), middle(picture("Button")));
+    // The criteria window lists the item without the padding.
+    QTimer::singleShot(0, &window, [&] {
+        auto* dialog = window.findChild<FrmGeneralPages*>(QStringLiteral("FrmGeneralPages"));
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("List1"));
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("Where [Artist] Like (\"Beta\") "));
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    window.menuItem(QStringLiteral("mnuViewCriteria"))->trigger();
+    QTest::mouseClick(button(3), Qt::LeftButton); // removes the filter
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblFilter"))->text(), QStringLiteral("Off"));
+    EXPECT_EQ(middle(button(3)), middle(picture("Indent")));
+
+    // The genre list closes when the focus goes elsewhere.
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    grid->setCurrentIndex(grid->model()->index(0, 6));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->currentIndex()).center());
+    auto* genres = window.findChild<QListWidget*>(QStringLiteral("ListGen"));
+    ASSERT_TRUE(genres->isVisible());
+    saveScreenshot(window, "database-panel-genres");
+    grid->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(genres->isVisible());
+
+    // During a walk the search button shows the cancel picture and the panel counts what it walked.
+    const QString folder = freshFolder(QStringLiteral("walk"));
+    for (int i = 0; i < 30; ++i)
+        writeFile(folder + QStringLiteral("/f%1/t.mp3").arg(i, 2, 10, QLatin1Char('0')), QByteArray("x"));
+    auto* cmdSearch = window.findChild<QToolButton*>(QStringLiteral("cmdSearch"));
+    auto* count = window.findChild<QLabel*>(QStringLiteral("lblSearchProgress"));
+    AutoSearchAdd& search = app.autoSearch();
+    QSignalSpy done(&search, &AutoSearchAdd::finished);
+    bool sawCancelPicture = false;
+    QString countSeen, folderSeen;
+    QObject::connect(&search, &AutoSearchAdd::walked, &window, [&] {
+        if (!search.running() || !countSeen.isEmpty())
+            return;
+        sawCancelPicture = showsPicture(cmdSearch, picture("imgCancelSearch"));
+        QApplication::processEvents();
+        countSeen = count->isVisible() ? count->text() : QString();
+        folderSeen = count->toolTip();
+        saveScreenshot(*panel, "database-panel-walk");
+    });
+    search.DoSearch(folder, true);
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_TRUE(sawCancelPicture);
+    EXPECT_TRUE(countSeen.startsWith(QStringLiteral("Searching: "))) << countSeen.toStdString();
+    EXPECT_TRUE(folderSeen.startsWith(folder)) << folderSeen.toStdString(); // the folder being walked
+    EXPECT_TRUE(showsPicture(cmdSearch, picture("imgAutoUpdate")));
+    EXPECT_FALSE(count->isVisible());
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblRecords"))->text(), QStringLiteral("33"));
+    saveScreenshot(window, "database-panel");
 }

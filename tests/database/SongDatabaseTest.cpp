@@ -110,3 +110,130 @@ TEST(SongDatabase, OpenRefusesFilesThatAreNotSongDatabases) {
     EXPECT_FALSE(db.open(junk));
     EXPECT_FALSE(db.isOpen());
 }
+
+namespace {
+
+// The ids of the records that a condition selects, through the given translation; nullopt when
+// the query cannot run.
+std::optional<QList<qint64>> selected(const SongDatabase& db, const QString& condition, bool indexed) {
+    QVariantList binds;
+    const std::optional<QString> where =
+        indexed ? JetLike::toIndexedSql(condition, binds) : JetLike::toSql(condition, binds);
+    if (!where)
+        return std::nullopt;
+    QList<qint64> ids;
+    if (!db.selectIds(QStringLiteral("SELECT rowid FROM SongData WHERE %1 ORDER BY rowid").arg(*where), binds,
+                      [&ids](qint64 id, qint64) { ids.append(id); }))
+        return std::nullopt;
+    return ids;
+}
+
+} // namespace
+
+TEST(JetLike, IndexedTranslationSelectsTheRowsOfTheFullScan) {
+    const QString path = freshFolder() + QStringLiteral("/Like.mdb");
+    ASSERT_TRUE(SongDatabase::MakeDatabase(path));
+    SongDatabase db(QStringLiteral("like-table"));
+    ASSERT_TRUE(db.open(path));
+    // Values chosen around the edges of the index: letter case, prefixes and their neighbours,
+    // characters outside ASCII (the Kelvin sign and the dotted capital I lower to ASCII letters),
+    // wildcard characters inside values, empty and missing values, NUL padding.
+    const QStringList artists = {QStringLiteral("Rock"),
+                                 QStringLiteral("rock"),
+                                 QStringLiteral("ROCKET"),
+                                 QStringLiteral("Ro"),
+                                 QStringLiteral("R"),
+                                 QString(),
+                                 QStringLiteral("Über"),
+                                 QStringLiteral("über alles"),
+                                 QStringLiteral("\u212Aelvin"),
+                                 QStringLiteral("kelvin"),
+                                 QStringLiteral("\u0130stanbul"),
+                                 QStringLiteral("istanbul"),
+                                 QStringLiteral("Track 7"),
+                                 QStringLiteral("Track x"),
+                                 QStringLiteral("a*b"),
+                                 QStringLiteral("a[b"),
+                                 QStringLiteral("50%_x"),
+                                 QStringLiteral("O'Brien"),
+                                 QStringLiteral("Say \"Hi\""),
+                                 QStringLiteral("@home"),
+                                 QStringLiteral("Ahome"),
+                                 QStringLiteral("ahome"),
+                                 QStringLiteral("[x]"),
+                                 QStringLiteral("Beta") + QString(3, QChar(0)),
+                                 QStringLiteral("Beta"),
+                                 QStringLiteral("zz~"),
+                                 QStringLiteral("zz"),
+                                 QStringLiteral("Rock "),
+                                 QStringLiteral("Ro\u00e7k")};
+    db.transaction();
+    int n = 0;
+    for (int round = 0; round < 10; ++round) {
+        for (const QString& artist : artists) {
+            QVariantMap record{{QStringLiteral("Path\\File"), QStringLiteral("/m/%1.mp3").arg(n)},
+                               {QStringLiteral("Album"), QStringLiteral("Album %1").arg(n % 7)}};
+            if (!artist.isNull())
+                record.insert(QStringLiteral("Artist"), artist);
+            if (n % 3 == 0)
+                record.insert(QStringLiteral("Genre"), QStringLiteral("Pop"));
+            ASSERT_TRUE(db.insertRecord(record));
+            ++n;
+        }
+    }
+    db.commit();
+
+    const char* patterns[] = {
+        "Rock",    "rock",  "",         "Beta", "Ro*",    "r*",    "Ro?k", "Track #", "Track ?",
+        "a[*]*",   "a[[]*", "@*",       "A*",   "zz*",    "zz~",   "50%*", "O'*",     "Say \"\"Hi\"\"*",
+        "kelvin",  "k*",    "istanbul", "i*",   "*ock",   "*",     "?ock", "#*",      "[a-c]*",
+        "[!a-c]*", "Über",  "über*",    "ü*",   "Rock *", "Beta*", "[abc"};
+    for (const char* raw : patterns) {
+        const QString pattern = QString::fromUtf8(raw);
+        for (const QString& form :
+             {QStringLiteral("[Artist] Like \"%1\""), QStringLiteral("Not [Artist] Like \"%1\""),
+              QStringLiteral("Where [Artist] Like (\"%1\") Or [Album] Like \"Album 3\" And Not "
+                             "[Genre] Like \"Pop\" ")}) {
+            const QString condition = form.arg(pattern);
+            const auto plain = selected(db, condition, false);
+            const auto indexed = selected(db, condition, true);
+            EXPECT_EQ(indexed.has_value(), plain.has_value()) << condition.toStdString();
+            if (plain && indexed)
+                EXPECT_EQ(*indexed, *plain) << condition.toStdString();
+        }
+        // The plain translation against the pattern applied to every record one by one.
+        const auto plain = selected(db, QStringLiteral("[Artist] Like \"%1\"").arg(pattern), false);
+        QString unquoted = pattern;
+        unquoted.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        if (!JetLike::match(QString(), unquoted)) {
+            EXPECT_FALSE(plain.has_value()) << raw;
+            continue;
+        }
+        QList<qint64> scanned;
+        for (int i = 0; i < n; ++i) {
+            const QString artist = artists[i % artists.size()];
+            if (!artist.isNull() && *JetLike::match(artist, unquoted))
+                scanned.append(i + 1);
+        }
+        ASSERT_TRUE(plain.has_value()) << raw;
+        EXPECT_EQ(*plain, scanned) << raw;
+    }
+
+    // A fixed value and a fixed prefix are answered by the column's index.
+    for (const char* pattern : {"Rock", "Ro*"}) {
+        QVariantList binds;
+        const auto where =
+            JetLike::toIndexedSql(QStringLiteral("[Artist] Like \"%1\"").arg(QLatin1String(pattern)), binds);
+        ASSERT_TRUE(where.has_value());
+        QSqlQuery plan(db.connection());
+        ASSERT_TRUE(
+            plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM SongData WHERE ") + *where));
+        for (const QVariant& v : binds)
+            plan.addBindValue(v);
+        ASSERT_TRUE(plan.exec());
+        QString detail;
+        while (plan.next())
+            detail += plan.value(3).toString();
+        EXPECT_TRUE(detail.contains(QStringLiteral("NewIndex4"))) << pattern << ": " << detail.toStdString();
+    }
+}

@@ -99,9 +99,14 @@ TEST(MiniSkinTest, LayoutFollowsTheVolumeKnobTravelRowsAndCollapsedSize) {
     MiniSkinLoad skin = MiniSkin::load(other, program);
     ASSERT_TRUE(skin.found);
     EXPECT_EQ(skin.folder, program);
+    EXPECT_EQ(skin.rowsPerPage, 5);
+    // The volume knob at top 46 with a 9-pixel sprite and a travel of 31.
+    skin.records.at(10).top = 46;
+    skin.records.at(35).width = 390;
+    skin.travel = 31;
     MiniPlayerLayout layout;
     layout.MiniSliderTop = 0;
-    skin.applyTo(layout, skin.sprite(11).height());
+    skin.applyTo(layout, 9);
     EXPECT_EQ(layout.MiniSliderTop, 690);
     EXPECT_EQ(layout.MiniSliderBottom, 1020);
     EXPECT_DOUBLE_EQ(layout.MiniSliderScale, 3.3);

@@ -1,16 +1,20 @@
 #include "skins/ui/SkinsUi.h"
 #include "app/Sonarch.h"
 #include "app/ui/Form1.h"
+#include "jukebox/FolderBrowser.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/SongQueue.h"
+#include "jukebox/VuMeter.h"
 #include "jukebox/ui/PlayBar.h"
 #include "skins/DefaultSkins.h"
+#include "skins/MiniSkin.h"
 #include "support/MediaFixtures.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -111,7 +115,8 @@ TEST_F(SkinsUiTest, MiniPlayerStandsInForTheMainWindowAndPagesTheQueue) {
     app.hooks().LoadSkinMini();
     EXPECT_EQ(app.state().config.MiniSkinFolder, home); // fell back to the program folder
     EXPECT_EQ(app.state().mixer.MiniTop, 0);
-    EXPECT_EQ(app.state().mini.MiniSliderTop, 690);
+    const MiniSkinLoad skin = MiniSkin::load(home, home);
+    EXPECT_EQ(app.state().mini.MiniSliderTop, skin.record(11).top * 15);
 
     window.show();
     window.menuItem(QStringLiteral("mnuMiniPlayer"))->trigger();
@@ -119,10 +124,11 @@ TEST_F(SkinsUiTest, MiniPlayerStandsInForTheMainWindowAndPagesTheQueue) {
     ASSERT_TRUE(frm->isVisible());
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(app.state().config.StartInMiniPlayer, 1);
-    EXPECT_EQ(frm->size(), QSize(390, 88));
+    EXPECT_EQ(frm->size(), QSize(skin.record(36).width, skin.record(36).height));
     // Places from CoOrds.txt.
-    EXPECT_EQ(mini("ButtonPlay")->pos(), QPoint(92, 54));
-    EXPECT_EQ(mini("Time_4")->pos(), QPoint(70 + 6 * 8, 24));
+    EXPECT_EQ(mini("ButtonPlay")->pos(), QPoint(skin.record(3).left, skin.record(3).top));
+    const MiniSkinRecord& digits = skin.record(19);
+    EXPECT_EQ(mini("Time_4")->pos(), QPoint(digits.left + 6 * (digits.width + 1), digits.top));
     EXPECT_EQ(mini("Time_0")->pixmap().toImage(), mini("Number_0")->pixmap().toImage());
 
     auto* list = mini<QListWidget>("lstSongSets");
@@ -141,9 +147,9 @@ TEST_F(SkinsUiTest, MiniPlayerStandsInForTheMainWindowAndPagesTheQueue) {
     EXPECT_EQ(app.jukebox().queue().selectedRow(), 4);
 
     QTest::mouseClick(mini("cmdHideList"), Qt::LeftButton);
-    EXPECT_EQ(frm->width(), 246);
+    EXPECT_EQ(frm->width() * 15, app.state().mini.MiniCollapsedSize);
     QTest::mouseClick(mini("cmdShowList"), Qt::LeftButton);
-    EXPECT_EQ(frm->width(), 390);
+    EXPECT_EQ(frm->width(), skin.record(36).width);
 
     QTest::mouseClick(mini("cmdFullScreen"), Qt::LeftButton);
     EXPECT_FALSE(frm->isVisible());
@@ -151,6 +157,41 @@ TEST_F(SkinsUiTest, MiniPlayerStandsInForTheMainWindowAndPagesTheQueue) {
     EXPECT_EQ(app.state().config.StartInMiniPlayer, 0);
     EXPECT_EQ(app.state().mixer.MiniTop, frm->y() * 15);
     EXPECT_TRUE(app.state().start.BackFromMiniPlayer);
+}
+
+TEST_F(SkinsUiTest, DefaultMiniSkinShowsExactlyItsRowsAndNoControlCoversAnother) {
+    for (int i = 0; i < 12; ++i)
+        app.jukebox().queue().Append(home + QLatin1Char('/'), QStringLiteral("Song %1").arg(i));
+    app.hooks().LoadSkinMini();
+    window.show();
+    app.hooks().ShowMiniPlayer();
+    QWidget* frm = mini<QWidget>("");
+    auto* list = mini<QListWidget>("lstSongSets");
+    ASSERT_EQ(list->count(), app.state().mini.MiniRowsPerPage);
+    const QRect last = list->visualItemRect(list->item(list->count() - 1));
+    EXPECT_LE(last.bottom(), list->viewport()->height() - 1);             // the last row is whole
+    EXPECT_GE(last.bottom(), list->viewport()->height() - list->count()); // and no room for more
+
+    // The knobs take their whole track; the song knob lies on its own track.
+    const MiniPlayerLayout& m = app.state().mini;
+    QList<std::pair<QString, QRect>> shown;
+    for (QWidget* child : frm->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible())
+            continue;
+        QRect place = child->geometry();
+        if (child->objectName().contains(QLatin1String("lider")) && child->objectName() != "imgSLiderSong")
+            place = QRect(place.x(), m.MiniSliderTop / 15, place.width(),
+                          (m.MiniSliderBottom - m.MiniSliderTop) / 15 + place.height());
+        shown.append({child->objectName(), place});
+    }
+    for (int a = 0; a < shown.size(); ++a)
+        for (int b = a + 1; b < shown.size(); ++b) {
+            const QStringList pair = {shown[a].first, shown[b].first};
+            if (pair.contains("imgButtonSong") && pair.contains("imgSLiderSong"))
+                continue;
+            EXPECT_FALSE(shown[a].second.intersects(shown[b].second))
+                << shown[a].first.toStdString() << " covers " << shown[b].first.toStdString();
+        }
 }
 
 TEST_F(SkinsUiTest, StartInMiniPlayerShowsTheMiniPlayerInsteadOfTheMainWindow) {
@@ -168,7 +209,9 @@ TEST_F(SkinsUiTest, StartInMiniPlayerShowsTheMiniPlayerInsteadOfTheMainWindow) {
 TEST_F(SkinsUiTest, MiniPlayButtonPlaysTheQueueAndTheDisplaysFollowThePlayer) {
     const QString songs = freshFolder(QStringLiteral("songs"));
     ASSERT_TRUE(encodeMp3(tone(3.0, 440), songs + QStringLiteral("/Song.mp3")));
+    app.mixer().InitMixer(); // the VU meter's control
     ProgramState& s = app.state();
+    s.mixer.VolumeLevel = 100;
     s.config.PlayFileType = QStringLiteral("*.MP3");
     s.start.MainWindowActivated = true;
     s.start.FolderEventsOn = true;
@@ -188,6 +231,14 @@ TEST_F(SkinsUiTest, MiniPlayButtonPlaysTheQueueAndTheDisplaysFollowThePlayer) {
     EXPECT_EQ(mini("Time_3")->pixmap().toImage(), mini("Number_3")->pixmap().toImage());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return mini("Time_7")->pixmap().toImage() == mini("Number_1")->pixmap().toImage(); }, 3000));
+    // The steady tone keeps the LEDs lit; a skin load puts them out and the next tick relights them.
+    const auto lit = [&] { return mini("imgVU_3")->property("led").toInt() != VuMeter::Purple; };
+    ASSERT_TRUE(QTest::qWaitFor(lit, 2000));
+    app.hooks().LoadSkinMini();
+    EXPECT_EQ(mini("imgVU_3")->pixmap().toImage(), mini("imgVUPurple")->pixmap().toImage());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return mini("imgVU_3")->pixmap().toImage() != mini("imgVUPurple")->pixmap().toImage(); },
+        1000));
     QTest::mouseClick(play, Qt::LeftButton); // a second press stops
     ASSERT_TRUE(QTest::qWaitFor([&] { return !s.player.IsPlaying; }, 3000));
     EXPECT_EQ(play->pixmap().toImage(), mini("ImageButton_1")->pixmap().toImage());
@@ -206,10 +257,8 @@ TEST_F(SkinsUiTest, HintsShowInTheTitleDisplayAndClosingEndsTheProgramInTheMiniP
     // The hint ends after 1250 ms.
     EXPECT_TRUE(QTest::qWaitFor([&] { return mini("Picture1")->text().isEmpty(); }, 2500));
 
-    bool quit = false;
-    QObject::connect(&app, &Sonarch::quitRequested, &app, [&] { quit = true; });
     mini<QWidget>("")->close();
-    EXPECT_TRUE(quit);
+    EXPECT_TRUE(app.shutDownDone());
     EXPECT_EQ(app.state().config.StartInMiniPlayer, 1);
 }
 
@@ -231,6 +280,21 @@ TEST_F(SkinsUiTest, SkinMenuChangesTheFolderOnlyAfterOk) {
     EXPECT_EQ(startedAt, home); // the picker opens at the program folder every time
     window.menuItem(QStringLiteral("mnuSelectSkin"))->trigger();
     EXPECT_EQ(app.state().config.MainSkinFolder, folder);
+
+    // The mini player's own button starts at the current folder and leaves the main window's
+    // folder list at the skin it loaded.
+    const QString other = freshFolder(QStringLiteral("other"));
+    DefaultSkins::writeMissing(other);
+    SkinsUi::picker() = [&](QWidget*, const QString& start) {
+        startedAt = start;
+        return std::optional<QString>(other);
+    };
+    window.show();
+    app.hooks().ShowMiniPlayer();
+    QTest::mouseClick(mini("cmdLoadSkin"), Qt::LeftButton);
+    EXPECT_EQ(app.state().config.MiniSkinFolder, other);
+    EXPECT_EQ(startedAt, QDir::currentPath());
+    EXPECT_EQ(app.jukebox().browser().dirPath(), other);
 }
 
 } // namespace

@@ -29,8 +29,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <cstdlib>
-
 namespace sonarch {
 
 Form1::Form1(Sonarch& app, QWidget* parent) : QMainWindow(parent), app_(app) {
@@ -38,7 +36,6 @@ Form1::Form1(Sonarch& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     resize(twipsToPixels(9600), twipsToPixels(7200));
     setWindowTitle(app_.caption());
     connect(&app_, &Sonarch::captionChanged, this, &QWidget::setWindowTitle);
-    connect(&app_, &Sonarch::quitRequested, this, &QWidget::close);
     buildMenus();
 
     auto* surface = new QWidget(this);
@@ -68,6 +65,7 @@ Form1::Form1(Sonarch& app, QWidget* parent) : QMainWindow(parent), app_(app) {
         for (const QPointer<QWidget>& widget : windows)
             if (widget)
                 widget->close();
+        hide(); // this window goes last; the program then ends
     };
     // The program is wired now: the application object's links and the panels' hooks.
     HookWiring::verify(app_);
@@ -81,8 +79,9 @@ void Form1::buildMenus() {
     MainMenus::build(*this);
     connect(menuItem(QStringLiteral("mnuQuit")), &QAction::triggered, &app_, &Sonarch::QuitProgram);
     connect(menuItem(QStringLiteral("mnuMaximize")), &QAction::triggered, this, &Form1::FullScreen);
-    // The play bar's popup Quit ends the process at once: nothing is stopped or saved.
-    connect(menuItem(QStringLiteral("SQuit")), &QAction::triggered, this, [] { std::_Exit(0); });
+    // The play bar's popup Quit takes the same orderly way out as every other quit, so the
+    // session's queue and settings are not lost.
+    connect(menuItem(QStringLiteral("SQuit")), &QAction::triggered, &app_, &Sonarch::endProgram);
     wireSetup();
     CdMenus::wire(*this, app_);
 }
@@ -171,9 +170,9 @@ bool Form1::event(QEvent* event) {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-    // Closing cannot be refused: the orderly shut-down runs and the window goes.
-    app_.QueryUnload();
+    // Closing cannot be refused: the orderly shut-down runs and the program ends.
     event->accept();
+    app_.endProgram();
 }
 
 } // namespace sonarch

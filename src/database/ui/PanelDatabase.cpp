@@ -15,12 +15,15 @@
 #include <QAction>
 #include <QCursor>
 #include <QDir>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPainter>
+#include <QPolygonF>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -51,6 +54,54 @@ public:
     }
 };
 
+// A column button: it shows the skin's picture of its mark (the plain "Indent", the sort mark
+// "Button" or the filter mark "ButtonBlue", read from the panel's hidden template pictures when
+// it is drawn, so a later skin shows at once). Without a skin picture it draws the mark itself.
+class ColumnButton : public QToolButton {
+public:
+    ColumnButton(QWidget* parent, const QList<QLabel*>& templates)
+        : QToolButton(parent), templates_(templates) {}
+
+    void setMark(int mark) {
+        if (mark == mark_)
+            return;
+        mark_ = mark;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const QLabel* picture = mark_ >= 0 && mark_ < templates_.size() ? templates_[mark_] : nullptr;
+        const QPixmap pixmap = picture ? picture->pixmap() : QPixmap();
+        QPainter painter;
+        if (!pixmap.isNull()) {
+            painter.begin(this);
+            painter.drawPixmap(rect(), pixmap);
+            return;
+        }
+        QToolButton::paintEvent(event);
+        if (mark_ == DatabaseView::Plain)
+            return;
+        painter.begin(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const QRectF r = QRectF(rect()).adjusted(4, 4, -4, -4);
+        if (mark_ == DatabaseView::SortMark) {
+            // An upward wedge: the view is sorted ascending by this column.
+            painter.setBrush(QColor(30, 30, 30));
+            painter.drawPolygon(
+                QPolygonF({QPointF(r.center().x(), r.top()), r.bottomRight(), r.bottomLeft()}));
+        } else {
+            painter.setBrush(QColor(40, 90, 230));
+            painter.drawRoundedRect(r, 2, 2);
+        }
+    }
+
+private:
+    QList<QLabel*> templates_;
+    int mark_ = DatabaseView::Plain;
+};
+
 QToolButton* toolButton(const QString& name, const QString& text, const QString& tip, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
@@ -58,6 +109,23 @@ QToolButton* toolButton(const QString& name, const QString& text, const QString&
     if (!tip.isEmpty())
         b->setToolTip(tip);
     return b;
+}
+
+// The criteria as the criteria window shows them: a value that another program padded with NUL
+// bytes shows without the padding; the condition itself keeps the stored value.
+QStringList shownCriteria(const QStringList& items) {
+    QStringList shown;
+    for (const QString& item : items) {
+        const qsizetype open = item.indexOf(QStringLiteral("(\""));
+        const qsizetype close = item.lastIndexOf(QStringLiteral("\")"));
+        if (open < 0 || close <= open) {
+            shown.append(item);
+            continue;
+        }
+        const QString value = item.mid(open + 2, close - open - 2);
+        shown.append(item.left(open + 2) + SongRecordModel::shownText(value) + item.mid(close));
+    }
+    return shown;
 }
 
 QString folderOf(const QString& path) {
@@ -86,8 +154,18 @@ PanelDatabase::PanelDatabase(Sonarch& app, QMainWindow& window, QWidget* surface
 void PanelDatabase::buildControls() {
     const int width = kPlace.width();
     const int height = kPlace.height();
+    // Hidden pictures that a skin fills: the three states of a column button and the two
+    // pictures of the automatic search button.
+    for (const char* name : {"Indent", "Button", "ButtonBlue", "imgAutoUpdate", "imgCancelSearch"}) {
+        auto* picture = new QLabel(this);
+        picture->setObjectName(QLatin1String(name));
+        picture->hide();
+        templates_.append(picture);
+    }
+    const QList<QLabel*> markPictures = templates_.mid(0, 3);
     for (int i = 0; i < SongDatabase::kButtonColumns; ++i) {
-        auto* b = toolButton(QStringLiteral("imgButon_%1").arg(i), QString(), QString(), this);
+        auto* b = new ColumnButton(this, markPictures);
+        b->setObjectName(QStringLiteral("imgButon_%1").arg(i));
         b->setGeometry(0, twipsToPixels(kButtonTop), twipsToPixels(300), twipsToPixels(300));
         auto* a = toolButton(QStringLiteral("imgDown_%1").arg(i), QString(), QString(), this);
         a->setArrowType(Qt::DownArrow);
@@ -108,14 +186,21 @@ void PanelDatabase::buildControls() {
     grid_->setGeometry(0, twipsToPixels(kGridTop), width, height - twipsToPixels(kGridTop) - bottomRows);
 
     const int labelsTop = grid_->geometry().bottom() + 2;
+    // Four slots, each a caption as wide as its text and the value in the rest; the filter's
+    // text ("Artist - " and a value) gets the most room, the type name the least.
+    const int labelHeight = std::max(twipsToPixels(255), fontMetrics().height() + 2);
+    const int shares[] = {15, 20, 25, 40};
+    int slotIndex = 0;
     int x = 0;
     auto caption = [&](const char* text, QLabel*& value, const char* name) {
+        const int slot = width * shares[slotIndex++] / 100;
         auto* c = new QLabel(QString::fromLatin1(text), this);
-        c->setGeometry(x, labelsTop, twipsToPixels(700), twipsToPixels(255));
+        const int captionWidth = c->fontMetrics().horizontalAdvance(c->text()) + 8;
+        c->setGeometry(x, labelsTop, captionWidth, labelHeight);
         value = new QLabel(this);
         value->setObjectName(QLatin1String(name));
-        value->setGeometry(x + twipsToPixels(700), labelsTop, twipsToPixels(1500), twipsToPixels(255));
-        x += twipsToPixels(2300);
+        value->setGeometry(x + captionWidth, labelsTop, slot - captionWidth - 4, labelHeight);
+        x += slot;
     };
     caption("Type", lblFileType_, "lblFileType");
     caption("Records", lblRecords_, "lblRecords");
@@ -138,7 +223,7 @@ void PanelDatabase::buildControls() {
         {"cmdClearAll", "Clear All", " Clear all database records "},
     };
     int bx = 0;
-    const int buttonsTop = labelsTop + twipsToPixels(300);
+    const int buttonsTop = labelsTop + labelHeight + 2;
     for (const Button& entry : buttons) {
         QToolButton* b =
             toolButton(QLatin1String(entry.name), QLatin1String(entry.text), QLatin1String(entry.tip), this);
@@ -146,6 +231,21 @@ void PanelDatabase::buildControls() {
         bx += twipsToPixels(1160);
     }
     cmdSearch_ = findChild<QToolButton*>(QStringLiteral("cmdSearch"));
+    // The walk's live count, over the grid's lower right corner while it runs.
+    lblSearchProgress_ = new QLabel(this);
+    lblSearchProgress_->setObjectName(QStringLiteral("lblSearchProgress"));
+    lblSearchProgress_->setFrameShape(QFrame::Box);
+    lblSearchProgress_->setAutoFillBackground(true);
+    lblSearchProgress_->setAlignment(Qt::AlignCenter);
+    {
+        const int w = lblSearchProgress_->fontMetrics().horizontalAdvance(
+                          QStringLiteral("Searching: 00000 folders, 000000 files")) +
+                      16;
+        const int h = labelHeight + 6;
+        const QRect g = grid_->geometry();
+        lblSearchProgress_->setGeometry(g.right() - w - 24, g.bottom() - h - 24, w, h);
+    }
+    lblSearchProgress_->hide();
     auto click = [this](const char* name, auto slot) {
         connect(findChild<QToolButton*>(QLatin1String(name)), &QToolButton::clicked, this, slot);
     };
@@ -162,6 +262,8 @@ void PanelDatabase::buildControls() {
     listGen_->setObjectName(QStringLiteral("ListGen"));
     listGen_->addItems(Genres::names());
     listGen_->hide();
+    // A click anywhere else closes the list.
+    listGen_->installEventFilter(this);
     connect(listGen_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         view_.PickGenre(listGen_->row(item), item->text());
         listGen_->hide();
@@ -198,10 +300,25 @@ void PanelDatabase::wireView() {
         else
             listGen_->hide();
     });
-    connect(&app_.autoSearch(), &AutoSearchAdd::runningChanged, this, [this](bool running) {
+    AutoSearchAdd& search = app_.autoSearch();
+    connect(&search, &AutoSearchAdd::runningChanged, this, [this](bool running) {
+        // While the walk runs the button shows the cancel picture: a second click cancels.
+        const QPixmap picture = templates_[running ? kCancelPicture : kIdlePicture]->pixmap();
+        if (!picture.isNull())
+            cmdSearch_->setIcon(QIcon(picture));
         cmdSearch_->setText(running ? QStringLiteral("Cancel") : QStringLiteral("Auto Add"));
+        lblSearchProgress_->setText(QString());
+        lblSearchProgress_->setVisible(running);
+        lblSearchProgress_->raise();
         if (!running)
             AlignButtons();
+    });
+    connect(&search, &AutoSearchAdd::progress, this,
+            [this](const QString& folder, int) { lblSearchProgress_->setToolTip(folder); });
+    connect(&search, &AutoSearchAdd::walked, this, [this](int folders, int files) {
+        lblSearchProgress_->setText(
+            QStringLiteral("Searching: %1 folders, %2 files").arg(folders).arg(files));
+        view_.UpdateRecordCount();
     });
     showLabels();
     showMarks();
@@ -254,12 +371,11 @@ void PanelDatabase::showMarks() {
     for (int i = 0; i < buttons_.size(); ++i) {
         const int mark = i < marks.size() ? marks[i] : DatabaseView::Plain;
         buttons_[i]->setProperty("mark", mark);
-        buttons_[i]->setText(mark == DatabaseView::SortMark     ? QStringLiteral("S")
-                             : mark == DatabaseView::FilterMark ? QStringLiteral("F")
-                                                                : QString());
-        buttons_[i]->setStyleSheet(mark == DatabaseView::SortMark     ? QStringLiteral("background: #c0c0c0")
-                                   : mark == DatabaseView::FilterMark ? QStringLiteral("background: #6080ff")
-                                                                      : QString());
+        static_cast<ColumnButton*>(buttons_[i])->setMark(mark);
+        buttons_[i]->setToolTip(mark == DatabaseView::SortMark ? QStringLiteral(" Sorted by this column ")
+                                : mark == DatabaseView::FilterMark
+                                    ? QStringLiteral(" Filtered: click to remove ")
+                                    : QString());
     }
 }
 
@@ -285,6 +401,12 @@ void PanelDatabase::AlignButtons() {
         buttons_[i]->setVisible(shown);
         arrows_[i]->setVisible(shown);
     }
+}
+
+bool PanelDatabase::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == listGen_ && event->type() == QEvent::FocusOut)
+        listGen_->hide();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PanelDatabase::onCurrentCell(int row) {
@@ -318,7 +440,7 @@ FrmGeneralPages& PanelDatabase::pages() {
         pages_ = new FrmGeneralPages(window());
         connect(pages_, &FrmGeneralPages::criteriaRemoveRequested, this, [this](int index) {
             view_.criteria().Remove(index);
-            pages_->setCriteria(view_.criteria().items());
+            pages_->setCriteria(shownCriteria(view_.criteria().items()));
         });
         connect(pages_, &FrmGeneralPages::addRequested, this, [this](const QString& name) {
             Prompter& prompter = Prompter::current();
@@ -350,7 +472,7 @@ void PanelDatabase::manualAdd() {
 void PanelDatabase::viewCriteria() {
     FrmGeneralPages& dialog = pages();
     dialog.setMode(FrmGeneralPages::Mode::Criteria);
-    dialog.setCriteria(view_.criteria().items());
+    dialog.setCriteria(shownCriteria(view_.criteria().items()));
     dialog.exec();
 }
 

@@ -29,7 +29,14 @@ public:
     // Places the column buttons over the grid's visible columns.
     void AlignButtons();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Positions in templates_ of the search button's two pictures.
+    static constexpr int kIdlePicture = 3;
+    static constexpr int kCancelPicture = 4;
+
     void buildControls();
     void wireView();
     void wireMenus(QMainWindow& window);
@@ -51,6 +58,8 @@ private:
     QLabel *lblFileType_ = nullptr, *lblRecords_ = nullptr, *lblOrder_ = nullptr, *lblFilter_ = nullptr;
     QListWidget* listGen_ = nullptr;
     QToolButton* cmdSearch_ = nullptr;
+    QLabel* lblSearchProgress_ = nullptr;
+    QList<QLabel*> templates_; // Indent, Button, ButtonBlue, imgAutoUpdate, imgCancelSearch
     QMenu* criteriaMenu_ = nullptr;
     FrmGeneralPages* pages_ = nullptr;
     SongFileProbe probe_;

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QToolButton>
@@ -37,6 +38,10 @@ LoopShuffleButtons::LoopShuffleButtons(SongQueue& queue, QMenu* loopMenu, QMenu*
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
+    // The loop symbol beside the switch; its picture comes from the main skin.
+    auto* lblRepeat = new QLabel(this);
+    lblRepeat->setObjectName(QStringLiteral("lblRepeat"));
+    layout->addWidget(lblRepeat);
     chkLoop_ = new QToolButton(this);
     chkLoop_->setObjectName(QStringLiteral("chkLoop"));
     chkLoop_->setAutoRaise(true);

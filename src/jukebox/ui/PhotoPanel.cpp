@@ -3,6 +3,7 @@
 #include "app/state/Twips.h"
 #include "jukebox/FolderBrowser.h"
 
+#include <QApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QLinearGradient>
@@ -28,9 +29,23 @@ QLabel* sideImage(const char* name, QWidget* parent, int left) {
     image->hide();
     return image;
 }
+
+QPixmap& skinPicture() {
+    static QPixmap picture;
+    return picture;
+}
 } // namespace
 
+void PhotoPanel::setSkinPicture(const QPixmap& picture) {
+    skinPicture() = picture;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (PhotoPanel* panel : top->findChildren<PhotoPanel*>())
+            panel->showPhoto();
+}
+
 QPixmap PhotoPanel::defaultPicture() {
+    if (!skinPicture().isNull())
+        return skinPicture();
     const QSize size = FolderBrowser::kDefaultPictureSize;
     QPixmap pixmap(size);
     QPainter painter(&pixmap);

@@ -16,8 +16,11 @@ class PhotoPanel : public QWidget {
 public:
     explicit PhotoPanel(FolderBrowser& browser, QWidget* parent = nullptr);
 
-    // The picture shown when a folder has none of its own.
+    // The picture shown when a folder has none of its own: the main skin's default photo, or
+    // a drawn one before any skin.
     static QPixmap defaultPicture();
+    // Sets the skin's default photo and shows it on every photo panel that shows the default.
+    static void setSkinPicture(const QPixmap& picture);
 
 private:
     void showPhoto();

@@ -185,6 +185,12 @@ PlayBar::PlayBar(PlayerControl& player, const ProgramState& state, QWidget* pare
     imgButtonSong_->setFrameShadow(QFrame::Raised);
     imgButtonSong_->installEventFilter(this);
 
+    // The speed caption, and the picture that stands in the song track's place in the encoder
+    // modes; both take their pictures from the main skin.
+    auto* lblSpd = named(this, "lblSpd", 3180, 0, 495, 180);
+    lblSpd->setAlignment(Qt::AlignCenter);
+    named(this, "imgEncoder", int(PlayerControl::kKnobStart), kKnobTop, 2385, 240)->hide();
+
     lblTime_ = named(this, "lblTime", 6660, 60, 1140, 300);
     QFont timeFont = lblTime_->font();
     timeFont.setStyleHint(QFont::Monospace);

@@ -34,59 +34,12 @@ namespace {
 constexpr int kMarqueeMs = 150;
 constexpr int kDragMs = 10;
 constexpr int kHintMs = 1250;
+constexpr int kLastSpriteRecord = 33; // records 1 to 33 cut sprites for images of their own
 
 struct BusyCursor {
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-enum Kind { Sprite = 1, Placed = 2, Shown = 4 };
-
-struct RecordTargets {
-    QStringList names;
-    int kind;
-};
-
-// The controls of the sprite records of CoOrds.txt, by record number - 1.
-const QList<RecordTargets>& spriteRecords() {
-    using L = QStringList;
-    static const QList<RecordTargets> records = {
-        {L{"ButtonBack", "ImageButton_0"}, Sprite | Placed | Shown},
-        {L{"ButtonBackPress"}, Sprite | Placed},
-        {L{"ButtonPlay", "ImageButton_1"}, Sprite | Placed | Shown},
-        {L{"ButtonPlayPress"}, Sprite | Placed},
-        {L{"ButtonPause", "ImageButton_2"}, Sprite | Placed | Shown},
-        {L{"ButtonPausePress"}, Sprite | Placed},
-        {L{"ButtonForward", "ImageButton_3"}, Sprite | Placed | Shown},
-        {L{"ButtonForwardPress"}, Sprite | Placed},
-        {L{"cmdUp"}, Sprite | Placed | Shown},
-        {L{"cmdDown"}, Sprite | Placed | Shown},
-        {L{"SLiderVolume"}, Sprite | Placed | Shown},
-        {L{"SliderTreble"}, Sprite | Placed | Shown},
-        {L{"SliderBass"}, Sprite | Placed | Shown},
-        {L{"cmdShowList"}, Sprite | Placed | Shown},
-        {L{"cmdHideList"}, Sprite | Placed | Shown},
-        {L{"cmdListType"}, Sprite | Placed | Shown},
-        {L{"lblSongQueue"}, Sprite | Placed | Shown},
-        {L{"lblSongSets"}, Sprite | Placed},
-        {L{}, 0}, // the time display
-        {L{"imgVUPurple"}, Sprite},
-        {L{"imgVURed"}, Sprite},
-        {L{"imgVUAmber"}, Sprite},
-        {L{"imgVUGreen"}, Sprite},
-        {L{"cmdFullScreen"}, Sprite | Placed | Shown},
-        {L{"cmdQuit"}, Sprite | Placed | Shown},
-        {L{"imgButtonSong"}, Sprite | Placed | Shown},
-        {L{"imgSLiderSong"}, Sprite | Placed | Shown},
-        {L{"cmdLoadSkin"}, Sprite | Placed | Shown},
-        {L{"cmdLoop"}, Sprite | Placed | Shown},
-        {L{"cmdLoopOn"}, Sprite | Placed},
-        {L{}, 0}, // Picture1
-        {L{"cmdSaveDefaults"}, Sprite | Placed | Shown},
-        {L{"cmsSaveTB"}, Sprite | Placed | Shown},
-    };
-    return records;
-}
 
 const QHash<QString, QString>& hints() {
     static const QHash<QString, QString> table = {
@@ -172,9 +125,14 @@ FrmMiniPlayer::FrmMiniPlayer(Sonarch& app, QMenu* loopMenu)
         showList();
     });
 
-    for (const RecordTargets& record : spriteRecords())
-        for (const QString& name : record.names)
-            image(name, (record.kind & Shown) && !name.startsWith(QLatin1String("ImageButton")));
+    // The sprite images of records 1 to 33; the channel indicators (37, 38) are made below.
+    for (int number = 1; number <= kLastSpriteRecord; ++number) {
+        const MiniSkinTarget& record = MiniSkin::table().at(number - 1);
+        if (record.kind & MiniSkinTarget::Sprite)
+            for (const QString& name : record.controls)
+                image(name, (record.kind & MiniSkinTarget::Shown) &&
+                                !name.startsWith(QLatin1String("ImageButton")));
+    }
     control(QStringLiteral("lblSongSets"))->hide();
     control(QStringLiteral("cmdLoopOn"))->hide();
     for (const QString& name : {QStringLiteral("ButtonBackPress"), QStringLiteral("ButtonPlayPress"),
@@ -280,19 +238,19 @@ void FrmMiniPlayer::applySkin(const MiniSkinLoad& skin) {
 
     for (int number = 1; number <= MiniSkin::kRecords; ++number) {
         const MiniSkinRecord& r = skin.record(number);
-        if (number <= spriteRecords().size() && spriteRecords().at(number - 1).kind != 0) {
-            const RecordTargets& targets = spriteRecords().at(number - 1);
+        const MiniSkinTarget& targets = MiniSkin::table().at(number - 1);
+        if (number <= kLastSpriteRecord && (targets.kind & MiniSkinTarget::Sprite)) {
             const QImage sprite = skin.sprite(number);
-            for (const QString& name : targets.names) {
+            for (const QString& name : targets.controls) {
                 QLabel* label = control(name);
                 if (!sprite.isNull()) {
                     label->setPixmap(QPixmap::fromImage(sprite));
                     label->resize(sprite.size());
                 }
             }
-            QLabel* first = control(targets.names.first());
+            QLabel* first = control(targets.controls.first());
             first->move(r.left, r.top);
-            if (targets.kind & Shown)
+            if (targets.kind & MiniSkinTarget::Shown)
                 first->setVisible(r.visible == 1);
         } else if (number == 19) {
             const QList<QImage> cells = skin.digitCells();
@@ -360,6 +318,8 @@ void FrmMiniPlayer::applySkin(const MiniSkinLoad& skin) {
         led->setPixmap(ledFaces_.at(0)->pixmap());
         led->resize(ledFaces_.at(0)->pixmap().size());
     }
+    // The LEDs are out now: the VU meter's next tick must light them even if the level held.
+    app_.vu().miniLedsPutOut();
 }
 
 void FrmMiniPlayer::open() {
@@ -419,7 +379,17 @@ void FrmMiniPlayer::placeKnobs() {
 void FrmMiniPlayer::showList() {
     updatingList_ = true;
     lstSongSets_->clear();
-    lstSongSets_->addItems(list_.rows());
+    // The list shows exactly a page: its height is shared out among the rows, whatever the
+    // skin's size and the font.
+    const int rows = std::max(1, list_.rowsPerPage);
+    const int rowHeight = std::max(1, lstSongSets_->height() / rows);
+    QFont font = lstSongSets_->font();
+    font.setPixelSize(std::clamp(rowHeight - 4, 6, 13));
+    lstSongSets_->setFont(font);
+    for (const QString& row : list_.rows()) {
+        auto* item = new QListWidgetItem(row, lstSongSets_);
+        item->setSizeHint(QSize(lstSongSets_->width(), rowHeight));
+    }
     lstSongSets_->setCurrentRow(list_.selectedRow());
     updatingList_ = false;
 }
@@ -716,7 +686,7 @@ void FrmMiniPlayer::keyReleaseEvent(QKeyEvent* event) {
     const bool startMix =
         s.config.StartMixKey == 1 ? key == Qt::Key_F8 : (key == Qt::Key_Return || key == Qt::Key_Enter);
     if (s.player.IsPlaying && mute) {
-        app_.keys().SoundMuteToggle();
+        app_.keys().MiniMuteToggle(miniMuteOn_);
         return;
     }
     if (s.player.IsPlaying && startMix) {
@@ -746,7 +716,7 @@ void FrmMiniPlayer::closeEvent(QCloseEvent* event) {
     // Closing the mini player ends the program; the next start opens in the mini player again.
     app_.player().MP3().CloseFile();
     event->accept();
-    Q_EMIT app_.quitRequested();
+    app_.endProgram();
 }
 
 } // namespace sonarch

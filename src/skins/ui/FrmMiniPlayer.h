@@ -39,6 +39,7 @@ public:
     MiniPlayerList& list() { return list_; }
     QString picture1Text() const { return picture1Text_; }
     int marqueePos() const { return marqueePos_; }
+    bool miniMuteOn() const { return miniMuteOn_; }
     void startMarquee();
     void stopMarquee();
 
@@ -91,6 +92,8 @@ private:
     bool windowDragging_ = false;
     QPoint dragOffset_;
     bool confirmationShown_ = false;
+    bool miniMuteOn_ = false; // the mute key's own state, apart from the main window's
+
     bool updatingList_ = false;
     bool centred_ = false;
 };

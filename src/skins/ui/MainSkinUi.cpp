@@ -1,12 +1,15 @@
 #include "skins/ui/MainSkinUi.h"
 
+#include "jukebox/ui/PhotoPanel.h"
 #include "jukebox/ui/PlayBar.h"
 #include "skins/MainSkin.h"
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QPainter>
+#include <QLayout>
 #include <QPixmap>
+#include <QPushButton>
+#include <QToolButton>
 #include <QWidget>
 
 namespace sonarch {
@@ -16,20 +19,58 @@ namespace {
 void setPicture(QWidget* widget, const QPixmap& picture) {
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setPixmap(picture);
-        if (!label->hasScaledContents())
+        // A label in a layout keeps its size only when fixed.
+        const QWidget* parent = label->parentWidget();
+        if (parent && parent->layout() && parent->layout()->indexOf(label) >= 0)
+            label->setFixedSize(picture.size());
+        else if (!label->hasScaledContents())
             label->resize(picture.size());
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        // The picture is the whole button: no frame of the style around it.
+        if (auto* tool = qobject_cast<QToolButton*>(button)) {
+            tool->setAutoRaise(true);
+            tool->setArrowType(Qt::NoArrow); // an arrow would be drawn instead of the picture
+        } else if (auto* push = qobject_cast<QPushButton*>(button)) {
+            push->setFlat(true);
+            // The picture carries the caption; the text stays as the tooltip.
+            if (!push->text().isEmpty()) {
+                if (push->toolTip().isEmpty())
+                    push->setToolTip(push->text());
+                push->setText(QString());
+            }
+        }
         button->setIcon(QIcon(picture));
         button->setIconSize(picture.size());
         button->resize(picture.size());
     } else {
         // Panels keep their place in the window's layout and take the picture as background.
+        // The skin gives no colour for the panels' own captions: they take a colour that reads
+        // on the picture, light on a dark one and dark on a light one.
         QPalette palette = widget->palette();
         palette.setBrush(QPalette::Window, QBrush(picture));
+        const QColor average =
+            picture.toImage().scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+        palette.setColor(QPalette::WindowText,
+                         average.lightness() < 128 ? QColor(226, 230, 240) : QColor(20, 22, 28));
         widget->setPalette(palette);
         widget->setAutoFillBackground(true);
     }
     widget->setProperty("skinned", true);
+}
+
+QRect cutRect(const QString& target) {
+    for (const MainSkinCut& cut : MainSkin::cutTable())
+        if (cut.targets.contains(target))
+            return QRect(cut.x, cut.y, cut.width, cut.height);
+    return {};
+}
+
+QLabel* backdrop(QWidget* parent, const QString& name, QPoint at) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(QRect(at, cutRect(name).size()));
+    label->lower();
+    return label;
 }
 
 void setColour(QWidget* widget, const QColor& colour, bool text) {
@@ -47,6 +88,36 @@ void setColour(QWidget* widget, const QColor& colour, bool text) {
 
 } // namespace
 
+void MainSkinUi::prepare(QWidget& window) {
+    // The hidden pictures live on one hidden holder, as the design keeps them off screen.
+    auto* templates = new QWidget(&window);
+    templates->setObjectName(QStringLiteral("SkinTemplates"));
+    templates->hide();
+    for (const QString& name : MainSkin::templateNames()) {
+        auto* label = new QLabel(templates);
+        label->setObjectName(name);
+    }
+    // The top area's background lies under the play bar's foot and the three upper panels; the
+    // title boxes' background and the right strip lie beside the knob strip.
+    if (QWidget* surface = window.findChild<QWidget*>(QStringLiteral("Surface"))) {
+        // What the panels leave uncovered is the skin's darkest tone, not the style's grey.
+        QPalette dark = surface->palette();
+        dark.setColor(QPalette::Window, QColor(14, 15, 20));
+        surface->setPalette(dark);
+        surface->setAutoFillBackground(true);
+        QWidget* stick = surface->findChild<QWidget*>(QStringLiteral("imgStick"));
+        backdrop(surface, QStringLiteral("PicTopPanel"),
+                 QPoint(0, stick ? stick->geometry().bottom() + 1 : 27));
+    }
+    if (QWidget* titles = window.findChild<QWidget*>(QStringLiteral("PanelTitles"))) {
+        const QWidget* knobs = titles->findChild<QWidget*>(QStringLiteral("PicMixer"));
+        const int left = knobs ? knobs->geometry().right() + 1 : cutRect(QStringLiteral("PicMixer")).width();
+        backdrop(titles, QStringLiteral("PicTitleBoxes"), QPoint(left, 0));
+        backdrop(titles, QStringLiteral("PicRightPanel"),
+                 QPoint(left + cutRect(QStringLiteral("PicTitleBoxes")).width(), 0));
+    }
+}
+
 void MainSkinUi::apply(QWidget& window, const MainSkinLoad& load) {
     if (!load.found)
         return;
@@ -56,7 +127,7 @@ void MainSkinUi::apply(QWidget& window, const MainSkinLoad& load) {
         return window.findChild<QWidget*>(name);
     };
     if (!load.database.isNull())
-        if (QWidget* database = find(QStringLiteral("PicDatabase")))
+        if (QWidget* database = find(QStringLiteral("PanelDatabase")))
             setPicture(database, QPixmap::fromImage(load.database));
     for (const MainSkinColour& colour : load.colours)
         for (const QString& name : colour.targets)
@@ -74,29 +145,9 @@ void MainSkinUi::apply(QWidget& window, const MainSkinLoad& load) {
         if (QWidget* widget = find(name))
             setPicture(widget, picture);
     }
-    // The title boxes sit on one panel that also holds the knob strip; the skin draws its
-    // background in two pieces, the title area and the right-hand strip, placed beside the knobs.
-    if (QWidget* titles = find(QStringLiteral("PanelTitles"))) {
-        QImage area, right;
-        for (const auto& [name, image] : load.pictures) {
-            if (name == QLatin1String("PicTitleBoxes"))
-                area = image;
-            else if (name == QLatin1String("PicRightPanel"))
-                right = image;
-        }
-        if (!area.isNull()) {
-            QPixmap background(titles->size());
-            background.fill(Qt::black);
-            QPainter painter(&background);
-            const QWidget* knobs = find(QStringLiteral("PicMixer"));
-            const int left = knobs ? knobs->geometry().right() + 1 : 0;
-            painter.drawImage(left, 0, area);
-            if (!right.isNull())
-                painter.drawImage(left + area.width(), 0, right);
-            painter.end();
-            setPicture(titles, background);
-        }
-    }
+    for (const auto& [name, image] : load.pictures)
+        if (name == QLatin1String("imgMpeg3"))
+            PhotoPanel::setSkinPicture(QPixmap::fromImage(image));
     if (load.imageListEmptied) {
         QList<QPixmap> images;
         for (const QImage& image : load.imageListB)

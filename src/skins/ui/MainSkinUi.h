@@ -11,6 +11,9 @@ struct MainSkinLoad;
 // play bar, the LEDs unlit and the stereo picture on the indicator.
 class MainSkinUi {
 public:
+    // Adds what the skin paints besides the design's controls: the backgrounds laid under the
+    // panels and the hidden template pictures. Called once, when the window is built.
+    static void prepare(QWidget& window);
     static void apply(QWidget& window, const MainSkinLoad& load);
 };
 

@@ -2,17 +2,23 @@
 
 #include "app/Sonarch.h"
 #include "app/ui/Form1.h"
+#include "database/AutoSearchAdd.h"
+#include "encoding/EncoderModes.h"
+#include "jukebox/FolderBrowser.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
 #include "jukebox/ToneControl.h"
+#include "jukebox/ui/PhotoPanel.h"
 #include "skins/DefaultSkins.h"
 #include "skins/MainSkin.h"
 #include "skins/MiniSkin.h"
 #include "skins/ui/FrmMiniPlayer.h"
 #include "skins/ui/MainSkinUi.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -43,13 +49,40 @@ std::function<std::optional<QString>(QWidget*, const QString&)>& SkinsUi::picker
 SkinsUi::SkinsUi(Sonarch& app, Form1& window)
     : QObject(&window), app_(app), window_(window),
       mini_(std::make_unique<FrmMiniPlayer>(app, window.findChild<QMenu*>(QStringLiteral("mnuLoop")))) {
+    MainSkinUi::prepare(window_);
+    // The search button shows the skin's idle or cancel picture by the search's state, and the
+    // play bar's loop symbol and speed caption give way to the encoder picture in the encoder
+    // modes.
+    connect(&app_.autoSearch(), &AutoSearchAdd::runningChanged, this, [this](bool running) {
+        auto* search = window_.findChild<QAbstractButton*>(QStringLiteral("cmdSearch"));
+        auto* picture = window_.findChild<QLabel*>(running ? QStringLiteral("imgCancelSearch")
+                                                           : QStringLiteral("imgAutoUpdate"));
+        if (search && picture && !picture->pixmap().isNull())
+            search->setIcon(QIcon(picture->pixmap()));
+    });
+    connect(&app_.encoderModes(), &EncoderModes::lookChanged, this, [this] {
+        const bool encoder = app_.encoderModes().encoderLook();
+        for (const char* name : {"lblRepeat", "lblSpd"})
+            if (QWidget* control = window_.findChild<QWidget*>(QLatin1String(name)))
+                control->setVisible(!encoder);
+        if (QWidget* picture = window_.findChild<QWidget*>(QStringLiteral("imgEncoder")))
+            picture->setVisible(encoder);
+    });
+
     SubsystemHooks& hooks = app_.hooks();
     hooks.LoadSkin = [this] { LoadSkin(); };
     hooks.LoadSkinMini = [this] { LoadSkinMini(); };
     hooks.ShowMiniPlayer = [this] { ShowMiniPlayer(); };
 
     FrmMiniPlayer* mini = mini_.get();
-    mini->pickFolder = [this] { return picker()(mini_.get(), app_.state().ProgramFolder); };
+    // The mini player's picker starts at the current folder, and its OK leaves the main
+    // window's folder list at the chosen folder (the menus' picker puts it back).
+    mini->pickFolder = [this]() -> std::optional<QString> {
+        const auto picked = picker()(mini_.get(), QDir::currentPath());
+        if (picked)
+            app_.jukebox().browser().setDirPath(*picked);
+        return picked;
+    };
     mini->loadSkinMini = [this] { LoadSkinMini(); };
     connect(mini, &FrmMiniPlayer::returnedToMain, this, [this] {
         for (const char* name : {"PanelPhoto"})
@@ -81,7 +114,7 @@ SkinsUi::SkinsUi(Sonarch& app, Form1& window)
     jukebox.CheckLoop = [mini] { mini->CheckLoop(); };
     jukebox.SetMiniPhoto = [mini](const QString& path) {
         if (auto* photo = mini->findChild<QLabel*>(QStringLiteral("Photo")))
-            photo->setPixmap(path.isEmpty() ? QPixmap() : QPixmap(path));
+            photo->setPixmap(path.isEmpty() ? PhotoPanel::defaultPicture() : QPixmap(path));
     };
 
     connect(window_.menuItem(QStringLiteral("mnuMiniPlayer")), &QAction::triggered, this,
@@ -115,6 +148,8 @@ void SkinsUi::LoadSkinMini() {
 
 void SkinsUi::ShowMiniPlayer() {
     app_.SaveMixer();
+    if (auto* photo = mini_->findChild<QLabel*>(QStringLiteral("Photo")); photo && photo->pixmap().isNull())
+        photo->setPixmap(PhotoPanel::defaultPicture());
     if (!window_.isVisible()) {
         // At start-up the main window is shown right after this call (its first showing runs
         // the first activation), so the mini player takes its place once that has happened.

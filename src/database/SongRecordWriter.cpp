@@ -1,0 +1,42 @@
+#include "database/SongRecordWriter.h"
+
+#include "database/SongDatabase.h"
+
+namespace sonarch {
+
+SongRecordWriter::SongRecordWriter(QObject* parent) : QObject(parent) {}
+
+SongRecordWriter::~SongRecordWriter() {
+    close();
+}
+
+bool SongRecordWriter::open(const QString& path) {
+    close();
+    db_ = std::make_unique<SongDatabase>(QStringLiteral("SongDataWriter-") +
+                                         QString::number(quintptr(this), 16));
+    if (db_->open(path))
+        return true;
+    db_.reset();
+    return false;
+}
+
+void SongRecordWriter::close() {
+    db_.reset();
+}
+
+QList<qint64> SongRecordWriter::write(const QList<QVariantMap>& records) {
+    QList<qint64> ids;
+    if (!db_)
+        return ids;
+    const bool grouped = db_->transaction();
+    for (const QVariantMap& record : records) {
+        qint64 id = -1;
+        if (db_->insertRecord(record, &id))
+            ids.append(id);
+    }
+    if (grouped)
+        db_->commit();
+    return ids;
+}
+
+} // namespace sonarch
