@@ -467,3 +467,24 @@ TEST_F(CdRipWindow, NormalisingRunsBesideTheWindowWithItsProgressAndScalesTheTra
         peak = std::max(peak, std::abs(int(qint16(quint8(bytes[i]) | quint8(bytes[i + 1]) << 8))));
     EXPECT_NEAR(peak, 16384, 2);
 }
+
+TEST_F(CdRipWindow, StopWhileATrackIsNormalisedEndsTheBatchAsStopped) {
+    auto* cd = app.findChild<CdAudio*>();
+    cd->modes().hooks().ShowTagInfo = [] {};
+    app.state().config.AutoCreateFolders = 0;
+    app.state().config.NormalizeAfterRip = 1;
+    app.state().config.NormalizePercent = 90;
+    // Stop is pressed the moment normalising begins.
+    QObject::connect(&cd->ripper(), &CdRipPipeline::statusChanged, window.get(), [this](const QString& text) {
+        if (text.startsWith("Normalize"))
+            stop();
+    });
+    menu("mnuCdToWav")->trigger();
+    clickTitle(0);
+    clickTitle(1);
+    play();
+    ASSERT_TRUE(waitForBox());
+    EXPECT_EQ(prompter.last().text, "Ripping stopped......Files saved in " + out);
+    EXPECT_TRUE(filesUnder(out).isEmpty()) << filesUnder(out).join(",").toStdString();
+    EXPECT_FALSE(app.state().modes.CdToWavChecked);
+}
