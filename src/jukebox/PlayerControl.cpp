@@ -841,9 +841,20 @@ void PlayerControl::onEndOfStream() {
     onPlayEnded();
 }
 
+void PlayerControl::endStreamBuffering() {
+    // A stream stopped or failed while it buffered never reports the end of its buffering: the
+    // progress ticks must not go on writing a stale percentage.
+    if (!state_.player.StreamBuffering)
+        return;
+    state_.player.StreamBuffering = false;
+    if (!state_.player.FadeStopActive)
+        timer1_.stop();
+}
+
 void PlayerControl::onPlayStateChange(int /*oldState*/, int newState) {
     if (newState != MediaPlayer::Stopped)
         return;
+    endStreamBuffering();
     setPlaying(false);
     set(videoPanelVisible_, false);
     set(vuTimerOn_, false);
@@ -854,9 +865,9 @@ void PlayerControl::onPlayStateChange(int /*oldState*/, int newState) {
 }
 
 void PlayerControl::onMediaError() {
+    endStreamBuffering();
     if (mp_.ErrorCode() == MediaPlayer::kErrorNotFound) {
-        Prompter::current().message(QStringLiteral("Open Error - File Not Found / No Internet Connection"),
-                                    kOpenTitle, MsgButtons::Ok, MsgIcon::Warning);
+        Prompter::current().message(kOpenErrorText, kOpenTitle, MsgButtons::Ok, MsgIcon::Warning);
     } else if (mp_.ErrorDescription() != QLatin1String("An unknown error has occurred.")) {
         Prompter::current().message(mp_.ErrorDescription(), QStringLiteral("Media Error"), MsgButtons::Ok,
                                     MsgIcon::Critical);

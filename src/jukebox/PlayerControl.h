@@ -50,6 +50,11 @@ class PlayerControl : public QObject, public TagHost {
     Q_PROPERTY(double decodeBarWidth READ decodeBarWidth NOTIFY displayChanged)
     Q_PROPERTY(bool punchRangeUsed READ punchRangeUsed NOTIFY displayChanged)
 public:
+    // The media-error box for a file, host or address that cannot be found; the station
+    // browser's status repeats it.
+    static inline const QString kOpenErrorText =
+        QStringLiteral("Open Error - File Not Found / No Internet Connection");
+
     // ImageListB pictures of the play bar, by their fixed index.
     enum Picture {
         PlayUp = 1,
@@ -145,6 +150,7 @@ public:
     void onEndOfStream();
     void onPlayStateChange(int oldState, int newState);
     void onMediaError();
+    void endStreamBuffering();
 
     // Display state.
     QString timeText() const { return timeText_; }

@@ -28,13 +28,24 @@ std::optional<Command> commandFromEnvironment(const QString& url) {
             continue;
         bool placed = false;
         for (QString& word : words) {
-            if (word.contains(QLatin1String("%s"))) {
-                word.replace(QLatin1String("%s"), url);
-                placed = true;
+            // One pass, so that "%" signs in the address itself are never rewritten.
+            QString out;
+            for (qsizetype i = 0; i < word.size(); ++i) {
+                if (word[i] == QLatin1Char('%') && i + 1 < word.size() && word[i + 1] == QLatin1Char('s')) {
+                    out += url;
+                    placed = true;
+                    ++i;
+                } else if (word[i] == QLatin1Char('%') && i + 1 < word.size() &&
+                           word[i + 1] == QLatin1Char('%')) {
+                    out += QLatin1Char('%');
+                    ++i;
+                } else {
+                    out += word[i];
+                }
             }
-            word.replace(QLatin1String("%%"), QLatin1String("%"));
+            word = out;
         }
-        if (!placed)
+        if (!placed && !url.isEmpty())
             words << url;
         return Command{program, words};
     }
@@ -44,33 +55,20 @@ std::optional<Command> commandFromEnvironment(const QString& url) {
 } // namespace
 
 QString BrowserLauncher::normalise(const QString& address) {
-    const QString trimmed = address.trimmed();
-    if (trimmed.isEmpty())
-        return QString();
-    QUrl url;
-    if (trimmed.startsWith(QLatin1Char('/')))
-        url = QUrl::fromLocalFile(trimmed);
-    else
-        url = QUrl::fromUserInput(trimmed);
-    static const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"),
-                                        QStringLiteral("ftp"), QStringLiteral("file"),
-                                        QStringLiteral("mailto")};
-    if (!url.isValid() || !schemes.contains(url.scheme().toLower()))
-        return QString();
-    // A URL always begins with its scheme, so no browser can take it for an option.
-    return url.toString(QUrl::FullyEncoded);
+    // The text is the browser's to read, as the user gave it; only an option is refused.
+    return address.startsWith(QLatin1Char('-')) ? QString() : address;
 }
 
 BrowserLauncher::Result BrowserLauncher::open(const QString& address, std::function<void()> onFailure) {
     const QString url = normalise(address);
-    if (url.isEmpty())
+    if (url.isEmpty() && !address.isEmpty())
         return Result::BadAddress;
     std::optional<Command> command = commandFromEnvironment(url);
     if (!command) {
         const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
         if (xdgOpen.isEmpty())
             return Result::NotFound;
-        command = Command{xdgOpen, {url}};
+        command = Command{xdgOpen, url.isEmpty() ? QStringList() : QStringList{url}};
     }
 
     // The process reports when it ends and then deletes itself. It has no parent on purpose: a

@@ -15,15 +15,17 @@ public:
     enum class Result {
         Started,    // the browser process was started; a later failure comes through onFailure
         NotFound,   // no browser program could be found
-        BadAddress, // the address is not a web address or a local file
+        BadAddress, // the text starts with "-": a browser would read it as an option
     };
 
-    // address: "http://...", "www.example.org", or a local path. onFailure runs (on the UI
+    // address: any text ("http://...", "www.example.org", a local path), handed over unchanged as
+    // one argument; an empty text starts the browser without one. onFailure runs (on the UI
     // thread, after open has returned) when the started process fails to run or exits with a
     // non-zero status.
     static Result open(const QString& address, std::function<void()> onFailure = {});
 
-    // The address as it is handed to the browser: a full URL, never starting with "-".
+    // The argument handed to the browser: the address unchanged, or an empty text when it starts
+    // with "-".
     static QString normalise(const QString& address);
 };
 

@@ -1,12 +1,12 @@
 #include "platform/MMCDReaderX.h"
 
 #include "platform/SettingsStore.h"
+#include "platform/WholeFile.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cdio/cdio.h>
@@ -298,8 +298,9 @@ bool MMCDReaderX::ExtractTrack(int trackIndex, const QString& wavPath) {
                 extractPosition_ = start + i;
                 written = i;
             }
-            // The data must be on disk: a full disk can refuse it only at the flush.
-            if (!out.flush() && error.isEmpty() && !aborted)
+            // The last sectors sit in the file's buffer: a write error at its flush (a full
+            // disk) would otherwise pass unseen and leave a WAV without its end.
+            if (error.isEmpty() && !aborted && !out.flush())
                 error = QStringLiteral("The file %1 could not be written").arg(wavPath);
             out.close();
         }
@@ -400,8 +401,7 @@ bool NormalizeFile(const QString& path, int percent, const std::function<void(in
         if (progress && i % 65536 == 0)
             progress(int(i * 100 / n), 1);
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (!writeWholeFile(path, bytes))
         return false;
     if (progress)
         progress(100, 1);

@@ -4,6 +4,7 @@
 #include "platform/AudioSinkBin.h"
 #include "platform/GstSupport.h"
 #include "platform/PipelineBus.h"
+#include "platform/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,6 +103,8 @@ MediaPlayer::MediaPlayer(QObject* parent) : QObject(parent) {
         else
             fail(false, tr("The file did not open."));
     });
+    watchdog_.setInterval(250);
+    connect(&watchdog_, &QTimer::timeout, this, &MediaPlayer::watchStream);
 }
 
 void MediaPlayer::OpenMedia(const QString& name) {
@@ -109,6 +112,46 @@ void MediaPlayer::OpenMedia(const QString& name) {
     localOpenAttempt_ = 1;
     setFileName(name);
     openInBackground_ = false;
+}
+
+int MediaPlayer::streamTimeoutSeconds() {
+    bool ok = false;
+    const int seconds = SettingsStore::value(QStringLiteral("Sonarch"), QStringLiteral("Radio"),
+                                             QStringLiteral("StreamTimeout"))
+                            .trimmed()
+                            .toInt(&ok);
+    return ok && seconds >= 1 ? std::min(seconds, 3600) : kDefaultStreamTimeoutSeconds;
+}
+
+void MediaPlayer::noteProgress() {
+    sinceProgress_.restart();
+}
+
+void MediaPlayer::watchStream() {
+    if (!pipeline_ || currentIsLocal()) {
+        watchdog_.stop();
+        return;
+    }
+    // Nothing is asked of a stream the user paused or stopped (a stopped one has disconnected).
+    const bool waiting = readyState_ != Complete || playState_ == Playing;
+    if (!waiting) {
+        noteProgress();
+        return;
+    }
+    if (playState_ == Playing && !buffering_) {
+        const double position = CurrentPosition();
+        if (position > lastPosition_ + 0.05) {
+            lastPosition_ = position;
+            noteProgress();
+        }
+    }
+    if (sinceProgress_.elapsed() < streamTimeoutMs_)
+        return;
+    const QString address = currentUri_.toString();
+    const int seconds = streamTimeoutMs_ / 1000;
+    fail(false, streamAnswered_
+                    ? tr("The stream stopped sending for %1 seconds: %2").arg(seconds).arg(address)
+                    : tr("The stream did not answer within %1 seconds: %2").arg(seconds).arg(address));
 }
 
 MediaPlayer::~MediaPlayer() {
@@ -150,6 +193,15 @@ void MediaPlayer::setFileName(const QString& name) {
                                                     : QString();
     const QUrl location = localPath.isEmpty() ? asUrl : QUrl::fromLocalFile(localPath);
     std::optional<StreamLinkPlaylist> link;
+    if (!localPath.isEmpty() && StreamLinkPlaylist::tooLarge(localPath)) {
+        // Played as media it would only fail with a confusing "text file" error.
+        playlist_ = StreamLinkPlaylist{};
+        fail(false, tr("The stream link file %1 is too large: it holds %2 MB, and at most %3 MB are read.")
+                        .arg(QDir::toNativeSeparators(localPath))
+                        .arg(QFileInfo(localPath).size() / (1024.0 * 1024.0), 0, 'f', 1)
+                        .arg(StreamLinkPlaylist::kMaxFileBytes / (1024 * 1024)));
+        return;
+    }
     if (!localPath.isEmpty())
         link = StreamLinkPlaylist::readFile(localPath);
     fromLinkFile_ = link.has_value();
@@ -207,6 +259,14 @@ void MediaPlayer::openEntry(int entryIndex, int ref, bool playWhenReady) {
     }
     errorCode_ = 0;
     errorDescription_.clear();
+    watchdog_.stop();
+    if (!currentIsLocal()) {
+        streamTimeoutMs_ = streamTimeoutSeconds() * 1000;
+        streamAnswered_ = false;
+        lastPosition_ = 0.0;
+        noteProgress();
+        watchdog_.start();
+    }
     setReadyState(Loading);
     setOpenState(currentIsLocal() ? Opening : Locating);
     GstStateChangeReturn result = GST_STATE_CHANGE_FAILURE;
@@ -300,6 +360,7 @@ bool MediaPlayer::buildPipeline(const QUrl& uri) {
 }
 
 void MediaPlayer::teardown() {
+    watchdog_.stop();
     localOpenWatchdog_.stop();
     if (bus_) {
         bus_->detach();
@@ -374,8 +435,12 @@ void MediaPlayer::onError(GstMessage* message) {
     const bool unreachable = !currentIsLocal() && readyState_ != Complete && error &&
                              error->domain == GST_STREAM_ERROR && GST_IS_BASE_SRC(GST_MESSAGE_SRC(message));
     const bool notFound = isNotFound(error) || unreachable;
-    const QString text = gErrorText(error);
+    QString text = gErrorText(error);
     g_clear_error(&error);
+    // A network stream's failure names the stream, after the reason.
+    if (!currentIsLocal() && !text.isEmpty())
+        text = (text.endsWith(QLatin1Char('.')) ? text.chopped(1) : text) + QStringLiteral(": ") +
+               currentUri_.toString();
     fail(notFound, text);
 }
 
@@ -417,6 +482,9 @@ void MediaPlayer::onBuffering(int percent) {
     // otherwise hold the next Play back waiting for a buffer that no longer fills.
     if (!pipeline_ || GST_STATE_TARGET(pipeline_) <= GST_STATE_READY)
         return;
+    if (percent != bufferingProgress_ || !streamAnswered_)
+        noteProgress();
+    streamAnswered_ = true;
     bufferingProgress_ = percent;
     if (openState_ < Opening)
         setOpenState(Opening);
@@ -442,6 +510,8 @@ void MediaPlayer::becomeReady() {
     localOpenWatchdog_.stop();
     queryDuration();
     readVideoSize();
+    streamAnswered_ = true;
+    noteProgress();
     setOpenState(Open);
     setReadyState(Complete);
     if (playWhenReady_) {
@@ -485,8 +555,12 @@ void MediaPlayer::Play() {
             gst_element_set_state(pipeline_, GST_STATE_PLAYING);
         return;
     }
-    if (GST_STATE_TARGET(pipeline_) <= GST_STATE_READY)
+    if (GST_STATE_TARGET(pipeline_) <= GST_STATE_READY) {
         buffering_ = false; // a stopped stream connects again and buffers afresh
+        streamAnswered_ = false;
+        lastPosition_ = 0.0;
+    }
+    noteProgress(); // the time spent paused or stopped is no stall
     if (!buffering_)
         gst_element_set_state(pipeline_, GST_STATE_PLAYING);
     setPlayState(Playing);

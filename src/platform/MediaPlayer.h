@@ -2,6 +2,7 @@
 
 #include "platform/StreamLinkPlaylist.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -53,6 +54,11 @@ public:
     enum MoreInfoKind { ShowMoreInfo = 0, ClipMoreInfo = 1, BannerMoreInfo = 2 };
     static constexpr long kErrorNotFound = long(0xC00D0035); // file, host or address not found
     static constexpr long kErrorFailed = long(0x80004005);   // any other failure
+    // How long a network stream may go without answering or sending before it fails, when the
+    // per-user setting (section "Sonarch", key "Radio", name "StreamTimeout", seconds) is unset.
+    static constexpr int kDefaultStreamTimeoutSeconds = 15;
+    // The setting, read each time a network address is opened (1 to 3600 seconds).
+    static int streamTimeoutSeconds();
 
     explicit MediaPlayer(QObject* parent = nullptr);
     ~MediaPlayer() override;
@@ -122,6 +128,8 @@ Q_SIGNALS:
     // The last entry ended; PlayStateChange to 0 comes just before.
     void EndOfStream(int result);
     // Opening or playing failed: ErrorCode and ErrorDescription tell why. The player is stopped.
+    // A network stream that does not answer, or stops sending while it opens, buffers or plays,
+    // fails this way after streamTimeoutSeconds(), with a description that names its address.
     void MediaError();
     void OpenStateChange(int oldState, int newState);
     // A network stream started (true) or finished (false) filling its buffer.
@@ -153,6 +161,8 @@ private:
     const StreamLinkPlaylist::Entry* entry() const;
     QString tagText(const char* tag) const;
     bool currentIsLocal() const;
+    void watchStream();
+    void noteProgress();
 
     QString fileName_;
     std::optional<StreamLinkPlaylist> playlist_;
@@ -184,6 +194,14 @@ private:
     QString errorDescription_;
     int volume_ = 0;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+
+    // The stall watch of a network stream: progress is an answer, a change of the buffer's fill
+    // or a moving position.
+    QTimer watchdog_;
+    QElapsedTimer sinceProgress_;
+    int streamTimeoutMs_ = kDefaultStreamTimeoutSeconds * 1000;
+    bool streamAnswered_ = false;
+    double lastPosition_ = 0.0;
 };
 
 } // namespace sonarch

@@ -39,7 +39,9 @@ public:
     static void setCurrent(Prompter* prompter);
 };
 
-// The program's prompter: QMessageBox, QFileDialog, QInputDialog, parented to the active window.
+// The program's prompter: QMessageBox, QFileDialog, QInputDialog, owned by the window in front
+// (the modal one first) and drawn in the application's own palette whatever that window's
+// style sheet.
 class WidgetPrompter : public Prompter {
 public:
     MsgAnswer message(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override;

@@ -1,25 +1,14 @@
 #include "platform/StreamLinkPlaylist.h"
 
+#include "platform/Windows1252.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 namespace sonarch {
 
 namespace {
-
-// Link files are small; anything bigger is media that happens to start with these bytes.
-constexpr qint64 kMaxLinkBytes = 256 * 1024;
-
-QString decodeText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder legacy("windows-1252");
-    return legacy.isValid() ? legacy.decode(bytes) : QString::fromLatin1(bytes);
-}
 
 QString decodeEntities(QString text) {
     static const QRegularExpression entity(QStringLiteral("&(#x[0-9a-fA-F]+|#[0-9]+|[a-zA-Z]+);"));
@@ -181,7 +170,7 @@ bool StreamLinkPlaylist::looksLikeLink(const QByteArray& head) {
 std::optional<StreamLinkPlaylist> StreamLinkPlaylist::parse(const QByteArray& bytes, const QUrl& location) {
     if (!looksLikeLink(bytes))
         return std::nullopt;
-    QString text = decodeText(bytes);
+    QString text = decodeUtf8OrWindows1252(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     if (text.trimmed().startsWith(QLatin1String("[Reference]"), Qt::CaseInsensitive))
@@ -189,9 +178,14 @@ std::optional<StreamLinkPlaylist> StreamLinkPlaylist::parse(const QByteArray& by
     return parseAsx(text, location);
 }
 
+bool StreamLinkPlaylist::tooLarge(const QString& path) {
+    QFile file(path);
+    return file.size() > kMaxFileBytes && file.open(QIODevice::ReadOnly) && looksLikeLink(file.read(512));
+}
+
 std::optional<StreamLinkPlaylist> StreamLinkPlaylist::readFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxLinkBytes)
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes || !looksLikeLink(file.peek(512)))
         return std::nullopt;
     return parse(file.readAll(), QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }

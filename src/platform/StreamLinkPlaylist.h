@@ -31,12 +31,18 @@ struct StreamLinkPlaylist {
     QString bannerMoreInfo; // <MOREINFO HREF> inside <BANNER>
     QList<Entry> entries;   // only entries with at least one reference
 
+    // The largest link file read: a list of ten thousand entries is well under it.
+    static constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
+
     // Whether the start of a file reads as a stream link rather than media.
     static bool looksLikeLink(const QByteArray& head);
     // Reads link text found at `location` (a file URL or a network address); nullopt when it is
     // not a stream link or names nothing to play.
     static std::optional<StreamLinkPlaylist> parse(const QByteArray& text, const QUrl& location);
+    // nullopt also for a link file over kMaxFileBytes (see tooLarge).
     static std::optional<StreamLinkPlaylist> readFile(const QString& path);
+    // A file that starts as a stream link but is larger than the program reads.
+    static bool tooLarge(const QString& path);
 };
 
 } // namespace sonarch

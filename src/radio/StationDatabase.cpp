@@ -1,9 +1,12 @@
 #include "radio/StationDatabase.h"
 
+#include "platform/DefaultFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QUuid>
 #include <QVariant>
 
@@ -102,9 +105,44 @@ QList<StationDatabase::Station> StationDatabase::stations(bool byCountry, const 
     return result;
 }
 
-bool StationDatabase::writeDefault(const QString& path) {
-    if (QFileInfo::exists(path))
-        return true;
+StationDatabase::List StationDatabase::parseList(const QByteArray& text) {
+    List list;
+    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QString where = QStringLiteral("line %1: ").arg(i + 1);
+        QStringList fields = line.split(QLatin1Char('|'));
+        for (QString& field : fields)
+            field = field.trimmed();
+        if (fields.size() != 5) {
+            list.errors << where + QStringLiteral("%1 fields instead of 5").arg(fields.size());
+            continue;
+        }
+        const Listed station{fields[0], fields[1], fields[2], fields[3], fields[4]};
+        if (station.name.isEmpty() || station.country.isEmpty() || station.genre.isEmpty()) {
+            list.errors << where + QStringLiteral("a name, a country and a genre are needed");
+            continue;
+        }
+        const QUrl link(station.link);
+        if (!link.isValid() || link.host().isEmpty() || link.scheme().size() < 2) {
+            list.errors << where + QStringLiteral("\"%1\" is no stream address").arg(station.link);
+            continue;
+        }
+        list.stations << station;
+    }
+    return list;
+}
+
+bool StationDatabase::build(const QString& path, const QList<Listed>& stations) {
+    QStringList genres, countries;
+    for (const Listed& s : stations) {
+        if (!genres.contains(s.genre))
+            genres << s.genre;
+        if (!countries.contains(s.country))
+            countries << s.country;
+    }
     // Built under another name and renamed, so a half-written list never takes the real name.
     const QString temp = path + QStringLiteral(".new");
     QFile::remove(temp);
@@ -115,29 +153,23 @@ bool StationDatabase::writeDefault(const QString& path) {
         db.setDatabaseName(temp);
         if (db.open()) {
             QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("CREATE TABLE Sets (Genres TEXT, Countries TEXT)")) &&
-                 q.exec(
-                     QStringLiteral("CREATE TABLE Stations (Name TEXT, Country TEXT, Type TEXT, Link TEXT)"));
-            const QList<QStringList> sets = {
-                {"Classical", "Canada"}, {"Jazz", "Germany"}, {"News", "UK"}, {"Rock", "USA"}};
-            for (const QStringList& row : sets) {
-                ok = ok && q.prepare(QStringLiteral("INSERT INTO Sets VALUES (?, ?)"));
-                q.addBindValue(row[0]);
-                q.addBindValue(row[1]);
+            ok = db.transaction() &&
+                 q.exec(QStringLiteral("CREATE TABLE Sets (Genres TEXT, Countries TEXT)")) &&
+                 q.exec(QStringLiteral(
+                     "CREATE TABLE Stations (Name TEXT, Country TEXT, Type TEXT, Link TEXT, WebSite TEXT)"));
+            for (qsizetype i = 0; ok && i < std::max(genres.size(), countries.size()); ++i) {
+                ok = q.prepare(QStringLiteral("INSERT INTO Sets VALUES (?, ?)"));
+                q.addBindValue(i < genres.size() ? QVariant(genres[i]) : QVariant());
+                q.addBindValue(i < countries.size() ? QVariant(countries[i]) : QVariant());
                 ok = ok && q.exec();
             }
-            // Placeholder addresses (example.invalid never resolves): the user fills in real ones.
-            const QList<QStringList> stations = {
-                {"Example Classical", "Canada", "Classical", "http://classical.example.invalid/stream"},
-                {"Example Jazz", "Germany", "Jazz", "http://jazz.example.invalid/stream"},
-                {"Example News", "UK", "News", "http://news.example.invalid/stream"},
-                {"Example Rock", "USA", "Rock", "http://rock.example.invalid/stream"}};
-            for (const QStringList& row : stations) {
-                ok = ok && q.prepare(QStringLiteral("INSERT INTO Stations VALUES (?, ?, ?, ?)"));
-                for (const QString& value : row)
+            for (const Listed& s : stations) {
+                ok = ok && q.prepare(QStringLiteral("INSERT INTO Stations VALUES (?, ?, ?, ?, ?)"));
+                for (const QString& value : {s.name, s.country, s.genre, s.link, s.webSite})
                     q.addBindValue(value);
                 ok = ok && q.exec();
             }
+            ok = ok && db.commit();
             db.close();
         }
     }
@@ -147,6 +179,19 @@ bool StationDatabase::writeDefault(const QString& path) {
     if (!ok)
         QFile::remove(temp);
     return ok;
+}
+
+bool StationDatabase::ensure(const QString& programFolder) {
+    if (programFolder.isEmpty())
+        return false; // not found yet: never the file system's root
+    const QString path = programFolder + QLatin1Char('/') + fileName();
+    if (QFileInfo(path).isFile())
+        return true;
+    QFile list(DefaultFiles::path(programFolder, listFileName()));
+    if (!list.open(QIODevice::ReadOnly))
+        return false;
+    const List stations = parseList(list.readAll());
+    return !stations.stations.isEmpty() && build(path, stations.stations);
 }
 
 } // namespace sonarch

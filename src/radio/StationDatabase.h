@@ -33,8 +33,24 @@ public:
     // parameters (case-insensitive, plain equality without a wildcard).
     QList<Station> stations(bool byCountry, const QString& country, bool byGenre, const QString& genre) const;
 
-    // Writes a small station list to `path` when no file is there; false when it cannot.
-    static bool writeDefault(const QString& path);
+    // The station list as text: one station a line, "name | country | genre | stream address |
+    // web site"; "#" lines and empty lines are skipped. The program brings one and puts a copy
+    // in the program folder, where the user may edit or replace it.
+    struct Listed {
+        QString name, country, genre, link, webSite;
+    };
+    struct List {
+        QList<Listed> stations;
+        QStringList errors; // "line N: why", one per line that was not taken
+    };
+    static QString listFileName() { return QStringLiteral("Stations.txt"); }
+    static List parseList(const QByteArray& text);
+    // Writes a new database at `path` (replacing nothing: built aside and renamed into place);
+    // Sets holds the genres and the countries in the order they first appear. False on failure.
+    static bool build(const QString& path, const QList<Listed>& stations);
+    // Makes Stations.mdb in the program folder from its Stations.txt when there is no database;
+    // true when a database is there afterwards.
+    static bool ensure(const QString& programFolder);
 
 private:
     QString connection_;

@@ -2,12 +2,12 @@
 
 #include "app/state/ProgramState.h"
 #include "platform/Prompter.h"
+#include "platform/WholeFile.h"
 #include "songinfo/FileDetails.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace sonarch {
 
@@ -33,14 +33,19 @@ void StreamLinks::SaveLink() {
         return;
     lastName_ = QFileInfo(target).fileName();
     QFile source(link);
-    if (!source.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray bytes = source.readAll();
-    QSaveFile out(target);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(bytes);
-        out.commit();
+    QString error;
+    if (!source.open(QIODevice::ReadOnly)) {
+        error = link + QStringLiteral(": ") + source.errorString();
+    } else {
+        const QByteArray bytes = source.readAll();
+        if (source.error() == QFileDevice::NoError && writeWholeFile(target, bytes, &error))
+            return;
+        if (error.isEmpty())
+            error = link + QStringLiteral(": ") + source.errorString();
     }
+    // The user asked for the copy: a failure says so (an existing file of that name is kept).
+    prompter.message(QStringLiteral("The link could not be saved.\n") + error, QStringLiteral("Link"),
+                     MsgButtons::Ok, MsgIcon::Warning);
 }
 
 } // namespace sonarch

@@ -1,7 +1,10 @@
 #include "radio/WebLinks.h"
 
+#include "platform/Prompter.h"
+#include "platform/WholeFile.h"
+#include "platform/Windows1252.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace sonarch {
 
@@ -18,9 +21,12 @@ void WebLinks::Load() {
     addresses_.clear();
     descriptions_.clear();
     selected_ = -1;
+    legacyEncoding_ = false;
     QFile file(path_);
     if (file.open(QIODevice::ReadOnly)) {
-        QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        bool utf8 = true;
+        QStringList lines = decodeUtf8OrWindows1252(file.readAll(), &utf8).split(QLatin1Char('\n'));
+        legacyEncoding_ = !utf8;
         // A final line end leaves nothing after it.
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
@@ -50,23 +56,29 @@ void WebLinks::Load() {
         selectRow(0);
 }
 
-void WebLinks::Save() const {
-    QByteArray bytes;
+bool WebLinks::Save() const {
+    QString text;
     for (qsizetype i = 0; i < addresses_.size(); ++i) {
-        bytes += addresses_[i].toUtf8() + "\r\n";
+        text += addresses_[i] + QStringLiteral("\r\n");
         // The description's own line breaks give its lines; a bare LF from the text box counts
         // as one too, so every line of the file ends in CR LF.
         QString description = descriptions_.value(i);
         description.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         description.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-        bytes += description.toUtf8() + "\r\n";
-        bytes += kEndLine.toUtf8() + "\r\n";
+        text += description + QStringLiteral("\r\n") + kEndLine + QStringLiteral("\r\n");
     }
-    QSaveFile out(path_);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(bytes);
-        out.commit();
-    }
+    // Written back in the encoding it was read in, so an older file keeps its bytes; UTF-8 when
+    // the old code page cannot hold what the user typed.
+    bool fits = false;
+    QByteArray bytes = legacyEncoding_ ? toWindows1252(text, &fits) : QByteArray();
+    if (!legacyEncoding_ || !fits)
+        bytes = text.toUtf8();
+    QString error;
+    if (writeWholeFile(path_, bytes, &error))
+        return true;
+    Prompter::current().message(QStringLiteral("The web links could not be saved.\n") + error,
+                                QStringLiteral(" Web Links"), MsgButtons::Ok, MsgIcon::Warning);
+    return false;
 }
 
 void WebLinks::setAddressText(const QString& text) {

@@ -13,7 +13,8 @@ namespace sonarch {
 // opens and written whole when it closes.
 //
 // WebList.dat: per link the address line, one line per description line (an empty description
-// gives one empty line) and the end line "<CR>"; CR LF line ends, UTF-8 on this system.
+// gives one empty line) and the end line "<CR>"; CR LF line ends. Read as UTF-8 when the bytes
+// are valid UTF-8, else as Windows-1252 (files of older versions), and written back the same way.
 class WebLinks : public QObject {
     Q_OBJECT
 public:
@@ -27,7 +28,8 @@ public:
     std::function<void(const QString& address)> WebConnect;
 
     void Load();
-    void Save() const; // failures are skipped silently
+    // Writes the file whole; on failure the old file stays as it was and the user is told.
+    bool Save() const;
 
     // Window events.
     void setAddressText(const QString& text); // txtAddress changed
@@ -56,6 +58,7 @@ private:
     int selected_ = -1;
     QString address_, description_;
     bool addEnabled_ = false;
+    bool legacyEncoding_ = false; // the file was read as Windows-1252
 };
 
 } // namespace sonarch

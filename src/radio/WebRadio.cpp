@@ -35,6 +35,15 @@ WebRadio::WebRadio(ProgramState& state, PlayerControl& player, QObject* parent)
     MediaPlayer& mp = player_.MP();
     connect(&mp, &MediaPlayer::OpenStateChange, this, &WebRadio::onOpenStateChange);
     connect(&mp, &MediaPlayer::BufferingChange, this, &WebRadio::onBufferingChange);
+    // The status says why a stream ended in an error (the box has said it too), never an
+    // opening state that is over.
+    connect(&mp, &MediaPlayer::MediaError, this, [this] {
+        const MediaPlayer& player = player_.MP();
+        set(lblStatus_, player.ErrorCode() == MediaPlayer::kErrorNotFound ? PlayerControl::kOpenErrorText
+                                                                          : player.ErrorDescription());
+        set(bufferShown_, false);
+        set(lblBuffering_, false);
+    });
     connect(&player_, &PlayerControl::bufferingShown, this, [this](const QString& status, double width) {
         set(lblStatus_, status);
         set(bufferShown_, width >= 0);
@@ -154,8 +163,8 @@ QString WebRadio::shortenAddress(const QString& address) {
 // The station window
 
 void WebRadio::Activate() {
-    const QString path = state_.ProgramFolder + QLatin1Char('/') + StationDatabase::fileName();
-    if (!QFileInfo(path).isFile()) {
+    // A database removed since the start is made again from the station list when it can be.
+    if (!StationDatabase::ensure(state_.ProgramFolder)) {
         Prompter::current().message(QStringLiteral("Missing file - Stations.mdb - download from ") +
                                         kDownloadSite,
                                     QStringLiteral("Stations"), MsgButtons::Ok, MsgIcon::Critical);

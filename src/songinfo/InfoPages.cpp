@@ -4,11 +4,11 @@
 #include "platform/CaseInsensitivePath.h"
 #include "platform/Prompter.h"
 #include "platform/RichText.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextDocument>
 
 namespace sonarch {
@@ -211,12 +211,14 @@ bool InfoPages::SavePageTo(const QString& path) {
         Prompter::current().message(QStringLiteral("File already exists, overwrite?"), QStringLiteral("Save"),
                                     MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
         return false;
-    // The document and its colour line go out in one write: a failure leaves the old page whole.
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(pageBytes(*document_, backColour_));
-    return out.commit();
+    // The document and its colour line go out in one write: a failure leaves the old page whole,
+    // and the user who asked for the save is told.
+    QString error;
+    if (writeWholeFile(path, pageBytes(*document_, backColour_), &error))
+        return true;
+    Prompter::current().message(QStringLiteral("The page could not be saved.\n") + error,
+                                QStringLiteral("Save"), MsgButtons::Ok, MsgIcon::Critical);
+    return false;
 }
 
 bool InfoPages::SavePage() {

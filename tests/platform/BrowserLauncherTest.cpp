@@ -45,16 +45,14 @@ TEST(BrowserLauncher, BrowserVariableGetsTheAddressAsOneArgument) {
         QStringList arguments;
     };
     const Case cases[] = {
-        {"address last", "%1", "https://example.org/a b", {"https://example.org/a%20b"}},
-        {"placeholder with options",
-         "%1 --new-tab %s",
-         "www.example.org",
-         {"--new-tab", "http://www.example.org"}},
+        {"address last, text unchanged", "%1", "https://example.org/a b\"c", {"https://example.org/a b\"c"}},
+        {"placeholder with options", "%1 --new-tab %s", "www.example.org", {"--new-tab", "www.example.org"}},
         {"first usable entry of the list",
          "/no/such/browser:%1",
-         "http://example.org/;rm -rf x",
-         {"http://example.org/;rm%20-rf%20x"}},
-        {"local page", "%1", "/tmp/help page.html", {"file:///tmp/help%20page.html"}},
+         "http://example.org/;rm -rf x %s %%",
+         {"http://example.org/;rm -rf x %s %%"}},
+        {"local page", "%1", "/tmp/help page.html", {"/tmp/help page.html"}},
+        {"plain text", "%1", "Radio Paradise", {"Radio Paradise"}},
     };
     for (const Case& c : cases) {
         const QString folder = test::freshFolder("browser");
@@ -82,10 +80,9 @@ TEST(BrowserLauncher, FailuresAreReportedFromTheProcessOrWhenNothingCanOpenThePa
     const test::ScopedEnv emptyPath("PATH", test::freshFolder("emptypath").toUtf8());
     EXPECT_EQ(BrowserLauncher::open("http://example.org"), BrowserLauncher::Result::NotFound);
 
-    // Never something a browser could take for an option, nor a scheme it should not run.
-    EXPECT_EQ(BrowserLauncher::open(""), BrowserLauncher::Result::BadAddress);
-    EXPECT_EQ(BrowserLauncher::open("javascript:alert(1)"), BrowserLauncher::Result::BadAddress);
-    EXPECT_FALSE(BrowserLauncher::normalise("-remote").startsWith('-'));
+    // Never something a browser could take for an option.
+    EXPECT_EQ(BrowserLauncher::open("-remote"), BrowserLauncher::Result::BadAddress);
+    EXPECT_EQ(BrowserLauncher::open("--new-window=x"), BrowserLauncher::Result::BadAddress);
 }
 
 TEST(BrowserLauncher, WithoutBrowserVariableTheDesktopOpenerIsUsed) {

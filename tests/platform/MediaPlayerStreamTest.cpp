@@ -2,6 +2,7 @@
 #include "platform/MediaPlayer.h"
 
 #include "platform/Mp3FrameIndex.h"
+#include "platform/SettingsStore.h"
 #include "support/LoopbackStreamServer.h"
 #include "support/MediaFixtures.h"
 #include "support/TestEnvironment.h"
@@ -155,6 +156,22 @@ TEST(MediaPlayerStream, AddressThatRefusesRaisesNotFound) {
     EXPECT_FALSE(player.ErrorDescription().isEmpty());
     EXPECT_EQ(player.PlayState(), MediaPlayer::Stopped);
     EXPECT_EQ(player.Duration(), 0.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MediaPlayerStream, StreamTimeoutComesFromTheSettingWithinItsRange) {
+    const struct {
+        const char* value;
+        int seconds;
+    } cases[] = {{"", 15}, {"7", 7}, {" 30 ", 30}, {"0", 15}, {"-4", 15}, {"soon", 15}, {"99999", 3600}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(SettingsStore::setValue(QStringLiteral("Sonarch"), QStringLiteral("Radio"),
+                                            QStringLiteral("StreamTimeout"), QString::fromLatin1(c.value)));
+        EXPECT_EQ(MediaPlayer::streamTimeoutSeconds(), c.seconds) << c.value;
+    }
 }
 
 } // namespace

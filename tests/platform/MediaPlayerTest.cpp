@@ -191,6 +191,48 @@ TEST(MediaPlayer, OpenFailuresRaiseMediaErrorFromInsideTheCall) {
     }
 }
 
+TEST(MediaPlayer, LongStreamLinkFilesAreReadAndOnlyAnOversizedOneIsRefusedAsSuch) {
+    const QString folder = freshFolder();
+    // Ten thousand entries, about a megabyte: read as a link, not taken for a text file.
+    QByteArray asx = "<ASX version=\"3.0\">\r\n";
+    for (int i = 0; i < 10000; ++i)
+        asx += "<ENTRY><TITLE>Station " + QByteArray::number(i) +
+               "</TITLE><REF HREF=\"http://127.0.0.1:1/stream" + QByteArray::number(i) +
+               "\"/><ABSTRACT>An entry of a long list of stations</ABSTRACT></ENTRY>\r\n";
+    asx += "</ASX>\r\n";
+    ASSERT_GT(asx.size(), 1024 * 1024);
+    const QString longLink = folder + QStringLiteral("/long.asx");
+    QFile file(longLink);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(asx);
+    file.close();
+    {
+        MediaPlayer player;
+        QSignalSpy errors(&player, &MediaPlayer::MediaError);
+        player.setFileName(longLink);
+        EXPECT_EQ(player.EntryCount(), 10000);
+        EXPECT_EQ(player.GetMediaInfoString(MediaPlayer::ClipTitle), QStringLiteral("Station 0"));
+        player.MediaCancel();
+    }
+    // Beyond what the program reads: a message that says so.
+    const QString hugeLink = folder + QStringLiteral("/huge.asx");
+    QFile huge(hugeLink);
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write(asx.left(asx.size() - 8));
+    while (huge.size() <= StreamLinkPlaylist::kMaxFileBytes)
+        huge.write(asx.mid(22, asx.size() - 30));
+    huge.write("</ASX>\r\n");
+    huge.close();
+    MediaPlayer player;
+    QSignalSpy errors(&player, &MediaPlayer::MediaError);
+    player.setFileName(hugeLink);
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_TRUE(player.ErrorDescription().contains(QStringLiteral("too large")))
+        << player.ErrorDescription().toStdString();
+    EXPECT_TRUE(player.ErrorDescription().contains(hugeLink));
+    EXPECT_FALSE(player.ErrorDescription().contains(QStringLiteral("text file")));
+}
+
 TEST(MediaPlayer, StreamLinkPlaysItsEntriesInTurnAndTriesAlternatives) {
     const QString folder = freshFolder(QStringLiteral("link"));
     QFile::copy(audioClip(0.6, QStringLiteral("From tags")), folder + QStringLiteral("/one.wma"));

@@ -2,6 +2,7 @@
 #include "radio/ui/FrmWeb.h"
 #include "support/FileBytes.h"
 #include "support/RecordingPrompter.h"
+#include "support/SmallFilesystem.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -113,6 +114,49 @@ TEST_F(WebLinksTest, AddUpdateDeleteAndConnect) {
     links.Delete();
     links.Save();
     EXPECT_EQ(readAll(file), QByteArray()) << "deleting the last row saves an empty file";
+}
+
+TEST_F(WebLinksTest, AnOlderFileInTheWindowsCodePageSurvivesOpenAndCloseByteForByte) {
+    // "Café", curly quotes, the euro sign and a byte the code page leaves undefined.
+    const QByteArray old = "http://caf\xE9.example/\r\n\x93Jazz\x94 \x80 5 \x81\r\n<CR>\r\n";
+    writeAll(file, old);
+    WebLinks links(folder);
+    links.Load();
+    ASSERT_EQ(links.addresses().size(), 1);
+    EXPECT_EQ(links.addresses()[0], QStringLiteral("http://caf\u00e9.example/"));
+    EXPECT_EQ(links.LinkDescriptions()[0], QStringLiteral("\u201cJazz\u201d \u20ac 5 \u0081"));
+    EXPECT_TRUE(links.Save());
+    EXPECT_EQ(readAll(file), old);
+
+    // A UTF-8 file stays UTF-8; text the old code page cannot hold is written as UTF-8.
+    links.setAddressText(QStringLiteral("http://\u65e5\u672c.example/"));
+    links.setDescriptionText(QString());
+    links.Add();
+    EXPECT_TRUE(links.Save());
+    WebLinks again(folder);
+    again.Load();
+    EXPECT_EQ(again.addresses(), links.addresses());
+    EXPECT_EQ(again.LinkDescriptions(), links.LinkDescriptions());
+}
+
+TEST_F(WebLinksTest, ASaveOnAFullDiskKeepsTheOldFileAndSaysSo) {
+    SmallFilesystem fs(64);
+    if (!fs.mounted())
+        GTEST_SKIP() << fs.why().toStdString();
+    RecordingPrompter prompter;
+    const QString full = fs.path() + QStringLiteral("/WebList.dat");
+    const QByteArray old = "http://a.example/\r\n\r\n<CR>\r\n";
+    writeAll(full, old);
+    fs.fill();
+    WebLinks links(fs.path());
+    links.Load();
+    links.setAddressText(QStringLiteral("http://b.example/"));
+    links.Add();
+    EXPECT_FALSE(links.Save());
+    EXPECT_EQ(readAll(full), old);
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_TRUE(prompter.last().text.contains(QStringLiteral("WebList.dat")))
+        << prompter.last().text.toStdString();
 }
 
 TEST_F(WebLinksTest, TheWindowEditsTheListAndClosingSavesIt) {

@@ -2,26 +2,40 @@
 #include "app/Sonarch.h"
 #include "app/ui/Form1.h"
 #include "jukebox/PlayerControl.h"
+#include "platform/DefaultFiles.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Mp3FrameIndex.h"
+#include "platform/SettingsStore.h"
 #include "radio/StationDatabase.h"
 #include "radio/StreamLinks.h"
 #include "radio/ui/FrmStations.h"
+#include "radio/ui/FrmWeb.h"
 #include "radio/ui/RadioUi.h"
 #include "songinfo/FileDetails.h"
 #include "support/FileBytes.h"
 #include "support/LoopbackStreamServer.h"
 #include "support/MediaFixtures.h"
+#include "support/QtPrinters.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -71,18 +85,86 @@ protected:
     QString stationsFile;
 };
 
-TEST_F(WebRadioTest, DefaultListIsWrittenOnceAndTheBrowserLoadsIt) {
-    ASSERT_NE(ui, nullptr);
-    // The program's first run wrote the default list into its own folder.
-    const QString fresh = freshFolder(QStringLiteral("fresh")) + QStringLiteral("/Stations.mdb");
-    EXPECT_TRUE(StationDatabase::writeDefault(fresh));
-    StationDatabase db(fresh);
-    EXPECT_FALSE(db.genres().isEmpty());
-    EXPECT_FALSE(db.stations(false, {}, false, {}).isEmpty());
-    // A list the user has is kept as it is.
-    writeStations(stationsFile, {{"Jazz", "France"}}, {{"Mine", "France", "Jazz", "http://mine/"}});
-    EXPECT_TRUE(StationDatabase::writeDefault(stationsFile));
-    EXPECT_EQ(StationDatabase(stationsFile).stations(false, {}, false, {}).size(), 1);
+TEST(StationList, TheProgramsListIsWellFormedAndVaried) {
+    QFile file(DefaultFiles::path(freshFolder(QStringLiteral("list")), StationDatabase::listFileName()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const StationDatabase::List list = StationDatabase::parseList(file.readAll());
+    EXPECT_TRUE(list.errors.isEmpty()) << list.errors.join(QStringLiteral("; ")).toStdString();
+    EXPECT_GE(list.stations.size(), 30);
+    QSet<QString> countries, genres, links, names;
+    for (const auto& s : list.stations) {
+        countries << s.country;
+        genres << s.genre;
+        links << s.link;
+        names << s.name;
+        const QUrl link(s.link);
+        EXPECT_TRUE(link.scheme() == QLatin1String("http") || link.scheme() == QLatin1String("https"))
+            << s.name.toStdString();
+        EXPECT_FALSE(link.host().endsWith(QLatin1String(".invalid")) ||
+                     link.host().contains(QLatin1String("example")))
+            << s.name.toStdString();
+        EXPECT_TRUE(QUrl(s.webSite).scheme().startsWith(QLatin1String("http"))) << s.name.toStdString();
+    }
+    EXPECT_GE(countries.size(), 6);
+    EXPECT_GE(genres.size(), 8);
+    EXPECT_EQ(links.size(), list.stations.size()) << "no address twice";
+    EXPECT_EQ(names.size(), list.stations.size()) << "no name twice";
+}
+
+TEST(StationList, LinesThatAreNoStationAreReportedAndSkipped) {
+    const StationDatabase::List list =
+        StationDatabase::parseList("# a comment\r\n"
+                                   "\r\n"
+                                   "  Good | UK | Jazz | http://good/s | https://good/  \r\n"
+                                   "Four | UK | Jazz | http://four/\n"
+                                   " | UK | Jazz | http://x/ | \n"
+                                   "No address | UK | Jazz | not an address | \n"
+                                   "Caf\xC3\xA9 | France | Pop | http://cafe/s | \n");
+    ASSERT_EQ(list.stations.size(), 2);
+    EXPECT_EQ(list.stations[0].name, QStringLiteral("Good"));
+    EXPECT_EQ(list.stations[0].webSite, QStringLiteral("https://good/"));
+    EXPECT_EQ(list.stations[1].name, QStringLiteral("Caf\u00e9"));
+    EXPECT_EQ(list.stations[1].webSite, QString());
+    ASSERT_EQ(list.errors.size(), 3);
+    EXPECT_TRUE(list.errors[0].startsWith(QStringLiteral("line 4:")));
+    EXPECT_TRUE(list.errors[2].startsWith(QStringLiteral("line 6:")));
+}
+
+TEST_F(WebRadioTest, TheStationListBecomesTheDatabaseTheBrowserListsAndFilters) {
+    // The program folder had none: its first opening made it from the program's own list.
+    QFile::remove(stationsFile);
+    QFile::remove(home + QStringLiteral("/Stations.txt"));
+    window.menuItem(QStringLiteral("mnuStations"))->trigger();
+    EXPECT_TRUE(prompter.boxes.isEmpty()) << prompter.texts().join(u'|').toStdString();
+    ASSERT_TRUE(QFileInfo(stationsFile).isFile());
+    EXPECT_TRUE(QFileInfo(home + QStringLiteral("/Stations.txt")).isFile())
+        << "the list is the user's to edit";
+    EXPECT_GE(radio().stationNames().size(), 30);
+    EXPECT_TRUE(radio().stationLink().startsWith(QStringLiteral("http")));
+    const int genres = int(radio().genres().size());
+    EXPECT_GE(genres, 8);
+    EXPECT_GE(radio().countries().size(), 6);
+    // Filtering by a genre lists only that genre's stations.
+    const int jazz = int(radio().genres().indexOf(QStringLiteral("Jazz")));
+    ASSERT_GE(jazz, 0);
+    radio().chooseGenre(jazz);
+    radio().setGenreChecked(true);
+    EXPECT_GE(radio().stationNames().size(), 3);
+    EXPECT_LT(radio().stationNames().size(), 10);
+    for (int row = 0; row < radio().stationNames().size(); ++row) {
+        radio().selectStation(row);
+        EXPECT_TRUE(radio().lblGenre().startsWith(QStringLiteral("Jazz / ")))
+            << radio().lblGenre().toStdString();
+    }
+    ui->stations().reject();
+
+    // The user's own list replaces it once the database is deleted.
+    writeFile(home + QStringLiteral("/Stations.txt"), "Mine | Iceland | Folk | http://mine.local/s | \r\n");
+    QFile::remove(stationsFile);
+    window.menuItem(QStringLiteral("mnuStations"))->trigger();
+    EXPECT_EQ(radio().stationNames(), QStringList{QStringLiteral("Mine")});
+    EXPECT_EQ(radio().countries(), QStringList{QStringLiteral("Iceland")});
+    ui->stations().reject();
 }
 
 TEST_F(WebRadioTest, ListsFiltersAndSelection) {
@@ -133,7 +215,9 @@ TEST_F(WebRadioTest, FilterTextsAreDataNotSql) {
 }
 
 TEST_F(WebRadioTest, MissingDatabaseShowsTheMessageAndPlayStillStartsAPendingLink) {
+    // Removed after the start, and it cannot be made again: a folder stands in its place.
     QFile::remove(stationsFile);
+    ASSERT_TRUE(QDir().mkpath(stationsFile));
     app.state().PendingStreamLink = QStringLiteral("http://127.0.0.1:1/none.asx");
     auto& frm = ui->stations();
     frm.open();
@@ -342,6 +426,225 @@ TEST_F(WebRadioTest, APickedStationPlaysFromTheLoopbackServerAndStopEmptiesTheFi
     EXPECT_EQ(radio().playLook(), WebRadio::Look::Normal);
     EXPECT_TRUE(QTest::qWaitFor([&] { return station.connectionsOpen() == 0; }, 3000));
     frm.reject();
+}
+
+// Three stations that fail in the ways the network does: one takes the connection and never
+// answers, one sends a little audio and then nothing while holding the connection, one sends
+// bytes that are no audio.
+struct FailingStations {
+    static LoopbackStreamServer::Options silent() {
+        LoopbackStreamServer::Options o;
+        o.answers = false;
+        o.lifetimeMs = 60000;
+        return o;
+    }
+    static LoopbackStreamServer::Options stalling() {
+        LoopbackStreamServer::Options o;
+        o.stallAfterBytes = 24000; // a second and a half at 128 kbit/s
+        o.lifetimeMs = 60000;
+        return o;
+    }
+    static LoopbackStreamServer::Options garbage() {
+        LoopbackStreamServer::Options o;
+        o.lifetimeMs = 60000;
+        return o;
+    }
+    LoopbackStreamServer neverAnswers{stationAudio(), silent()};
+    LoopbackStreamServer stalls{stationAudio(), stalling()};
+    LoopbackStreamServer sendsGarbage{QByteArray(4096, '\x01'), garbage()};
+    bool start() { return neverAnswers.start() && stalls.start() && sendsGarbage.start(); }
+};
+
+TEST_F(WebRadioTest, EveryStreamFailureIsShownEachTimeWithItsReasonAndTheStatusFollows) {
+    ASSERT_TRUE(SettingsStore::setValue(QStringLiteral("Sonarch"), QStringLiteral("Radio"),
+                                        QStringLiteral("StreamTimeout"), QStringLiteral("2")));
+    FailingStations servers;
+    ASSERT_TRUE(servers.start());
+    writeStations(stationsFile, {{"Pop", "UK"}},
+                  {{"A Silent", "UK", "Pop", servers.neverAnswers.url().toString()},
+                   {"B Stalling", "UK", "Pop", servers.stalls.url().toString()},
+                   {"C Garbage", "UK", "Pop", servers.sendsGarbage.url().toString()}});
+    window.menuItem(QStringLiteral("mnuStations"))->trigger();
+    ASSERT_EQ(radio().stationNames().size(), 3);
+
+    struct Expect {
+        QString title, text;
+    };
+    const QList<Expect> expected = {
+        {"Media Error",
+         "The stream did not answer within 2 seconds: " + servers.neverAnswers.url().toString()},
+        {"Media Error", "The stream stopped sending for 2 seconds: " + servers.stalls.url().toString()},
+        {"Media Error", QString()}, // GStreamer's own words on what it was sent, then the address
+    };
+    for (int round = 0; round < 5; ++round) {
+        const int station = round % 3;
+        radio().selectStation(station);
+        radio().PlayPressed();
+        radio().PlayReleased();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.boxes.size() > round; }, 20000))
+            << "round " << round << ": no message; status " << radio().lblStatus().toStdString();
+        const auto& box = prompter.boxes[round];
+        EXPECT_EQ(box.title, expected[station].title) << box.text.toStdString();
+        if (!expected[station].text.isEmpty())
+            EXPECT_EQ(box.text, expected[station].text);
+        else
+            EXPECT_TRUE(box.text.endsWith(QStringLiteral(": ") + servers.sendsGarbage.url().toString()))
+                << box.text.toStdString();
+        EXPECT_FALSE(box.text.isEmpty());
+        EXPECT_EQ(radio().lblStatus(), box.text) << "the status says what the box said";
+        EXPECT_EQ(radio().playLook(), WebRadio::Look::Normal);
+        EXPECT_NE(app.player().MP().PlayState(), MediaPlayer::Playing);
+    }
+    QTest::qWait(300);
+    EXPECT_EQ(prompter.boxes.size(), 5) << "one message per failure";
+    ui->stations().reject();
+}
+
+TEST_F(WebRadioTest, StopEndsAStreamAtOnceWhileItConnectsAndWhileItBuffers) {
+    ASSERT_TRUE(SettingsStore::setValue(QStringLiteral("Sonarch"), QStringLiteral("Radio"),
+                                        QStringLiteral("StreamTimeout"), QStringLiteral("2")));
+    FailingStations servers;
+    ASSERT_TRUE(servers.start());
+    writeStations(stationsFile, {{"Pop", "UK"}},
+                  {{"A Silent", "UK", "Pop", servers.neverAnswers.url().toString()},
+                   {"B Stalling", "UK", "Pop", servers.stalls.url().toString()}});
+    window.menuItem(QStringLiteral("mnuStations"))->trigger();
+    MediaPlayer& mp = app.player().MP();
+
+    // Connecting: the server has the connection and says nothing.
+    radio().selectStation(0);
+    radio().PlayReleased();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return servers.neverAnswers.connectionsOpen() > 0; }, 5000));
+    QElapsedTimer stopping;
+    stopping.start();
+    radio().StopPressed();
+    radio().StopReleased();
+    EXPECT_LT(stopping.elapsed(), 1000);
+    EXPECT_EQ(mp.OpenState(), MediaPlayer::Closed);
+
+    // Buffering: the audio ran out and the connection stays open.
+    app.state().StopRequested = false;
+    radio().selectStation(1);
+    radio().PlayReleased();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return servers.stalls.connectionsAccepted() > 0; }, 5000));
+    QTest::qWait(1200);
+    stopping.restart();
+    radio().StopPressed();
+    radio().StopReleased();
+    EXPECT_LT(stopping.elapsed(), 1000);
+    EXPECT_NE(mp.PlayState(), MediaPlayer::Playing);
+
+    // Neither stopped stream reports a failure later.
+    QTest::qWait(3000);
+    EXPECT_TRUE(prompter.boxes.isEmpty()) << prompter.texts().join(" | ").toStdString();
+    EXPECT_EQ(radio().lblStatus(), QString());
+    ui->stations().reject();
+}
+
+// How many pixels of a label's area stand out from its background: a readable text has many.
+int contrastingPixels(const QImage& image, const QRect& area) {
+    const QColor background = image.pixelColor(area.topLeft());
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(qGray(c.rgb()) - qGray(background.rgb())) > 96)
+                ++count;
+        }
+    return count;
+}
+
+TEST(WebRadioBoxes, EveryErrorOverTheStationBrowserShowsAReadableBoxThatWaitsForTheUser) {
+    Sonarch app;
+    app.state().ProgramFolder = freshProgramFolder();
+    Form1 window{app};
+    window.show();
+    window.menuItem(QStringLiteral("mnuStations"))->trigger();
+    RadioUi* ui = window.findChild<RadioUi*>();
+    ASSERT_TRUE(ui->stations().isVisible());
+    LoopbackStreamServer gone(stationAudio(), {});
+    ASSERT_TRUE(gone.start());
+    const QString refused = gone.url().toString();
+    gone.stop();
+
+    // The user reads each box for a moment and then presses its button.
+    struct Seen {
+        QString text;
+        int readablePixels = 0;
+        bool owned = false;
+    };
+    QList<Seen> seen;
+    QTimer user;
+    QPointer<QMessageBox> current;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+                box = b;
+        if (!box || box == current)
+            return;
+        current = box;
+        QTimer::singleShot(200, box, [&seen, box, &ui] {
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            const QImage image = box->grab().toImage();
+            if (qEnvironmentVariableIsSet("SONARCH_SCREENSHOTS"))
+                image.save(qEnvironmentVariable("SONARCH_SCREENSHOTS") + QStringLiteral("/box.png"));
+            seen.append({box->text(), label ? contrastingPixels(image, label->geometry()) : 0,
+                         box->parentWidget() == &ui->stations()});
+            box->button(QMessageBox::Ok)->click();
+        });
+    });
+    user.start(20);
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer shown;
+        shown.start();
+        ui->radio().StartStation(refused);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() > round; }, 10000)) << "round " << round;
+        QTest::qWait(100);
+        const Seen& box = seen[round];
+        EXPECT_EQ(box.text, QStringLiteral("Open Error - File Not Found / No Internet Connection"));
+        EXPECT_GT(box.readablePixels, 40) << "round " << round << ": the text stands out from its background";
+        EXPECT_TRUE(box.owned) << "round " << round << ": the box belongs to the station browser";
+        EXPECT_EQ(ui->radio().lblStatus(), box.text);
+    }
+    ui->stations().reject();
+}
+
+// Captions that do not fit their control, by object name.
+QStringList clippedCaptions(QWidget* window) {
+    QStringList clipped;
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (!label->text().isEmpty() && !label->wordWrap() &&
+            label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+            clipped << label->objectName();
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (!button->text().isEmpty() &&
+            button->fontMetrics().horizontalAdvance(button->text()) > button->width())
+            clipped << button->objectName();
+    return clipped;
+}
+
+TEST_F(WebRadioTest, TheWindowsCaptionsFitAndTheCheckBoxStateShowsOnBlack) {
+    window.menuItem(QStringLiteral("mnuStations"))->trigger();
+    FrmStations& stations = ui->stations();
+    EXPECT_EQ(clippedCaptions(&stations), QStringList());
+    auto* genre = stations.findChild<QCheckBox*>(QStringLiteral("chkGenre"));
+    auto indicatorPixels = [genre] {
+        const QImage image = genre->grab().toImage();
+        return contrastingPixels(image, QRect(0, 0, std::min(14, image.width()), image.height()));
+    };
+    const int clear = indicatorPixels();
+    QTest::mouseClick(genre, Qt::LeftButton, {}, QPoint(5, genre->height() / 2));
+    ASSERT_TRUE(radio().genreChecked());
+    const int checked = indicatorPixels();
+    EXPECT_GT(clear, 15) << "the empty box shows";
+    EXPECT_GT(checked, clear + 20) << "a checked box looks different";
+    stations.reject();
+
+    window.menuItem(QStringLiteral("mnuWeb"))->trigger();
+    ASSERT_NE(ui->webLinks(), nullptr);
+    EXPECT_EQ(clippedCaptions(ui->webLinks()), QStringList());
+    ui->webLinks()->reject();
 }
 
 } // namespace

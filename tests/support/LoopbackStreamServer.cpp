@@ -93,7 +93,7 @@ void LoopbackStreamServer::onReadable(Client& client) {
         return;
     }
     const qsizetype end = client.request.indexOf("\r\n\r\n");
-    if (end < 0)
+    if (end < 0 || !options_.answers)
         return;
     if (!client.request.startsWith("GET ")) {
         client.socket->write("HTTP/1.0 405 Method Not Allowed\r\nContent-Length: 0\r\n\r\n");
@@ -132,6 +132,11 @@ void LoopbackStreamServer::feed(Client& client) {
         qint64 wanted = 4096;
         if (options_.stopAfterBytes >= 0)
             wanted = std::min(wanted, options_.stopAfterBytes - client.audioSent);
+        if (options_.stallAfterBytes >= 0) {
+            if (client.audioSent >= options_.stallAfterBytes)
+                return; // silent from here on, the connection held open
+            wanted = std::min(wanted, options_.stallAfterBytes - client.audioSent);
+        }
         if (client.withMetadata)
             wanted = std::min(wanted, options_.metaInterval - client.sinceMetadata);
         if (wanted <= 0 && options_.stopAfterBytes >= 0 && client.audioSent >= options_.stopAfterBytes) {

@@ -19,12 +19,14 @@ class LoopbackStreamServer : public QObject {
     Q_OBJECT
 public:
     struct Options {
-        bool chunked = false;       // HTTP/1.1 chunked transfer; else HTTP/1.0 without a length
-        qint64 stopAfterBytes = -1; // audio bytes per connection before it closes; -1 never
-        QByteArray stationName;     // icy-name header, when not empty
-        QByteArray streamTitle;     // StreamTitle of ICY metadata, sent every `metaInterval` bytes
-        QByteArray streamUrl;       // StreamUrl of the same metadata
-        int metaInterval = 8192;    // audio bytes between metadata blocks (when a title is given)
+        bool chunked = false;        // HTTP/1.1 chunked transfer; else HTTP/1.0 without a length
+        qint64 stopAfterBytes = -1;  // audio bytes per connection before it closes; -1 never
+        qint64 stallAfterBytes = -1; // audio bytes per connection before it goes silent, open
+        bool answers = true;         // false: takes the connection and never answers
+        QByteArray stationName;      // icy-name header, when not empty
+        QByteArray streamTitle;      // StreamTitle of ICY metadata, sent every `metaInterval` bytes
+        QByteArray streamUrl;        // StreamUrl of the same metadata
+        int metaInterval = 8192;     // audio bytes between metadata blocks (when a title is given)
         int lifetimeMs = 15000;
     };
 

@@ -99,11 +99,16 @@ bool Id3v1Tag::writeToFile(const QString& path) const {
     file.close();
     if (content.size() >= kSize && fromBlock(content.right(kSize)))
         content.chop(kSize);
+    // The tag's few bytes wait in QSaveFile's buffer, and a write error at the flush inside
+    // commit() goes unreported: flush by hand, so a full disk never replaces the song with a
+    // copy that lacks its end. (This folder includes nothing of the project, so not the
+    // program's shared writer.)
+    content += toBlock();
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.flush()) {
+        out.cancelWriting();
         return false;
-    out.write(content);
-    out.write(toBlock());
+    }
     return out.commit();
 }
 

@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QUrl>
 
 namespace sonarch {
 
@@ -211,7 +212,10 @@ void MainFrameUi::wireHelp() {
     HelpMenus& help = app_.help();
     help.WebConnect = [](const QString& address) { FrmGeneral::WebConnect(address); };
     // No message when the help page cannot be opened.
-    help.OpenHelpPage = [](const QString& path) { BrowserLauncher::open(path); };
+    // The launcher hands its text over unchanged: the help page goes as a file address.
+    help.OpenHelpPage = [](const QString& path) {
+        BrowserLauncher::open(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+    };
     connectMenu("mnuContents", [&help] { help.Contents(); });
     connectMenu("mnuAbout", [this] { showAbout(); });
     connectMenu("mnuTips", [this] { showTipOfTheDay(); });

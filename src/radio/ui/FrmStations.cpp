@@ -3,6 +3,7 @@
 
 #include "app/state/Twips.h"
 #include "radio/WebRadio.h"
+#include "radio/ui/FittedTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -79,13 +80,19 @@ FrmStations::FrmStations(WebRadio& radio, QWidget* parent) : QDialog(parent), ra
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(twipsToPixels(6675), twipsToPixels(5865));
     setStyleSheet(QStringLiteral("QDialog { background: #000000; }"));
+    useDialogFont(this);
 
     auto* banner = label(this, "Image1", QStringLiteral("Web Radio"), 450, 45, 1890, 750, "#FFFFEA", true);
-    banner->setStyleSheet(QStringLiteral("color: #FFFFEA; font-size: 18pt; font-weight: bold;"));
+    banner->setStyleSheet(QStringLiteral("color: #FFFFEA; font-size: 22px; font-weight: bold;"));
     label(this, "Label4", QStringLiteral("Filters"), 45, 810, 2745, 195, "#FFFFEA", true);
     chkGenre_ = place<QCheckBox>(this, "chkGenre", 165, 960, 855, 195);
     chkGenre_->setText(QStringLiteral("Genre"));
-    chkGenre_->setStyleSheet(QStringLiteral("color: #C0FFFF; background: #000000;"));
+    // The box is drawn in the caption's colour, so its state shows on black: an outline when
+    // clear, filled when checked.
+    chkGenre_->setStyleSheet(QStringLiteral(
+        "QCheckBox { color: #C0FFFF; background: #000000; spacing: 4px; }"
+        "QCheckBox::indicator { width: 9px; height: 9px; border: 1px solid #C0FFFF; background: #000000; }"
+        "QCheckBox::indicator:checked { background: #C0FFFF; }"));
     genre_ = place<QComboBox>(this, "cboStationGenre", 150, 1185, 2565, 315);
     chkCountry_ = place<QCheckBox>(this, "chkCountry", 165, 1590, 1080, 195);
     chkCountry_->setText(QStringLiteral("Country"));
@@ -147,6 +154,8 @@ FrmStations::FrmStations(WebRadio& radio, QWidget* parent) : QDialog(parent), ra
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     connect(&radio_, &WebRadio::changed, this, &FrmStations::refresh);
 
+    widenToCaptions(this);
+
     // The window sees every key before its controls.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
@@ -194,7 +203,11 @@ void FrmStations::refresh() {
     list_->setCurrentRow(radio_.stationRow());
     list_->setVisible(radio_.listShown());
     lblGenre_->setText(radio_.lblGenre());
-    lblStatus_->setText(radio_.lblStatus());
+    // A failure's reason comes first and its address after: what does not fit is cut at the
+    // end, and the whole text is the tooltip.
+    lblStatus_->setText(lblStatus_->fontMetrics().elidedText(radio_.lblStatus(), Qt::ElideRight,
+                                                             lblStatus_->contentsRect().width()));
+    lblStatus_->setToolTip(radio_.lblStatus());
     lblTitle_->setText(radio_.lblTitle());
     lblAuthor_->setText(radio_.lblAuthor());
     lblCopyright_->setText(radio_.lblCopyright());

@@ -3,6 +3,7 @@
 
 #include "app/state/Twips.h"
 #include "radio/WebLinks.h"
+#include "radio/ui/FittedTexts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,7 @@ FrmWeb::FrmWeb(const QString& programFolder, std::function<void(const QString&)>
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(twipsToPixels(4905), twipsToPixels(5205));
     setAttribute(Qt::WA_DeleteOnClose);
+    useDialogFont(this);
 
     place<QLabel>(this, "Label3", 30, 30, 3645, 225)
         ->setText(QStringLiteral("Select a site and press Connect to launch browser"));
@@ -62,6 +64,8 @@ FrmWeb::FrmWeb(const QString& programFolder, std::function<void(const QString&)>
     auto* update = button(this, "cmdUpdate", QStringLiteral("Update"), 1680, 4830);
     auto* connectButton = button(this, "cmdConnect", QStringLiteral("Connect"), 2490, 4830);
     auto* quit = button(this, "cmdQuit", QStringLiteral("Quit"), 3720, 4830);
+
+    widenToCaptions(this);
 
     connect(address_, &QLineEdit::textChanged, &links_, &WebLinks::setAddressText);
     connect(description_, &QPlainTextEdit::textChanged, this,

@@ -18,9 +18,8 @@ namespace sonarch {
 RadioUi::RadioUi(Sonarch& app, Form1& window)
     : QObject(&window), app_(app), window_(window), radio_(new WebRadio(app.state(), app.player(), this)),
       stations_(new FrmStations(*radio_, &window)), links_(app.state(), app.details()) {
-    // A first run finds a small station list to start from; a list the user has is kept.
-    StationDatabase::writeDefault(app_.state().ProgramFolder + QLatin1Char('/') +
-                                  StationDatabase::fileName());
+    // A first run finds the program's station list to start from; a list the user has is kept.
+    StationDatabase::ensure(app_.state().ProgramFolder);
 
     radio_->WebConnect = [](const QString& address) { FrmGeneral::WebConnect(address); };
     radio_->LineInStartCaption = [this] {
