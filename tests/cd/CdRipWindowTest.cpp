@@ -311,7 +311,13 @@ TEST_F(CdRipWindow, ModeSwitchesInEveryOrderKeepTheParkedQueue) {
         EXPECT_TRUE(parkedQueueBack());
         EXPECT_EQ(mixer(), parked);
     }
-    // The panel's Quit Encoder leaves each mode the same way.
+    // The panel's Quit Encoder leaves each mode the same way, and a file of the user's that
+    // happens to be called Temp.WAV stays where it is.
+    QFile own(out + "Temp.WAV");
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("mine");
+    own.close();
+    app.state().OutputFolder = out;
     for (const char* item : {"mnuCdToWav", "mnuCDtoMP3", "mnuCDtoWMA"}) {
         menu(item)->trigger();
         QTest::mouseClick(find<QWidget>("imgQuitEncoder"), Qt::LeftButton);
@@ -320,6 +326,7 @@ TEST_F(CdRipWindow, ModeSwitchesInEveryOrderKeepTheParkedQueue) {
         EXPECT_TRUE(parkedQueueBack()) << item;
         EXPECT_EQ(mixer(), parked) << item;
     }
+    EXPECT_TRUE(QFile::exists(out + "Temp.WAV"));
 }
 
 TEST_F(CdRipWindow, ErrorsStopTheBatchWithAMessageAndLeaveNoWorkFile) {

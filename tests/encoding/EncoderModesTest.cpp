@@ -3,6 +3,7 @@
 #include "app/MixerFile.h"
 #include "app/Sonarch.h"
 #include "jukebox/Jukebox.h"
+#include "jukebox/PlayerControl.h"
 #include "jukebox/SongQueue.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
@@ -95,7 +96,7 @@ TEST(EncoderModes, Mp3ToWavKeepsTheQueueAndShowsThePunchControls) {
     EXPECT_FALSE(m.modes.punchControlsVisible());
 }
 
-TEST(EncoderModes, QuitDeletesOnlyTheWorkFileAndAsksARunningMediaJobToStop) {
+TEST(EncoderModes, QuitDeletesOnlyThePrivateWorkFileAndAsksARunningMediaJobToStop) {
     Modes m;
     const QString out = test::freshFolder("out");
     m.app.state().OutputFolder = out + "/";
@@ -103,8 +104,16 @@ TEST(EncoderModes, QuitDeletesOnlyTheWorkFileAndAsksARunningMediaJobToStop) {
         QFile f(QDir(out).filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
+    // The rip's work file lives in the private work folder; the output folder's files are the
+    // user's, whatever their names.
+    const QString work = m.app.player().workFiles().path("Temp.WAV");
+    {
+        QFile f(work);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     m.modes.QuitEncoderMode();
-    EXPECT_FALSE(QFile::exists(QDir(out).filePath("Temp.WAV")));
+    EXPECT_FALSE(QFile::exists(work));
+    EXPECT_TRUE(QFile::exists(QDir(out).filePath("Temp.WAV")));
     EXPECT_TRUE(QFile::exists(QDir(out).filePath("Song.MP3")));
     m.modes.QuitEncoderMode(); // no work file: nothing said
     EXPECT_TRUE(m.prompter.boxes.isEmpty());
