@@ -8,8 +8,6 @@
 #include "jukebox/SongQueue.h"
 #include "jukebox/SongQueueFiles.h"
 
-#include <QDir>
-#include <QFile>
 
 namespace sonarch {
 
