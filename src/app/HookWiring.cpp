@@ -40,13 +40,8 @@ const std::vector<DeliberatelyEmptyHook>& HookWiring::deliberatelyEmpty() {
     static constexpr std::string_view kLookup =
         "Disc lookup: the CDDB dialog, the lookup component with its own dialogs, options, cache, proxy and "
         "disc data commands";
-    static constexpr std::string_view kEncoding =
-        "Encoding: every choice reaches the encoder, the encoder look in every mode, and no user file "
-        "overwritten or deleted without asking";
     static const std::vector<DeliberatelyEmptyHook> list = {
         {"CdModeHooks", "ShowLookupDialog", kLookup},
-        {"SetupHooks", "EnableBitRateList", kEncoding},
-        {"ConvertFromFile::Hooks", "EncoderLook", kEncoding},
     };
     return list;
 }

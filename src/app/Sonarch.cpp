@@ -150,8 +150,12 @@ void Sonarch::wireEncoders() {
         probe.setFileName(QString());
         return seconds;
     };
+    convert.EncoderLook = [this](bool on) {
+        using Look = EncoderModes::Look;
+        const bool wma = state_.modes.WmOutputKind == QLatin1String("WMA");
+        encoderModes_->EncoderLook(!on ? Look::Player : wma ? Look::FileToWma : Look::FileToWmv);
+    };
     EncoderModeHooks& modes = encoderModes_->hooks();
-    modes.StopMp3Player = stopMp3Player;
     modes.FileEncQuit = [this] { wmEncoding_->convert().FileEnc(true); };
     if (auto* cd = findChild<CdAudio*>()) {
         CdModes& cdModes = cd->modes();

@@ -104,11 +104,6 @@ void CdAudio::wireEncoders() {
         callHook(c.AbortDeviceSession);
         return true;
     };
-    // The encoder modes leave CD to WMA through the media encoder's state and the reader.
-    EncoderModeHooks& quit = app_.encoderModes().hooks();
-    quit.ArchiveState = [this] { return app_.wmEncoding().encoder().ArchiveState(); };
-    quit.StopEncoding = [this] { app_.wmEncoding().encoder().StopEncoding(); };
-    quit.AbortExtract = [this] { ripper_->AbortExtract(); };
     WmEncodingJobs::Hooks& jobs = app_.wmEncoding().jobs().hooks();
     // The finished track is opened in the media player as the encoder's end does; the player
     // starts nothing on it in CD to WMA.

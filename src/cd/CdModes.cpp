@@ -6,8 +6,6 @@
 #include "app/SubsystemHooks.h"
 #include "encoding/EncoderModes.h"
 #include "encoding/FilingSystem.h"
-#include "encoding/Mp3Batch.h"
-#include "encoding/WmEncoding.h"
 #include "jukebox/FolderBrowser.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
@@ -81,15 +79,10 @@ void CdModes::menuCommand(int type, const QString& label) {
     app_.player().StopAll();
     m.WavToMp3Mode = m.Mp3ToWavMode = false;
     if (!thisModeOn) {
-        WmEncodingJobs& jobs = app_.wmEncoding().jobs();
         if (type == 0) {
             m.CdToMp3Mode = false;
-        } else if (type == 1) {
-            jobs.GetKBPS(0);
-            app_.mp3Batch().setBitRateText(QStringLiteral("128 Kbps"));
-        } else {
+        } else if (type == 2) {
             m.WmOutputKind = QStringLiteral("WMA");
-            jobs.GetKBPS(1);
             m.EncodeJobActive = true;
         }
     }
@@ -119,8 +112,7 @@ void CdModes::GetAudioTracks(int type) {
 
 void CdModes::leave() {
     EncodeModeFlags& m = app_.state().modes;
-    lookType_ = -1;
-    Q_EMIT lookChanged();
+    app_.encoderModes().EncoderLook(EncoderModes::Look::Player);
     m.CdToMp3Mode = m.CdToWavChecked = m.CdToWmaChecked = false;
     app_.state().CddbTitlesPresent = false;
     app_.state().cd.CddbTitlesPresent = false;
@@ -148,8 +140,10 @@ void CdModes::enter(int type) {
     Q_EMIT modeChanged();
     app_.jukebox().browser().setTitlePageStart(0);
     app_.jukebox().browser().FillTitles();
-    lookType_ = type;
-    Q_EMIT lookChanged();
+    // The encoder panel with the mode's bit rates (MP3) or profiles (WMA), none for WAV.
+    app_.encoderModes().EncoderLook(type == 0   ? EncoderModes::Look::CdToWav
+                                    : type == 1 ? EncoderModes::Look::CdToMp3
+                                                : EncoderModes::Look::CdToWma);
     if (s.CddbTitlesPresent) {
         const FileDetails& details = app_.details();
         s.wm.WmTitle = details.title();

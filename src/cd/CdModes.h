@@ -55,12 +55,8 @@ public:
     // (not in CD to WAV), makes the folders and moves the folder list there.
     void CreateDirectory();
 
-    // The encoder look of the mode that is on: -1 the player look, else the mode's type.
-    int lookType() const { return lookType_; }
-
 Q_SIGNALS:
-    void modeChanged(); // a CD mode was entered or left
-    void lookChanged();
+    void modeChanged();                          // a CD mode was entered or left
     void trackProgressText(const QString& text); // lblTrackProgress
 
 private:
@@ -73,7 +69,6 @@ private:
     Sonarch& app_;
     MMCDReaderX& reader_;
     CdModeHooks hooks_;
-    int lookType_ = -1;
 };
 
 } // namespace sonarch

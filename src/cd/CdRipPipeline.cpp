@@ -56,24 +56,11 @@ CdRipPipeline::CdRipPipeline(Sonarch& app, MMCDReaderX& reader, CdModes& modes, 
     timer_.setInterval(250);
     connect(&timer_, &QTimer::timeout, this, &CdRipPipeline::onTick);
     encodeTimer_.setInterval(250);
+    // The outside program's elapsed time; the media encoder's jobs draw their own progress.
     connect(&encodeTimer_, &QTimer::timeout, this, [this] {
-        if (app_.state().modes.CdToWmaChecked) {
-            WmEncodingJobs& jobs = app_.wmEncoding().jobs();
-            jobs.DrawProgress();
-            Q_EMIT progressChanged(jobs.ProgressWidth());
-        } else if (lame_.isRunning()) {
+        if (lame_.isRunning()) {
             const double seconds = (QDateTime::currentMSecsSinceEpoch() - encodeStarted_) / 1000.0;
-            Q_EMIT elapsedText(QStringLiteral(" Using Lame ......Time  ") +
-                               Mp3Progress::elapsedText(seconds).section(QLatin1Char(' '), -1));
-        }
-    });
-    // The media encoder's own status ("Encoding to WMA") while it encodes a track.
-    connect(&app_.wmEncoding().jobs(), &WmEncodingJobs::changed, this, [this] {
-        const QString text = app_.wmEncoding().jobs().TrackProgress();
-        if (stage_ == Encoding && app_.state().modes.CdToWmaChecked && !text.isEmpty() &&
-            text != lastWmStatus_) {
-            lastWmStatus_ = text;
-            Q_EMIT statusChanged(text);
+            Q_EMIT elapsedText(Mp3Batch::programTimeText(app_.state().config.EncoderChoice, seconds));
         }
     });
     connect(&reader_, &MMCDReaderX::ExtractError, this, [this](const QString& message) {
@@ -170,7 +157,7 @@ void CdRipPipeline::StartExtraction() {
     trackLengthFrames_ = index >= 0 && index < reader_.Tracks().size()
                              ? reader_.TrackLength(reader_.Tracks()[index].TrackId)
                              : 0;
-    Q_EMIT lampChanged(true);
+    light(true);
     Q_EMIT progressChanged(0);
     Q_EMIT elapsedText(QString());
     Q_EMIT statusChanged(QStringLiteral("Extracting track ") + QString::number(trackNumber_));
@@ -248,11 +235,15 @@ void CdRipPipeline::onTick() {
     Q_EMIT progressChanged(int(std::nearbyint(double(kProgressBarWidth) / trackLengthFrames_ * position)));
 }
 
+void CdRipPipeline::light(bool green) {
+    app_.player().SetActivityLight(green); // the play bar's Ball
+}
+
 void CdRipPipeline::idle() {
     stage_ = Idle;
     timer_.stop();
     encodeTimer_.stop();
-    Q_EMIT lampChanged(false);
+    light(false);
     Q_EMIT elapsedText(QString());
 }
 
@@ -277,7 +268,7 @@ void CdRipPipeline::onExtracted() {
         return;
     }
     Q_EMIT progressChanged(0);
-    Q_EMIT lampChanged(false);
+    light(false);
     const bool wav = s.modes.CdToWavChecked;
     if (s.StopRequested) {
         QFile::remove(workPath_);
@@ -405,12 +396,15 @@ void CdRipPipeline::handOff() {
     }
     stage_ = Encoding;
     encodeStarted_ = QDateTime::currentMSecsSinceEpoch();
-    Q_EMIT lampChanged(true);
+    light(true);
     Q_EMIT progressChanged(0);
     if (s.modes.CdToMp3Mode) {
         Mp3Batch& batch = app_.mp3Batch();
-        const int kbps = Mp3Batch::leadingNumber(batch.bitRateText());
-        const int choice = batch.encoderChoice();
+        const BitRateList& rates = app_.wmEncoding().jobs().bitRateList();
+        const int kbps = rates.Selected >= 0 && rates.Selected < rates.Rows.size()
+                             ? Mp3Batch::leadingNumber(rates.Rows.at(rates.Selected))
+                             : 0;
+        const int choice = s.config.EncoderChoice;
         Q_EMIT statusChanged(QStringLiteral("Encoding to MP3"));
         if (choice == 0) {
             mp3_.setVbr(batch.vbrIndex());
@@ -439,8 +433,6 @@ void CdRipPipeline::handOff() {
         return;
     }
     Q_EMIT statusChanged(QStringLiteral("Opening encoder....."));
-    lastWmStatus_.clear();
-    encodeTimer_.start();
     app_.wmEncoding().jobs().EncodeWM(workPath_, outputPath_, QStringLiteral("WMA"));
 }
 
@@ -468,7 +460,7 @@ void CdRipPipeline::onMp3Finished(bool ok, const QString& error) {
         return;
     }
     encodeTimer_.stop();
-    Q_EMIT lampChanged(false);
+    light(false);
     Q_EMIT elapsedText(QString());
     QFile::remove(workPath_);
     if (!ok && !s.StopRequested) {
@@ -489,7 +481,7 @@ void CdRipPipeline::onMp3Finished(bool ok, const QString& error) {
 void CdRipPipeline::WMEncComplete() {
     ProgramState& s = app_.state();
     encodeTimer_.stop();
-    Q_EMIT lampChanged(false);
+    light(false);
     Q_EMIT statusChanged(QStringLiteral("Stopped....."));
     if (stage_ != Encoding)
         return;

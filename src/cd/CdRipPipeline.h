@@ -49,7 +49,6 @@ public:
 Q_SIGNALS:
     void progressChanged(int widthTwips);    // Shape1
     void statusChanged(const QString& text); // lblTrackProgress
-    void lampChanged(bool green);            // Ball
     void elapsedText(const QString& text);   // lblBladeEncTime; empty hides it
 
 private:
@@ -68,6 +67,7 @@ private:
     // A failure stops the batch with a message; the mode stays on for another Play.
     void failBatch(const QString& text, const QString& title);
     void idle();
+    void light(bool green);
     QString modeTitle() const;
     QString outputFolderText() const;
 
@@ -90,7 +90,6 @@ private:
     QString workPath_;
     QString outputPath_;
     bool existed_ = false;
-    QString lastWmStatus_;
 };
 
 } // namespace sonarch

@@ -119,7 +119,7 @@ void ConvertFromFile::FileEnc(bool leave) {
         callHook(hooks_.StopMp3Player);
         jobs_.GetKBPS(state_.modes.WmOutputKind == QLatin1String("WMA") ? 1 : 2);
         callHook(hooks_.SaveMixer);
-        state_.queue.clear();
+        clearQueue();
         callHook(hooks_.LoadFolder);
         callHook(hooks_.EncoderLook, true);
         callHook(hooks_.GetTitles);
@@ -130,7 +130,8 @@ void ConvertFromFile::FileEnc(bool leave) {
     state_.modes.WavToMp3Mode = false;
     callHook(hooks_.PlayPictureBack);
     callHook(hooks_.EncoderLook, false);
-    state_.queue.clear();
+    jobStarted_ = false;
+    clearQueue();
     callHook(hooks_.LoadMixer);
     if (!state_.SavedPlayFileType.isEmpty()) {
         state_.config.PlayFileType = state_.SavedPlayFileType;
@@ -153,7 +154,16 @@ QString ConvertFromFile::OutputFor(int index) const {
     return output;
 }
 
+void ConvertFromFile::clearQueue() {
+    state_.queue.clear();
+    // The queue list shows the emptied queue at once.
+    callHook(hooks_.ClearQueue);
+}
+
 void ConvertFromFile::StartFileJob() {
+    // Play or F4 while a file is converted changes nothing of the running job.
+    if (jobStarted_)
+        return;
     if (state_.queue.isEmpty()) {
         Prompter::current().message(kNothingToEncode, QStringLiteral("Play"));
         return;
@@ -165,20 +175,42 @@ void ConvertFromFile::StartFileJob() {
         callHook(hooks_.SelectEntry, 0);
         state_.QueueIndex = 0;
     }
+    const QString output = OutputFor(row);
+    // A file the user already has is replaced only after a Yes, and only by a finished file.
+    if (QFile::exists(output) &&
+        Prompter::current().message(kOverwriteQuestion, QStringLiteral("Convert"), MsgButtons::YesNo,
+                                    MsgIcon::Warning) != MsgAnswer::Yes) {
+        if (row + 1 < state_.queue.size()) {
+            callHook(hooks_.SelectEntry, row + 1);
+            state_.QueueIndex = row + 1;
+            StartFileJob();
+        } else if (filesMade_ > 0) {
+            endBatch(false);
+        }
+        return;
+    }
     jobs_.SetTrackProgress(QStringLiteral("Opening encoder....."));
     const QueueEntry& entry = state_.queue.at(row);
     const QString source =
         CaseInsensitivePath::resolve(entry.folder, entry.title + state_.config.PlayFileType.mid(1));
-    jobs_.EncodeWM(source, OutputFor(row), state_.modes.WmOutputKind);
+    jobStarted_ = true;
+    // The stop that set the mode up is no stop of this batch (F4 starts without Play's press).
+    state_.StopRequested = false;
+    jobs_.EncodeWM(source, output, state_.modes.WmOutputKind);
 }
 
 void ConvertFromFile::CompleteFileEnc() {
+    jobStarted_ = false;
     callHook(hooks_.PlayPictureBack);
     const QString file = jobs_.EncFileName();
     const bool failed = jobs_.LastJobFailed();
     const int row = hooks_.SelectedEntry ? hooks_.SelectedEntry() : state_.QueueIndex;
     const QString mode = state_.modes.ConvertMode;
-    if (!failed && state_.modes.WmOutputKind == QLatin1String("WMA") && hooks_.SaveID3) {
+    // A stopped or failed job leaves no file of its own to tag.
+    const bool made = !failed && jobs_.LastJobMadeFile();
+    if (made)
+        ++filesMade_;
+    if (made && state_.modes.WmOutputKind == QLatin1String("WMA") && hooks_.SaveID3) {
         const CdTrackInfo& cd = state_.cd;
         TagTexts tag{row >= 0 && row < state_.queue.size() ? state_.queue.at(row).title : QString(),
                      cd.TagAlbum, cd.TagArtist, cd.TrackYears[1], createdComment()};
@@ -201,6 +233,11 @@ void ConvertFromFile::CompleteFileEnc() {
             StartFileJob();
         return;
     }
+    endBatch(failed);
+}
+
+void ConvertFromFile::endBatch(bool failed) {
+    filesMade_ = 0;
     const QString folder = hooks_.FolderListPath ? hooks_.FolderListPath() : state_.CurrentFolder;
     // A job the encoder could not finish is no finished file: say so instead of "complete".
     const QString text = failed ? kFailed : state_.StopRequested ? kStopped : kComplete;

@@ -40,6 +40,7 @@ public:
     static inline const QString kComplete = QStringLiteral("Encoding complete.... Files saved in ");
     static inline const QString kStopped = QStringLiteral("Encoding stopped..... Files saved in ");
     static inline const QString kFailed = QStringLiteral("Encoding failed..... Files saved in ");
+    static inline const QString kOverwriteQuestion = QStringLiteral("File already exists - overwrite?");
 
     struct TagTexts {
         QString title, album, artist, year, comment;
@@ -88,6 +89,8 @@ public:
     ConvertFromFile(ProgramState& state, WmEncodingJobs& jobs, QObject* parent = nullptr);
     Hooks& hooks() { return hooks_; }
 
+    // The one check state of "Convert From File": the menu item shows it, the encoder modes
+    // set and read it here.
     bool menuChecked() const { return menuChecked_; }
     // The mode's check mark; the MP3 side's QuitEncoderMode clears it when it leaves the mode.
     void setMenuChecked(bool on);
@@ -110,10 +113,16 @@ Q_SIGNALS:
     void menuCheckedChanged(bool checked);
 
 private:
+    void clearQueue();
+    // The batch's end: the message, then the output type's queue.
+    void endBatch(bool failed);
+
     ProgramState& state_;
     WmEncodingJobs& jobs_;
     Hooks hooks_;
     bool menuChecked_ = false;
+    bool jobStarted_ = false; // from EncodeWM until its file is complete
+    int filesMade_ = 0;       // in this batch
 };
 
 } // namespace sonarch

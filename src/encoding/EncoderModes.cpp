@@ -1,12 +1,18 @@
 #include "encoding/EncoderModes.h"
 
 #include "app/Sonarch.h"
+#include "app/SubsystemHooks.h"
+#include "encoding/ConvertFromFile.h"
+#include "encoding/WmEncoding.h"
+#include "encoding/WmEncodingJobs.h"
 #include "jukebox/FolderBrowser.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayFileTypeChanger.h"
 #include "jukebox/PlayerControl.h"
 #include "jukebox/SongQueue.h"
 #include "jukebox/SongQueueFiles.h"
+#include "platform/Mp3Play.h"
+#include "platform/WMEncoder.h"
 
 
 namespace sonarch {
@@ -22,13 +28,55 @@ void EncoderModes::setChecked(const char* menu, bool on) {
         hooks_.SetMenuChecked(QLatin1String(menu), on);
 }
 
-void EncoderModes::playerLook() {
-    encoderLook_ = false;
-    punchVisible_ = false;
-    bitRateVisible_ = false;
-    vbrVisible_ = false;
-    timeVisible_ = true;
-    useInOut_ = false;
+bool EncoderModes::convertChecked() const {
+    return app_.wmEncoding().convert().menuChecked();
+}
+
+bool EncoderModes::bitRateVisible() const {
+    switch (look_) {
+    case Look::WavToMp3:
+    case Look::CdToMp3:
+    case Look::FileToWma:
+    case Look::FileToWmv:
+    case Look::CdToWma:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool EncoderModes::vbrVisible() const {
+    return (look_ == Look::WavToMp3 || look_ == Look::CdToMp3) && app_.state().config.EncoderChoice == 0;
+}
+
+bool EncoderModes::trackTitleVisible() const {
+    // Only the CD modes name their outputs from the track start title.
+    return look_ == Look::Player || look_ == Look::CdToWav || look_ == Look::CdToMp3 ||
+           look_ == Look::CdToWma;
+}
+
+void EncoderModes::EncoderLook(Look look) {
+    look_ = look;
+    if (look == Look::Player)
+        useInOut_ = false;
+    // The bit-rate list holds the MP3 rates or the Windows Media profiles of the mode.
+    WmEncodingJobs& jobs = app_.wmEncoding().jobs();
+    switch (look) {
+    case Look::WavToMp3:
+    case Look::CdToMp3:
+        jobs.GetKBPS(0);
+        break;
+    case Look::FileToWma:
+    case Look::CdToWma:
+        jobs.GetKBPS(1);
+        break;
+    case Look::FileToWmv:
+        jobs.GetKBPS(2);
+        break;
+    default:
+        break;
+    }
+    Q_EMIT lookChanged();
 }
 
 void EncoderModes::restorePlayFileType() {
@@ -48,29 +96,23 @@ void EncoderModes::ToggleWavToMp3Mode() {
     ProgramState& state = app_.state();
     EncodeModeFlags& modes = state.modes;
     if (!modes.WavToMp3Mode) {
-        if (hooks_.StopMp3Player)
-            hooks_.StopMp3Player();
-        punchVisible_ = false;
+        app_.player().MP3().Stop();
+        app_.player().MP3().CloseFile();
         app_.SaveMixer();
         // The batch list starts empty; the user fills it from the title boxes.
         app_.jukebox().queue().replaceEntries({});
-        trackTitleVisible_ = false;
         modes.CdToWavChecked = false;
         setChecked("mnuCdToWav", false);
         modes.Mp3ToWavMode = false;
         modes.CdToMp3Mode = false;
-        encoderLook_ = true;
-        vbrVisible_ = checked("mnuInternal");
-        bitRateVisible_ = true;
         modes.WavToMp3Mode = true;
-        timeVisible_ = false;
+        EncoderLook(Look::WavToMp3);
         // The title boxes list the folder's WAV files while the mode is on.
         app_.jukebox().browser().LoadFolder();
-        Q_EMIT lookChanged();
         return;
     }
     modes.WavToMp3Mode = false;
-    playerLook();
+    EncoderLook(Look::Player);
     modes.CdToMp3Mode = false;
     modes.CdToWavChecked = false;
     setChecked("mnuCdToWav", false);
@@ -78,8 +120,6 @@ void EncoderModes::ToggleWavToMp3Mode() {
     app_.LoadMixer();
     app_.jukebox().browser().LoadFolder();
     restorePlayFileType();
-    trackTitleVisible_ = true;
-    Q_EMIT lookChanged();
 }
 
 void EncoderModes::ToggleMp3ToWavMode() {
@@ -88,35 +128,31 @@ void EncoderModes::ToggleMp3ToWavMode() {
     if (!modes.Mp3ToWavMode) {
         app_.SaveMixer();
         app_.player().StopAll();
+        // That stop ends what played before the mode; it is no stop of the decode batch, which
+        // would otherwise end "stopped" when started without the Play button (F4).
+        state.StopRequested = false;
         if (modes.CdToMp3Mode && hooks_.ToggleCdToMp3Mode)
             hooks_.ToggleCdToMp3Mode();
         if (modes.CdToWavChecked && hooks_.ToggleCdToWavMode)
             hooks_.ToggleCdToWavMode();
         if (modes.WavToMp3Mode)
             ToggleWavToMp3Mode();
-        punchVisible_ = true;
-        encoderLook_ = true;
-        trackTitleVisible_ = false;
-        vbrVisible_ = false;
-        bitRateVisible_ = false;
-        timeVisible_ = true;
         modes.CdToWavChecked = false;
         setChecked("mnuCdToWav", false);
         modes.WavToMp3Mode = false;
         modes.CdToMp3Mode = false;
         modes.Mp3ToWavMode = true;
-        Q_EMIT lookChanged();
+        EncoderLook(Look::Mp3ToWav);
         return;
     }
     app_.LoadMixer();
     modes.Mp3ToWavMode = false;
-    playerLook();
+    EncoderLook(Look::Player);
     modes.CdToMp3Mode = false;
     modes.CdToWavChecked = false;
     setChecked("mnuCdToWav", false);
     app_.jukebox().browser().LoadFolder();
     restorePlayFileType();
-    Q_EMIT lookChanged();
 }
 
 void EncoderModes::QuitEncoderMode() {
@@ -127,20 +163,19 @@ void EncoderModes::QuitEncoderMode() {
     app_.player().workFiles().removeAll();
     modes.EncodeJobActive = false;
     Q_EMIT activityLightGreen(false);
-    setChecked("mnuConvertFromFile", false);
-    const int archive = hooks_.ArchiveState ? hooks_.ArchiveState() : 3;
+    app_.wmEncoding().convert().setMenuChecked(false);
+    WMEncoder& encoder = app_.wmEncoding().encoder();
+    const int archive = encoder.ArchiveState();
     if (modes.CdToWmaChecked && archive == 1) {
         Q_EMIT trackProgressText(QStringLiteral("Aborting, please wait....."));
         state.StopRequested = true;
-        if (hooks_.StopEncoding)
-            hooks_.StopEncoding();
+        encoder.StopEncoding();
         return;
     }
     if (modes.CdToWmaChecked && archive == 3) {
         app_.player().StopAll();
         state.CddbTitlesPresent = false;
-        if (hooks_.AbortExtract)
-            hooks_.AbortExtract();
+        callHook(app_.player().hooks().AbortExtract);
         if (hooks_.LeaveCdToWma)
             hooks_.LeaveCdToWma();
         return;
@@ -151,8 +186,7 @@ void EncoderModes::QuitEncoderMode() {
                 hooks_.FileEncQuit();
         } else {
             state.StopRequested = true;
-            if (hooks_.StopEncoding)
-                hooks_.StopEncoding();
+            encoder.StopEncoding();
         }
         return;
     }
@@ -167,9 +201,9 @@ void EncoderModes::QuitEncoderMode() {
         ToggleWavToMp3Mode();
     if (modes.Mp3ToWavMode)
         ToggleMp3ToWavMode();
-    trackTitleVisible_ = true;
     useInOut_ = false;
-    Q_EMIT lookChanged();
+    if (look_ != Look::Player)
+        EncoderLook(Look::Player);
 }
 
 void EncoderModes::SwitchMenu() {
@@ -181,7 +215,7 @@ void EncoderModes::SwitchMenu() {
         QuitEncoderMode();
     if (modes.CdToWmaChecked || checked("mnuCDtoWMA"))
         QuitEncoderMode();
-    if (checked("mnuConvertFromFile") || modes.WavToMp3Mode || modes.Mp3ToWavMode || modes.FileToWmMode)
+    if (convertChecked() || modes.WavToMp3Mode || modes.Mp3ToWavMode || modes.FileToWmMode)
         QuitEncoderMode();
 }
 

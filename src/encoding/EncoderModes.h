@@ -21,12 +21,8 @@ struct EncoderModeHooks {
     std::function<void()> ToggleCdToWavMode;
     std::function<void()> LeaveCdToWma; // GetAudioTracks with type 2
     std::function<void()> FileEncQuit;  // FileEnc with True
-    std::function<int()> ArchiveState;  // 1 running, 3 stopped
-    std::function<void()> StopEncoding;
-    std::function<void()> AbortExtract;
-    std::function<void()> StopMp3Player; // the main MP3 player's Stop and CloseFile
     SONARCH_HOOKS(MenuChecked, SetMenuChecked, ToggleCdToMp3Mode, ToggleCdToWavMode, LeaveCdToWma,
-                  FileEncQuit, ArchiveState, StopEncoding, AbortExtract, StopMp3Player)
+                  FileEncQuit)
 };
 
 // The main window's two looks and its file encoder modes (WAV to MP3, MP3 to WAV): entering
@@ -35,9 +31,18 @@ struct EncoderModeHooks {
 class EncoderModes : public QObject {
     Q_OBJECT
 public:
+    // The look of the main window: the player's, or the encoder panel as one mode shows it.
+    enum class Look { Player, WavToMp3, Mp3ToWav, FileToWma, FileToWmv, CdToWav, CdToMp3, CdToWma };
+
     explicit EncoderModes(Sonarch& app, QObject* parent = nullptr);
 
     EncoderModeHooks& hooks() { return hooks_; }
+
+    // Switches the main window to a look: the encoder panel over the corner panel with the
+    // controls of that mode (the bit-rate or profile list filled for it), or the player look
+    // back. Every encoder and convert mode, the CD modes included, enters and leaves through it.
+    void EncoderLook(Look look);
+    Look look() const { return look_; }
 
     // The public starts of the two file modes (Convert From File calls these after preparing
     // its batch).
@@ -47,13 +52,14 @@ public:
     void SwitchMenu();
 
     // The look: true while an encoder mode shows its panel.
-    bool encoderLook() const { return encoderLook_; }
-    bool viewMenuEnabled() const { return !encoderLook_; }
-    bool punchControlsVisible() const { return punchVisible_; }
-    bool bitRateVisible() const { return bitRateVisible_; }
-    bool vbrVisible() const { return vbrVisible_; }
-    bool trackTitleVisible() const { return trackTitleVisible_; }
-    bool timeVisible() const { return timeVisible_; }
+    bool encoderLook() const { return look_ != Look::Player; }
+    bool viewMenuEnabled() const { return !encoderLook(); }
+    bool punchControlsVisible() const { return look_ == Look::Mp3ToWav; }
+    bool bitRateVisible() const;
+    // The VBR list: in the MP3 modes while the built-in encoder is the configured one.
+    bool vbrVisible() const;
+    bool trackTitleVisible() const;
+    bool timeVisible() const { return look_ == Look::Player || look_ == Look::Mp3ToWav; }
     bool useInOutChecked() const { return useInOut_; }
     void setUseInOutChecked(bool on) { useInOut_ = on; }
 
@@ -65,17 +71,12 @@ Q_SIGNALS:
 private:
     bool checked(const char* menu) const;
     void setChecked(const char* menu, bool on);
-    void playerLook();
+    bool convertChecked() const;
     void restorePlayFileType();
 
     Sonarch& app_;
     EncoderModeHooks hooks_;
-    bool encoderLook_ = false;
-    bool punchVisible_ = false;
-    bool bitRateVisible_ = false;
-    bool vbrVisible_ = false;
-    bool trackTitleVisible_ = true;
-    bool timeVisible_ = true;
+    Look look_ = Look::Player;
     bool useInOut_ = false;
 };
 

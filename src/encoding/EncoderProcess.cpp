@@ -1,6 +1,7 @@
 #include "encoding/EncoderProcess.h"
 
 #include "encoding/Mp3enc2.h"
+#include "encoding/OutputWorkFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,12 +86,17 @@ EncoderProcess::StartResult EncoderProcess::start(Choice choice, const QString& 
     if (!readWavInfo(wav, info))
         return StartResult::NotAWav;
     mp3_ = mp3;
+    // The program writes a work file; it takes the MP3's name only once it is complete.
+    work_ = OutputWorkFile::workNameFor(mp3);
     terminated_ = false;
     process_.setWorkingDirectory(QFileInfo(wav).absolutePath());
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(program, lameArguments(config, kbps, wav, mp3));
-    if (!process_.waitForStarted(5000))
+    arguments_ = lameArguments(config, kbps, wav, work_);
+    process_.start(program, arguments_);
+    if (!process_.waitForStarted(5000)) {
+        OutputWorkFile::discard(work_);
         return StartResult::NotInstalled;
+    }
     return StartResult::Started;
 }
 
@@ -111,11 +117,13 @@ void EncoderProcess::onFinished(int exitCode, QProcess::ExitStatus status) {
         error = QStringLiteral("stopped");
     else if (status != QProcess::NormalExit || exitCode != 0)
         error = QStringLiteral("lame failed (exit code %1)").arg(exitCode);
-    else if (!looksLikeMp3(mp3_))
+    else if (!looksLikeMp3(work_))
         error = QStringLiteral("lame wrote no MP3");
-    if (!error.isEmpty() && !mp3_.isEmpty()) {
-        // The program was started on this output by this run: an incomplete file is removed.
-        QFile::remove(mp3_);
+    if (!error.isEmpty()) {
+        // Only this run's work file goes; a file of the MP3's name is never touched.
+        OutputWorkFile::discard(work_);
+    } else if (!OutputWorkFile::commit(work_, mp3_)) {
+        error = QStringLiteral("cannot write %1").arg(mp3_);
     }
     Q_EMIT finished(error.isEmpty(), error);
 }

@@ -33,10 +33,12 @@ public:
     StartResult start(Choice choice, const QString& programFolder, const ConfigOptions& config, int kbps,
                       const QString& wav, const QString& mp3);
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }
-    // Ends the running program and waits for it (Stop); its incomplete output is deleted.
+    // Ends the running program and waits for it (Stop); its incomplete work file is deleted.
     void terminate();
 
     QString outputFile() const { return mp3_; }
+    // The program and arguments of the last start.
+    QStringList lastArguments() const { return arguments_; }
 
 Q_SIGNALS:
     // The program ended: ok when it exited normally with 0 and left an MP3 behind.
@@ -47,6 +49,8 @@ private:
 
     QProcess process_;
     QString mp3_;
+    QString work_;
+    QStringList arguments_;
     bool terminated_ = false;
 };
 

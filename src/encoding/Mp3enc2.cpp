@@ -1,16 +1,39 @@
 #include "encoding/Mp3enc2.h"
 
+#include "encoding/OutputWorkFile.h"
+
 #include <QFile>
 #include <QMetaObject>
 #include <QtEndian>
 
 #include <lame/lame.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
 
 namespace sonarch {
+
+namespace {
+
+// The sub-format of an extensible WAV: the first two bytes of its GUID are the plain tag.
+quint16 formatTag(const QByteArray& fmt) {
+    const quint16 tag = qFromLittleEndian<quint16>(fmt.constData());
+    if (tag == 0xFFFE && fmt.size() >= 26)
+        return qFromLittleEndian<quint16>(fmt.constData() + 24);
+    return tag;
+}
+
+bool acceptedLayout(const WavInfo& info) {
+    const bool bits = info.isFloat ? (info.bitsPerSample == 32 || info.bitsPerSample == 64)
+                                   : (info.bitsPerSample == 8 || info.bitsPerSample == 16 ||
+                                      info.bitsPerSample == 24 || info.bitsPerSample == 32);
+    return bits && (info.channels == 1 || info.channels == 2) && info.sampleRate >= 8000 &&
+           info.sampleRate <= 96000;
+}
+
+} // namespace
 
 bool readWavInfo(const QString& path, WavInfo& info) {
     info = {};
@@ -21,39 +44,82 @@ bool readWavInfo(const QString& path, WavInfo& info) {
     if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
         return false;
     bool haveFormat = false;
-    while (!file.atEnd()) {
+    const qint64 fileSize = file.size();
+    for (;;) {
         const QByteArray chunk = file.read(8);
         if (chunk.size() < 8)
             return false;
-        const quint32 size = qFromLittleEndian<quint32>(chunk.constData() + 4);
+        const qint64 size = qFromLittleEndian<quint32>(chunk.constData() + 4);
+        const qint64 body = file.pos();
+        const qint64 remaining = fileSize - body;
         const QByteArray id = chunk.left(4);
-        if (id == "fmt ") {
-            const QByteArray fmt = file.read(size);
-            if (fmt.size() < 16)
-                return false;
-            const quint16 tag = qFromLittleEndian<quint16>(fmt.constData());
-            info.channels = qFromLittleEndian<quint16>(fmt.constData() + 2);
-            info.sampleRate = int(qFromLittleEndian<quint32>(fmt.constData() + 4));
-            info.bitsPerSample = qFromLittleEndian<quint16>(fmt.constData() + 14);
-            // 0xFFFE is the extensible form; its sub-format is PCM for the files we accept.
-            if (tag != 1 && tag != 0xFFFE)
-                return false;
-            haveFormat = true;
-        } else if (id == "data") {
+        if (id == "data") {
             if (!haveFormat)
                 return false;
             info.dataOffset = file.pos();
             // A header written before the length was known may claim more than the file has.
-            info.dataBytes = qMin<qint64>(size, file.size() - info.dataOffset);
-            return (info.channels == 1 || info.channels == 2) && info.sampleRate >= 8000 &&
-                   info.sampleRate <= 48000 && (info.bitsPerSample == 16 || info.bitsPerSample == 8);
-        } else if (!file.seek(file.pos() + size + (size & 1))) {
-            return false;
+            const qint64 bytes = qMin(size, remaining);
+            info.dataBytes = bytes - bytes % info.frameBytes();
+            return info.dataBytes > 0;
         }
-        if (id == "fmt " && (size & 1))
-            file.read(1);
+        // Any other chunk must lie inside the file; the format chunk is read only as far as it
+        // is used (40 bytes cover the extensible form).
+        if (size > remaining)
+            return false;
+        if (id == "fmt ") {
+            const QByteArray fmt = file.read(qMin<qint64>(size, 40));
+            if (fmt.size() < 16)
+                return false;
+            const quint16 tag = formatTag(fmt);
+            info.channels = qFromLittleEndian<quint16>(fmt.constData() + 2);
+            info.sampleRate = int(qFromLittleEndian<quint32>(fmt.constData() + 4));
+            info.bitsPerSample = qFromLittleEndian<quint16>(fmt.constData() + 14);
+            info.isFloat = tag == 3;
+            if ((tag != 1 && tag != 3) || !acceptedLayout(info))
+                return false;
+            haveFormat = true;
+        }
+        // Chunks are padded to an even size; a missing pad byte at the end is no data.
+        if (!file.seek(qMin(body + size + (size & 1), fileSize)))
+            return false;
     }
-    return false;
+}
+
+void wavSamplesToFloat(const WavInfo& info, const char* raw, qint64 frames, float* out) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(raw);
+    const qint64 count = frames * info.channels;
+    switch (info.isFloat ? -info.bitsPerSample : info.bitsPerSample) {
+    case 8:
+        for (qint64 i = 0; i < count; ++i)
+            out[i] = float(int(bytes[i]) - 128) / 128.0f;
+        break;
+    case 16:
+        for (qint64 i = 0; i < count; ++i)
+            out[i] = float(qFromLittleEndian<qint16>(bytes + 2 * i)) / 32768.0f;
+        break;
+    case 24:
+        for (qint64 i = 0; i < count; ++i) {
+            const unsigned char* b = bytes + 3 * i;
+            // Shift the three bytes into the top of a 32-bit word to keep the sign.
+            const qint32 v = qint32(quint32(b[0]) << 8 | quint32(b[1]) << 16 | quint32(b[2]) << 24) >> 8;
+            out[i] = float(v) / 8388608.0f;
+        }
+        break;
+    case 32:
+        for (qint64 i = 0; i < count; ++i)
+            out[i] = float(double(qFromLittleEndian<qint32>(bytes + 4 * i)) / 2147483648.0);
+        break;
+    case -32:
+        for (qint64 i = 0; i < count; ++i)
+            out[i] = std::clamp(qFromLittleEndian<float>(bytes + 4 * i), -1.0f, 1.0f);
+        break;
+    case -64:
+        for (qint64 i = 0; i < count; ++i)
+            out[i] = float(std::clamp(qFromLittleEndian<double>(bytes + 8 * i), -1.0, 1.0));
+        break;
+    default:
+        std::fill(out, out + count, 0.0f);
+    }
 }
 
 Mp3enc2::Mp3enc2(QObject* parent) : QObject(parent) {}
@@ -111,16 +177,16 @@ struct EncodeSettings {
     int vbr = 0;
 };
 
-// Runs on the worker thread. Returns an empty text on success, else why it failed.
-QString encodeFile(const EncodeSettings& settings, const std::atomic<bool>& abort,
+// Runs on the worker thread; writes `work`. Returns an empty text on success, else why it failed.
+QString encodeFile(const EncodeSettings& settings, const QString& work, const std::atomic<bool>& abort,
                    const std::function<void(qint64)>& progress) {
     WavInfo wav;
     if (!readWavInfo(settings.input, wav))
-        return QStringLiteral("not a PCM WAV file: %1").arg(settings.input);
+        return QStringLiteral("not a WAV file this encoder can read: %1").arg(settings.input);
     QFile in(settings.input);
     if (!in.open(QIODevice::ReadOnly) || !in.seek(wav.dataOffset))
         return QStringLiteral("cannot read %1").arg(settings.input);
-    QFile out(settings.output);
+    QFile out(work);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return QStringLiteral("cannot write %1").arg(settings.output);
 
@@ -128,6 +194,7 @@ QString encodeFile(const EncodeSettings& settings, const std::atomic<bool>& abor
     if (!lame.flags)
         return QStringLiteral("the MP3 encoder could not start");
     lame_set_num_channels(lame.flags, wav.channels);
+    // libmp3lame resamples a rate MP3 has no frame for (96 kHz) or that the bit rate cannot carry.
     lame_set_in_samplerate(lame.flags, wav.sampleRate);
     lame_set_mode(lame.flags, wav.channels == 1 ? MONO : JOINT_STEREO);
     // The first frame is kept free for the Xing/Info header written at the end, so players
@@ -146,8 +213,7 @@ QString encodeFile(const EncodeSettings& settings, const std::atomic<bool>& abor
 
     const qint64 total = wav.frames();
     const int chunkFrames = 8192;
-    const int bytesPerSample = wav.bitsPerSample / 8;
-    std::vector<short> pcm(size_t(chunkFrames) * wav.channels);
+    std::vector<float> pcm(size_t(chunkFrames) * wav.channels);
     std::vector<unsigned char> mp3(size_t(1.25 * chunkFrames) + 7200);
     qint64 done = 0;
     qint64 reported = -1;
@@ -155,17 +221,15 @@ QString encodeFile(const EncodeSettings& settings, const std::atomic<bool>& abor
         if (abort)
             return QStringLiteral("aborted");
         const qint64 frames = qMin<qint64>(chunkFrames, total - done);
-        const QByteArray raw = in.read(frames * wav.channels * bytesPerSample);
-        if (raw.size() != frames * wav.channels * bytesPerSample)
+        const QByteArray raw = in.read(frames * wav.frameBytes());
+        if (raw.size() != frames * wav.frameBytes())
             return QStringLiteral("cannot read %1").arg(settings.input);
-        const auto* bytes = reinterpret_cast<const unsigned char*>(raw.constData());
-        for (qint64 i = 0; i < frames * wav.channels; ++i)
-            pcm[size_t(i)] = bytesPerSample == 2 ? qFromLittleEndian<qint16>(bytes + 2 * i)
-                                                 : short((int(bytes[i]) - 128) << 8);
-        const int n = wav.channels == 2 ? lame_encode_buffer_interleaved(lame.flags, pcm.data(), int(frames),
-                                                                         mp3.data(), int(mp3.size()))
-                                        : lame_encode_buffer(lame.flags, pcm.data(), pcm.data(), int(frames),
-                                                             mp3.data(), int(mp3.size()));
+        wavSamplesToFloat(wav, raw.constData(), frames, pcm.data());
+        const int n = wav.channels == 2
+                          ? lame_encode_buffer_interleaved_ieee_float(lame.flags, pcm.data(), int(frames),
+                                                                      mp3.data(), int(mp3.size()))
+                          : lame_encode_buffer_ieee_float(lame.flags, pcm.data(), pcm.data(), int(frames),
+                                                          mp3.data(), int(mp3.size()));
         if (n < 0 || out.write(reinterpret_cast<const char*>(mp3.data()), n) != n)
             return QStringLiteral("cannot write %1").arg(settings.output);
         done += frames;
@@ -186,6 +250,9 @@ QString encodeFile(const EncodeSettings& settings, const std::atomic<bool>& abor
     }
     if (!out.flush())
         return QStringLiteral("cannot write %1").arg(settings.output);
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        return QStringLiteral("cannot write %1").arg(settings.output);
     return {};
 }
 
@@ -199,13 +266,17 @@ void Mp3enc2::Encode() {
     running_ = true;
     const EncodeSettings settings{input_, output_, kbps_, vbr_};
     worker_ = std::thread([this, settings] {
-        const QString error = encodeFile(settings, abort_, [this](qint64 done) {
+        const QString work = OutputWorkFile::workNameFor(settings.output);
+        QString error = encodeFile(settings, work, abort_, [this](qint64 done) {
             QMetaObject::invokeMethod(
                 this, [this, done] { Q_EMIT EncodeProgress(done); }, Qt::QueuedConnection);
         });
         if (!error.isEmpty()) {
-            // An incomplete MP3 made by this job is not a song; the input is never touched.
-            QFile::remove(settings.output);
+            // An incomplete MP3 is no song: only this job's work file goes, the input and any
+            // file of the output's name are never touched.
+            OutputWorkFile::discard(work);
+        } else if (!OutputWorkFile::commit(work, settings.output)) {
+            error = QStringLiteral("cannot write %1").arg(settings.output);
         }
         QMetaObject::invokeMethod(
             this, [this, error] { finish(error.isEmpty(), error); }, Qt::QueuedConnection);

@@ -9,22 +9,26 @@
 
 namespace sonarch {
 
-// A 16-bit (or 8-bit) PCM WAV file's layout, read from its header chunks.
+// A WAV file's layout, read from its header chunks: integer PCM of 8, 16, 24 or 32 bits or
+// IEEE float of 32 or 64 bits (plain or in the extensible form), mono or stereo, 8 to 96 kHz.
 struct WavInfo {
     int channels = 0;
     int sampleRate = 0;
     int bitsPerSample = 0;
+    bool isFloat = false;
     qint64 dataOffset = 0;
-    qint64 dataBytes = 0;
-    qint64 frames() const {
-        const int frameBytes = channels * (bitsPerSample / 8);
-        return frameBytes > 0 ? dataBytes / frameBytes : 0;
-    }
+    qint64 dataBytes = 0; // whole sample frames only, never more than the file holds
+    int frameBytes() const { return channels * (bitsPerSample / 8); }
+    qint64 frames() const { return frameBytes() > 0 ? dataBytes / frameBytes() : 0; }
 };
 
-// Reads a WAV file's header. False when the file is not a PCM WAV this encoder can read (so a
-// file merely named ".wav" is never encoded as noise).
+// Reads a WAV file's header. False when the file is not a WAV this encoder can read (so a
+// file merely named ".wav" is never encoded as noise). Chunk sizes are trusted only as far as
+// the file holds bytes: nothing is allocated or skipped by what a header merely claims.
 bool readWavInfo(const QString& path, WavInfo& info);
+
+// The samples of `frames` frames of raw WAV data as floats in -1..1, interleaved.
+void wavSamplesToFloat(const WavInfo& info, const char* raw, qint64 frames, float* out);
 
 // The built-in MP3 encoder: libmp3lame in a worker thread. Progress and completion come back to
 // the owning (window) thread as signals, so the window never waits for an encode.
@@ -51,9 +55,10 @@ public:
     // Sample frames of the input WAV; 0 when it cannot be read (no total).
     qint64 ProgressTotal() const;
     // Starts the job set by SetFiles. EncodeFinished always follows, also after a failure or
-    // AbortEncode.
+    // AbortEncode. The MP3 is written under a work name beside the output and takes the output's
+    // name only when it is complete, so a file of that name is replaced only by a finished MP3.
     void Encode();
-    // Stops the running job; its incomplete output is deleted.
+    // Stops the running job; its incomplete work file is deleted.
     void AbortEncode();
 
     bool isEncoding() const { return running_; }

@@ -1,6 +1,7 @@
 #include "encoding/WmEncodingJobs.h"
 
 #include "encoding/EncoderProfiles.h"
+#include "encoding/OutputWorkFile.h"
 
 #include <QRegularExpression>
 
@@ -28,6 +29,7 @@ WmEncodingJobs::WmEncodingJobs(ProgramState& state, WMEncoder& encoder, QObject*
     EncoderProfiles::InitProfiles();
     encoder_.SetOfferedProfiles(OfferedProfiles());
     connect(&encoder_, &WMEncoder::OnArchiveStateChange, this, &WmEncodingJobs::Encoder_OnArchiveStateChange);
+    connect(&timerEnc_, &QTimer::timeout, this, &WmEncodingJobs::DrawProgress);
 }
 
 QVector<WmEncoderProfile> WmEncodingJobs::OfferedProfiles() {
@@ -138,7 +140,9 @@ void WmEncodingJobs::EncodeWM(const QString& source, const QString& output, cons
     encoder_.SetInput(WMEncoder::Audio, source);
     if (!audioOnly)
         encoder_.SetInput(WMEncoder::Video, source);
-    encoder_.SetLocalFileName(output);
+    // The file is written under a work name and takes its own name when it is complete.
+    jobOutput_ = output;
+    encoder_.SetLocalFileName(OutputWorkFile::workNameFor(output));
     SetTrackProgress(QStringLiteral("Setting encoder profile....."));
 
     const QStringList& table =
@@ -170,15 +174,27 @@ void WmEncodingJobs::Encoder_OnArchiveStateChange(int archive, int state) {
             wmJobRunning_ = true;
             timerInterval_ = 1000;
             timerEnabled_ = true;
+            timerEnc_.start(timerInterval_);
         }
         Q_EMIT changed();
     } else if (state == WMEncoder::Stopped) {
         timerInterval_ = 100;
         timerEnabled_ = false;
+        timerEnc_.stop();
         const bool fileOrTrackJob = wmJobRunning_;
         wmJobRunning_ = false;
         ReleaseEncInpFile();
+        const QString work = encoder_.LocalFileName();
+        lastJobMadeFile_ = false;
+        if (!jobOutput_.isEmpty() && work == OutputWorkFile::workNameFor(jobOutput_)) {
+            // A stopped or failed job removes only its own work; a complete one takes its name.
+            if (encoder_.LastArchiveFailed() || encoder_.LastArchiveStopped())
+                OutputWorkFile::discard(work);
+            else
+                lastJobMadeFile_ = OutputWorkFile::commit(work, jobOutput_);
+        }
         if (state_.modes.FileToWmMode) {
+            ballRed_ = true; // the file is finished; the completion may start the next one
             SetProgressWidth(ProgressBarWidth);
             if (hooks_.CompleteFileEnc)
                 hooks_.CompleteFileEnc();
@@ -230,7 +246,11 @@ void WmEncodingJobs::ReleaseEncoder() {
 }
 
 QString WmEncodingJobs::EncFileName() const {
-    return encoder_.LocalFileName();
+    // A device session names the encoder's file itself; a file or track job's is its output.
+    const QString file = encoder_.LocalFileName();
+    if (!jobOutput_.isEmpty() && file == OutputWorkFile::workNameFor(jobOutput_))
+        return jobOutput_;
+    return file;
 }
 
 } // namespace sonarch

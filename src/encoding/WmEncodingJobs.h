@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 
@@ -63,7 +64,8 @@ public:
     void ReleaseEncInpFile();
     void RemoveEncSrc();
     void ReleaseEncoder();
-    // The encoder's output path; "" when there is none.
+    // The encoder's output path (a file or track job's final name, not its work name); ""
+    // when there is none.
     QString EncFileName() const;
 
     // One tick of TimerEnc while a job runs: draws the media-encoder progress.
@@ -80,6 +82,9 @@ public:
     int TimerEncInterval() const { return timerInterval_; }
     // True when the last job's archive ended on an encoder error.
     bool LastJobFailed() const { return encoder_.LastArchiveFailed(); }
+    // True when the last file or track job ran to its source's end and its file has its name;
+    // a stopped or failed job leaves no file of its own (and an earlier one untouched).
+    bool LastJobMadeFile() const { return lastJobMadeFile_; }
 
     void SetTrackProgress(const QString& text);
 
@@ -100,6 +105,9 @@ private:
     bool timerEnabled_ = false;
     int timerInterval_ = 100;
     bool released_ = false;
+    QTimer timerEnc_;   // draws a running job's progress
+    QString jobOutput_; // the last file or track job's output name
+    bool lastJobMadeFile_ = false;
 };
 
 } // namespace sonarch

@@ -417,6 +417,10 @@ void PlayerControl::ShowStopPressed() {
     set(stopPicture_, int(StopDown));
 }
 
+void PlayerControl::SetActivityLight(bool green) {
+    set(lampGreen_, green);
+}
+
 void PlayerControl::PlayPictureBack() {
     set(playPicture_, int(PlayUp));
 }
@@ -498,9 +502,10 @@ void PlayerControl::startSong() {
             const MsgAnswer answer = Prompter::current().message(
                 QStringLiteral("WAV file already exists - overwrite?"), QStringLiteral("MP3 to WAV"),
                 MsgButtons::YesNo, MsgIcon::Warning);
+            // The decode writes a side file that takes the WAV's name only when it is complete, so
+            // a stopped or failed decode leaves this file as it was.
             if (answer != MsgAnswer::Yes)
                 return;
-            QFile::remove(wav);
         }
     }
     if (state_.queue.isEmpty()) {

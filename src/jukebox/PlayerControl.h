@@ -117,6 +117,8 @@ public:
     // The Stop button's press: the pressed picture.
     void ShowStopPressed();
     // The Play button shows its normal picture again (a finished encoding job).
+    // The status light Ball for the encoders: green while a file is encoded, red otherwise.
+    void SetActivityLight(bool green);
     void PlayPictureBack();
 
     // --- Transport ---

@@ -62,6 +62,52 @@ void onNoMorePads(GstElement*, gpointer pipeline) {
     }
 }
 
+// libav's video encoders start their output at 1000 hours (room for negative decoding times),
+// and asfmux writes the buffers' own timestamps into the file header, so a file would claim to
+// last 1000 hours. The encoder's output is moved back to running time, starting at 0.
+GstPadProbeReturn toRunningTime(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    auto* segment = static_cast<GstSegment*>(data);
+    if (info->type & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
+        GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+        if (GST_EVENT_TYPE(event) != GST_EVENT_SEGMENT)
+            return GST_PAD_PROBE_OK;
+        const GstSegment* incoming = nullptr;
+        gst_event_parse_segment(event, &incoming);
+        gst_segment_copy_into(incoming, segment);
+        GstSegment fresh;
+        gst_segment_init(&fresh, GST_FORMAT_TIME);
+        GstEvent* replacement = gst_event_new_segment(&fresh);
+        gst_event_set_seqnum(replacement, gst_event_get_seqnum(event));
+        gst_event_unref(event);
+        info->data = replacement;
+        return GST_PAD_PROBE_OK;
+    }
+    if (!(info->type & GST_PAD_PROBE_TYPE_BUFFER) || segment->format != GST_FORMAT_TIME)
+        return GST_PAD_PROBE_OK;
+    GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+    if (GST_BUFFER_PTS_IS_VALID(buffer))
+        GST_BUFFER_PTS(buffer) =
+            gst_segment_to_running_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+    if (GST_BUFFER_DTS_IS_VALID(buffer)) {
+        const GstClockTime dts =
+            gst_segment_to_running_time(segment, GST_FORMAT_TIME, GST_BUFFER_DTS(buffer));
+        GST_BUFFER_DTS(buffer) = GST_CLOCK_TIME_IS_VALID(dts) ? dts : GST_BUFFER_PTS(buffer);
+    }
+    info->data = buffer;
+    return GST_PAD_PROBE_OK;
+}
+
+void rebaseEncoderOutput(GstElement* pipeline, const char* name) {
+    GstElement* encoder = gst_bin_get_by_name(GST_BIN(pipeline), name);
+    if (!encoder)
+        return;
+    GstPad* src = gst_element_get_static_pad(encoder, "src");
+    gst_pad_add_probe(src, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                      toRunningTime, gst_segment_new(), reinterpret_cast<GDestroyNotify>(gst_segment_free));
+    gst_object_unref(src);
+    gst_object_unref(encoder);
+}
+
 } // namespace
 
 WMEncoder::WMEncoder(QObject* parent) : QObject(parent) {}
@@ -158,7 +204,7 @@ void WMEncoder::StartEncoding() {
     }
     QByteArray desc = "asfmux name=mux ! filesink name=fsink ";
     desc += QStringLiteral("queue name=aq ! audioconvert ! audioresample ! audio/x-raw,rate=%1,channels=%2 ! "
-                           "avenc_wmav2 bitrate=%3 ! queue ! mux. ")
+                           "avenc_wmav2 name=aenc bitrate=%3 ! queue ! mux. ")
                 .arg(p.SampleRate)
                 .arg(p.Channels)
                 .arg(wmaBitRate(p.AudioBitRate))
@@ -166,7 +212,7 @@ void WMEncoder::StartEncoding() {
     if (video)
         desc += QStringLiteral("queue name=vq ! videoconvert ! videocrop left=%1 top=%2 right=%3 bottom=%4 ! "
                                "videoscale ! videorate ! video/x-raw,width=%5,height=%6,framerate=15/1 ! "
-                               "avenc_wmv2 bitrate=%7 ! queue ! mux. ")
+                               "avenc_wmv2 name=venc bitrate=%7 ! queue ! mux. ")
                     .arg(crop_[0])
                     .arg(crop_[1])
                     .arg(crop_[2])
@@ -194,6 +240,8 @@ void WMEncoder::StartEncoding() {
         return;
     }
     pipeline_ = GST_ELEMENT(gst_object_ref_sink(pipeline));
+    rebaseEncoderOutput(pipeline_, "aenc");
+    rebaseEncoderOutput(pipeline_, "venc");
     GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline_), "fsink");
     g_object_set(sink, "location", localFileName_.toLocal8Bit().constData(), nullptr);
     gst_object_unref(sink);

@@ -76,6 +76,8 @@ public:
     int ArchiveState() const { return state_; }
     // True when the last archive ended on an error (its file is not complete).
     bool LastArchiveFailed() const { return failed_; }
+    // True when the last archive was ended by StopEncoding rather than by its source's end.
+    bool LastArchiveStopped() const { return stopping_; }
     // Seconds of source encoded so far divided by ten (ten times it is the seconds).
     double FileDuration() const;
 

@@ -353,10 +353,8 @@ namespace sonarch::test {
 namespace {
 
 // Convert From File in the modes it leads to: chosen again after leaving a mode, it opens its
-// dialog again. Fails today: the check mark is kept in two places, and leaving a mode through
-// the menu clears only one. Enable when "Encoding: every choice reaches the encoder, the encoder
-// look in every mode, and no user file overwritten or deleted without asking" lands.
-TEST(MenuWalk, DISABLED_ConvertFromFileOpensItsDialogAgainAfterEachEncoderMode) {
+// dialog again (its check mark is kept in one place).
+TEST(MenuWalk, ConvertFromFileOpensItsDialogAgainAfterEachEncoderMode) {
     for (const char* key : {"WAVtoMP3", "MP3toWAV", "WAVtoWMA", "AVItoWMV"}) {
         SCOPED_TRACE(key);
         RunningProgram program;

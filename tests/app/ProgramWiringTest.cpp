@@ -150,7 +150,8 @@ TEST(ProgramWiring, TheWavToMp3ModeReadsAndSetsTheMainWindowsMenus) {
     for (const Case& c : {Case{"mnuInternal", true}, Case{"mnuUseLameEncoder", false}}) {
         SCOPED_TRACE(c.encoder);
         RunningProgram program;
-        program.app.setup().hooks().CheckEncoderMenu(QString::fromLatin1(c.encoder));
+        // The hidden item's action, as a program action chooses it: the configured encoder changes.
+        program.window->menuItem(QString::fromLatin1(c.encoder))->trigger();
         QAction* cdToWav = program.window->menuItem(QStringLiteral("mnuCdToWav"));
         cdToWav->setChecked(true);
         program.app.encoderModes().ToggleWavToMp3Mode();

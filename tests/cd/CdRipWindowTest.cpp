@@ -234,7 +234,7 @@ TEST_F(CdRipWindow, CdToMp3WithTheOutsideLameProgramMakesTheSameFiles) {
     ASSERT_FALSE(QStandardPaths::findExecutable("lame").isEmpty());
     answerTagInfo(QStringLiteral("Artist"), QStringLiteral("Album"));
     menu("mnuUseLameEncoder")->trigger();
-    ASSERT_EQ(app.mp3Batch().encoderChoice(), 2);
+    ASSERT_EQ(app.state().config.EncoderChoice, 2);
     menu("mnuCDtoMP3")->trigger();
     EXPECT_FALSE(find("cboSampleRate")->isVisible()); // VBR belongs to the built-in encoder
     clickTitle(1);

@@ -2,15 +2,21 @@
 
 #include "app/MixerFile.h"
 #include "app/Sonarch.h"
+#include "encoding/ConvertFromFile.h"
+#include "encoding/WmEncoding.h"
+#include "encoding/WmEncodingJobs.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
 #include "jukebox/SongQueue.h"
+#include "platform/WMEncoder.h"
+#include "support/MediaFixtures.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -48,7 +54,8 @@ struct Modes {
 
 TEST(EncoderModes, WavToMp3ParksLevelsAndQueueInMixerFileAndBringsThemBack) {
     Modes m;
-    m.checkedMenus = {"mnuInternal", "mnuConvertFromFile"};
+    m.checkedMenus = {"mnuInternal"};
+    m.app.wmEncoding().convert().setMenuChecked(true);
     m.app.state().SavedPlayFileType.clear();
     m.app.jukebox().queue().replaceEntries({{"/music/", "One"}, {"/music/", "Two"}});
     m.app.state().mixer.VolumeLevel = 77;
@@ -73,7 +80,7 @@ TEST(EncoderModes, WavToMp3ParksLevelsAndQueueInMixerFileAndBringsThemBack) {
     EXPECT_FALSE(m.app.state().modes.WavToMp3Mode);
     EXPECT_FALSE(m.modes.encoderLook());
     EXPECT_TRUE(m.modes.trackTitleVisible());
-    EXPECT_FALSE(m.checkedMenus.contains("mnuConvertFromFile"));
+    EXPECT_FALSE(m.app.wmEncoding().convert().menuChecked());
     EXPECT_EQ(m.app.state().mixer.VolumeLevel, 77);
 }
 
@@ -118,15 +125,20 @@ TEST(EncoderModes, QuitDeletesOnlyThePrivateWorkFileAndAsksARunningMediaJobToSto
     m.modes.QuitEncoderMode(); // no work file: nothing said
     EXPECT_TRUE(m.prompter.boxes.isEmpty());
 
-    int stops = 0;
-    QString text;
-    m.modes.hooks().ArchiveState = [] { return 1; };
-    m.modes.hooks().StopEncoding = [&] { ++stops; };
-    QObject::connect(&m.modes, &EncoderModes::trackProgressText, [&](const QString& t) { text = t; });
+    // A running CD-to-WMA track job is only asked to stop; its end comes through the encoder.
+    const QString wav = QDir(out).filePath("Long.WAV");
+    ASSERT_TRUE(test::writeWav(wav, test::tone(120.0)));
+    WMEncoder& encoder = m.app.wmEncoding().encoder();
     m.app.state().modes.CdToWmaChecked = true;
+    m.app.wmEncoding().jobs().GetKBPS(1);
+    m.app.wmEncoding().jobs().EncodeWM(wav, QDir(out).filePath("Track01.WMA"), "WMA");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return encoder.ArchiveState() == WMEncoder::Running; }, 10000));
+    QString text;
+    QObject::connect(&m.modes, &EncoderModes::trackProgressText, [&](const QString& t) { text = t; });
     m.modes.QuitEncoderMode();
-    EXPECT_EQ(stops, 1);
     EXPECT_EQ(text, "Aborting, please wait.....");
     EXPECT_TRUE(m.app.state().StopRequested);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return encoder.ArchiveState() == WMEncoder::Stopped; }, 10000));
+    EXPECT_FALSE(QFile::exists(QDir(out).filePath("Track01.WMA"))); // a stopped track leaves no file
     EXPECT_TRUE(m.app.state().modes.CdToWmaChecked);
 }

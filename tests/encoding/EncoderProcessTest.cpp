@@ -3,10 +3,12 @@
 
 #include "support/MediaFixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -60,4 +62,32 @@ TEST(EncoderProcess, LameEncodesARealWavAndRefusesAFakeOne) {
     EXPECT_EQ(p.start(EncoderProcess::Choice::Lame, dir.path(), c, 128, fake, dir.filePath("Fake.MP3")),
               EncoderProcess::StartResult::NotAWav);
     EXPECT_FALSE(QFile::exists(dir.filePath("Fake.MP3")));
+}
+
+TEST(EncoderProcess, StoppedLameLeavesAnEarlierMp3AsItWasAndNoWorkFile) {
+    if (QStandardPaths::findExecutable("lame").isEmpty())
+        GTEST_SKIP() << "lame is not installed";
+    QTemporaryDir dir;
+    const QString wav = dir.filePath("Long.WAV");
+    ASSERT_TRUE(test::writeWav(wav, test::tone(600.0)));
+    const QString mp3 = dir.filePath("Long.MP3");
+    {
+        QFile old(mp3);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier");
+    }
+    ConfigOptions c;
+    c.LameFixedBitRate = 1;
+    EncoderProcess p;
+    QSignalSpy done(&p, &EncoderProcess::finished);
+    ASSERT_EQ(p.start(EncoderProcess::Choice::Lame, dir.path(), c, 128, wav, mp3),
+              EncoderProcess::StartResult::Started);
+    QTest::qWait(200);
+    p.terminate();
+    ASSERT_TRUE(done.size() == 1 || done.wait(15000));
+    EXPECT_FALSE(done.at(0).at(0).toBool());
+    QFile old(mp3);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("earlier"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }

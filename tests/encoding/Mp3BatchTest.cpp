@@ -85,14 +85,18 @@ TEST(Mp3Batch, StopEndsAfterTheRunningFileAndAFakeWavIsReportedAsAFailure) {
         ASSERT_TRUE(b.waitForBox());
         EXPECT_TRUE(b.prompter.last().text.startsWith("Encoding failed..... "));
         EXPECT_EQ(b.prompter.last().icon, MsgIcon::Critical);
+        // The unreadable file stops nothing else: the next entry is encoded and the batch ends.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return b.prompter.boxes.size() == 2; }, 20000));
+        EXPECT_TRUE(b.prompter.last().text.startsWith("Encoding complete.... "));
         EXPECT_FALSE(QFile::exists(b.out + "/One.MP3"));
+        EXPECT_TRUE(QFile::exists(b.out + "/Two.MP3"));
     }
 }
 
 TEST(Mp3Batch, TheOutsideLameProgramEncodesAndTagsTheBatchAndBladeFindsNoProgram) {
     {
         Batch b;
-        b.batch.setEncoderChoice(1);
+        b.app.state().config.EncoderChoice = 1;
         b.batch.StartWavToMp3();
         ASSERT_EQ(b.prompter.boxes.size(), 1);
         EXPECT_TRUE(b.prompter.last().text.startsWith("Encoder not installed"));
@@ -102,7 +106,7 @@ TEST(Mp3Batch, TheOutsideLameProgramEncodesAndTagsTheBatchAndBladeFindsNoProgram
     if (QStandardPaths::findExecutable("lame").isEmpty())
         GTEST_SKIP() << "lame is not installed";
     Batch b;
-    b.batch.setEncoderChoice(2);
+    b.app.state().config.EncoderChoice = 2;
     b.app.state().config.LameFixedBitRate = 1;
     b.batch.StartWavToMp3();
     ASSERT_TRUE(b.waitForBox());

@@ -46,7 +46,7 @@ TEST(PanelCdToMP3, FollowsTheModeAndTheVbrListLocksTheBitRate) {
 
     // The Lame item turns the VBR list off and hands the batch to the outside program.
     window.menuItem("mnuUseLameEncoder")->trigger();
-    EXPECT_EQ(app.mp3Batch().encoderChoice(), 2);
+    EXPECT_EQ(app.state().config.EncoderChoice, 2);
     EXPECT_FALSE(vbr->isEnabled());
     EXPECT_TRUE(window.menuItem("mnuUseLameEncoder")->isChecked());
     EXPECT_FALSE(window.menuItem("mnuInternal")->isChecked());

@@ -1,5 +1,6 @@
 #include "platform/WMEncoder.h"
 
+#include "support/FfProbe.h"
 #include "support/MediaFixtures.h"
 #include "support/TestEnvironment.h"
 
@@ -116,6 +117,17 @@ TEST_F(WmEncoderTest, FileJobs_EncodeTheWholeSourceWithTheRightStreams) {
         EXPECT_EQ(d.audioStreams, 1);
         EXPECT_EQ(d.videoStreams, c.videoStreams);
         EXPECT_EQ(d.title, QStringLiteral("My Title"));
+        // The header's own length, as another program reads it (it once read 1000 hours). A
+        // video stream without any picture is beyond ffprobe.
+        if (c.video && !c.videoStreams)
+            continue;
+        if (const auto probe = test::ffprobe(out)) {
+            EXPECT_NEAR(probe->duration, 1.5, 0.2);
+            EXPECT_EQ(probe->audioCodec, "wmav2");
+            EXPECT_EQ(probe->videoCodec, c.videoStreams ? "wmv2" : "");
+        } else {
+            ADD_FAILURE() << "ffprobe could not read " << qPrintable(out);
+        }
     }
 }
 

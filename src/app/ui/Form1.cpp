@@ -120,12 +120,9 @@ void Form1::applyConfigToMenus() {
         menuItem(QStringLiteral("mnuTimerOn"))->setChecked(false);
     menuItem(QStringLiteral("mnuVU"))->setChecked(c.ShowVuMeter == 1);
     // The checked hidden encoder item is the MP3 encoder the encoding jobs use.
-    static const char* const encoders[] = {"mnuInternal", "mnuBlade", "mnuUseLameEncoder", "mnuXing"};
     if (c.EncoderChoice >= 0 && c.EncoderChoice <= 3) {
-        for (int i = 0; i < 3; ++i)
-            menuItem(QString::fromLatin1(encoders[i]))->setChecked(i == c.EncoderChoice);
-        if (c.EncoderChoice == 3)
-            menuItem(QStringLiteral("mnuXing"))->setChecked(true);
+        for (int i = 0; i < 4; ++i)
+            menuItem(SetupDialogModel::kEncoderMenus[i])->setChecked(i == c.EncoderChoice);
     }
     // The Blade program has no counterpart here, so its item is never available.
     menuItem(QStringLiteral("mnuBlade"))->setEnabled(false);

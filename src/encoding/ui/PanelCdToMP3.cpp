@@ -1,9 +1,13 @@
 #include "encoding/ui/PanelCdToMP3.h"
 
+#include "app/SetupDialogModel.h"
 #include "app/Sonarch.h"
+#include "app/ui/ControlPlacement.h"
 #include "app/ui/Form1.h"
 #include "encoding/EncoderModes.h"
 #include "encoding/Mp3Batch.h"
+#include "encoding/WmEncoding.h"
+#include "encoding/WmEncodingJobs.h"
 #include "encoding/ui/Form2.h"
 #include "encoding/ui/frmDirectories.h"
 #include "jukebox/Jukebox.h"
@@ -15,73 +19,96 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 
 namespace sonarch {
 
 namespace {
-template <typename W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+
+// Places inside the panel, in twips; the panel covers the corner panel (3450 x 1905 twips). A
+// skin may give lblPunchInOut, cmdSetPunchInOut and imgQuitEncoder pictures of their own sizes
+// (at most 80 x 11, 30 x 15 and 110 x 15 pixels), which these places leave room for.
+const QRect kPanel = twipsRect(5880, 570, 3450, 1905);
+constexpr int kLeft = 60;
+constexpr int kRight = 1770;
+constexpr int kColumn = 1590;
+constexpr int kFullWidth = 3330;
+constexpr int kLabelRow = 330;
+constexpr int kInputRow = 555;
+constexpr int kListLabelRow = 930;
+constexpr int kListRow = 1155;
+constexpr int kBarTop = 1470;
+
 } // namespace
 
-QStringList PanelCdToMP3::mp3BitRates() {
-    QStringList rows;
-    for (int rate : {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320})
-        rows << QStringLiteral("%1 Kbps").arg(rate);
-    return rows;
+QRect PanelCdToMP3::place() {
+    return kPanel;
 }
 
 PanelCdToMP3::PanelCdToMP3(Sonarch& app, Form1& window, QWidget* parent)
     : QWidget(parent), app_(app), window_(window) {
     setObjectName(QStringLiteral("PanelCdToMP3"));
-    auto* grid = new QGridLayout(this);
-    label11_ = named(new QLabel(QStringLiteral("Track start title"), this), "Label11");
-    txtTrackTitle_ = named(new QLineEdit(QStringLiteral("Track"), this), "txtTrackTitle");
-    lblBtRate_ = named(new QLabel(QStringLiteral("BitRate"), this), "lblBtRate");
-    cboBitRate_ = named(new QComboBox(this), "cboBitRate");
-    cboBitRate_->addItems(mp3BitRates());
-    cboBitRate_->setCurrentText(QStringLiteral("128 Kbps"));
-    lblSampleRate_ = named(new QLabel(QStringLiteral("VBR"), this), "lblSampleRate");
-    cboSampleRate_ = named(new QComboBox(this), "cboSampleRate");
+    setGeometry(kPanel);
+    // It covers the corner panel's pictures and details while it shows.
+    setAutoFillBackground(true);
+
+    lblTrackProgress_ = sonarch::place<QLabel>(this, "lblTrackProgress", kLeft, 30, kFullWidth, 270);
+    imgQuitEncoder_ = sonarch::place<QLabel>(this, "imgQuitEncoder", 1740, 1680, 1650, 225);
+    imgQuitEncoder_->setText(QStringLiteral("Quit Encoder"));
+    imgQuitEncoder_->setAlignment(Qt::AlignCenter);
+    imgQuitEncoder_->setFrameShape(QFrame::Panel);
+    imgQuitEncoder_->setFrameShadow(QFrame::Raised);
+    imgQuitEncoder_->setToolTip(QStringLiteral(" Quit Encoder "));
+    imgQuitEncoder_->setCursor(Qt::PointingHandCursor);
+    imgQuitEncoder_->installEventFilter(this);
+
+    label11_ = sonarch::place<QLabel>(this, "Label11", kLeft, kLabelRow, kColumn, 225);
+    label11_->setText(QStringLiteral("Track start title"));
+    txtTrackTitle_ = sonarch::place<QLineEdit>(this, "txtTrackTitle", kLeft, kInputRow, kColumn, 330);
+    txtTrackTitle_->setText(QStringLiteral("Track"));
+    lblSampleRate_ = sonarch::place<QLabel>(this, "lblSampleRate", kRight, kListLabelRow, kColumn, 225);
+    lblSampleRate_->setText(QStringLiteral("VBR"));
+    cboSampleRate_ = sonarch::place<QComboBox>(this, "cboSampleRate", kRight, kListRow, kColumn, 300);
     cboSampleRate_->addItems(
         {QStringLiteral("Off"), QStringLiteral("Hi"), QStringLiteral("Mid"), QStringLiteral("Low")});
-    shape1_ = named(new QProgressBar(this), "Shape1");
+    lblBtRate_ = sonarch::place<QLabel>(this, "lblBtRate", kLeft, kListLabelRow, kColumn, 225);
+    lblBtRate_->setText(QStringLiteral("BitRate"));
+    cboBitRate_ = sonarch::place<QComboBox>(this, "cboBitRate", kLeft, kListRow, kColumn, 300);
+    lblVidInfo_ = sonarch::place<QLabel>(this, "lblVidInfo", kLeft, kListLabelRow, kFullWidth, 510);
+    lblVidInfo_->setWordWrap(true);
+    lblVidInfo_->hide();
+
+    lblPunchInOut_ = sonarch::place<QLabel>(this, "lblPunchInOut", kRight, kLabelRow, 1200, 225);
+    lblPunchInOut_->setText(QStringLiteral("Punch"));
+    chkUseInOut_ = sonarch::place<QCheckBox>(this, "chkUseInOut", kRight, kInputRow, kColumn, 330);
+    chkUseInOut_->setText(QStringLiteral("In/Out used"));
+    chkUseInOut_->setEnabled(false); // an indicator only
+    cmdSetPunchInOut_ = sonarch::place<QPushButton>(this, "cmdSetPunchInOut", kLeft, kInputRow, kColumn, 330);
+    cmdSetPunchInOut_->setText(QStringLiteral("Punch In/Out"));
+    cmdSetPunchInOut_->setToolTip(QStringLiteral(" Punch In/Out "));
+
+    ssPanel2_ = sonarch::place<QWidget>(this, "SSPanel2", kLeft, kBarTop, kFullWidth, 210);
+    shape1_ = new QProgressBar(ssPanel2_);
+    shape1_->setObjectName(QStringLiteral("Shape1"));
+    shape1_->setGeometry(0, 0, ssPanel2_->width(), ssPanel2_->height());
     shape1_->setRange(0, 100);
     shape1_->setTextVisible(false);
-    lblBladeEncTime_ = named(new QLabel(this), "lblBladeEncTime");
+    // The green bar runs over a red background.
+    shape1_->setStyleSheet(QStringLiteral("QProgressBar { background: #8a1c1c; border: 1px solid #404040; }"
+                                          "QProgressBar::chunk { background: #1faa2f; }"));
+    lblBladeEncTime_ = new QLabel(ssPanel2_);
+    lblBladeEncTime_->setObjectName(QStringLiteral("lblBladeEncTime"));
+    lblBladeEncTime_->setGeometry(0, 0, ssPanel2_->width(), ssPanel2_->height());
+    lblBladeEncTime_->setAlignment(Qt::AlignCenter);
     lblBladeEncTime_->hide();
-    lblTrackProgress_ = named(new QLabel(this), "lblTrackProgress");
-    ball_ = named(new QLabel(this), "Ball");
-    ball_->setFixedSize(12, 12);
-    ball_->setStyleSheet(QStringLiteral("background: red; border-radius: 6px;"));
-    lblPunchInOut_ = named(new QLabel(QStringLiteral("Punch"), this), "lblPunchInOut");
-    chkUseInOut_ = named(new QCheckBox(this), "chkUseInOut");
-    chkUseInOut_->setEnabled(false); // an indicator only
-    cmdSetPunchInOut_ = named(new QPushButton(QStringLiteral("Punch In/Out"), this), "cmdSetPunchInOut");
-    imgQuitEncoder_ = named(new QPushButton(QStringLiteral("Quit Encoder"), this), "imgQuitEncoder");
-    grid->addWidget(label11_, 0, 0);
-    grid->addWidget(txtTrackTitle_, 0, 1);
-    grid->addWidget(lblBtRate_, 1, 0);
-    grid->addWidget(cboBitRate_, 1, 1);
-    grid->addWidget(lblSampleRate_, 2, 0);
-    grid->addWidget(cboSampleRate_, 2, 1);
-    grid->addWidget(ball_, 3, 0);
-    grid->addWidget(lblTrackProgress_, 3, 1);
-    grid->addWidget(shape1_, 4, 0, 1, 2);
-    grid->addWidget(lblBladeEncTime_, 4, 0, 1, 2);
-    grid->addWidget(lblPunchInOut_, 5, 0);
-    grid->addWidget(chkUseInOut_, 5, 1);
-    grid->addWidget(cmdSetPunchInOut_, 6, 0);
-    grid->addWidget(imgQuitEncoder_, 6, 1);
 
     EncoderModes& modes = app_.encoderModes();
     Mp3Batch& batch = app_.mp3Batch();
+    WmEncodingJobs& jobs = app_.wmEncoding().jobs();
     modes.hooks().MenuChecked = [this](const QString& menu) {
         QAction* item = window_.menuItem(menu);
         return item && item->isChecked();
@@ -96,31 +123,32 @@ PanelCdToMP3::PanelCdToMP3(Sonarch& app, Form1& window, QWidget* parent)
     connect(&batch, &Mp3Batch::progressPercent, shape1_, &QProgressBar::setValue);
     connect(&batch, &Mp3Batch::elapsedText, this, [this](const QString& text) {
         lblBladeEncTime_->setText(text);
-        lblBladeEncTime_->show();
+        lblBladeEncTime_->setVisible(!text.isEmpty());
     });
-    const auto light = [this](bool green) {
-        ball_->setStyleSheet(green ? QStringLiteral("background: green; border-radius: 6px;")
-                                   : QStringLiteral("background: red; border-radius: 6px;"));
-        if (!green)
-            lblBladeEncTime_->hide();
-    };
-    connect(&batch, &Mp3Batch::activityLightGreen, this, light);
-    connect(&modes, &EncoderModes::activityLightGreen, this, light);
-    connect(imgQuitEncoder_, &QPushButton::clicked, &modes, &EncoderModes::QuitEncoderMode);
+    connect(&batch, &Mp3Batch::activityLightGreen, this, &PanelCdToMP3::setLight);
+    connect(&modes, &EncoderModes::activityLightGreen, this, &PanelCdToMP3::setLight);
+    connect(&jobs, &WmEncodingJobs::changed, this, &PanelCdToMP3::followJobs);
+    connect(&app_.player(), &PlayerControl::displayChanged, this, &PanelCdToMP3::followPlayer);
     connect(cboSampleRate_, &QComboBox::activated, this, &PanelCdToMP3::vbrClicked);
-    connect(cboBitRate_, &QComboBox::activated, this, [this] {
+    connect(cboBitRate_, &QComboBox::activated, this, [this](int row) {
         cboBitRate_->setToolTip(cboBitRate_->currentText());
-        app_.mp3Batch().setBitRateText(cboBitRate_->currentText());
+        app_.wmEncoding().jobs().SelectBitRateRow(row);
     });
     connect(cboSampleRate_, &QComboBox::currentIndexChanged, this,
             [this](int index) { app_.mp3Batch().setVbrIndex(qMax(0, index)); });
     connect(txtTrackTitle_, &QLineEdit::textChanged, this,
             [this](const QString& text) { app_.mp3Batch().setTrackTitleBase(text); });
-    const char* const encoders[] = {"mnuInternal", "mnuBlade", "mnuUseLameEncoder"};
     for (int i = 0; i < 3; ++i) {
-        if (QAction* item = window_.menuItem(QLatin1String(encoders[i])))
+        if (QAction* item = window_.menuItem(SetupDialogModel::kEncoderMenus[i]))
             connect(item, &QAction::triggered, this, [this, i] { chooseEncoder(i); });
     }
+    // Setup's OK with an outside encoder: no VBR list, so the bit rate is chosen again.
+    app_.setup().hooks().EnableBitRateList = [this] {
+        cboSampleRate_->setCurrentIndex(0);
+        cboBitRate_->setEnabled(true);
+    };
+    // Setup's OK changes the configured encoder at once; the VBR list follows it.
+    connect(&app_.setup(), &SetupDialogModel::hideRequested, this, &PanelCdToMP3::applyLook);
     mp32_ = new Mp3Play(this);
     mp32_->setObjectName(QStringLiteral("MP32"));
     connect(cmdSetPunchInOut_, &QPushButton::clicked, this, &PanelCdToMP3::openPunchEditor);
@@ -130,8 +158,101 @@ PanelCdToMP3::PanelCdToMP3(Sonarch& app, Form1& window, QWidget* parent)
             dialog.exec();
         });
     }
-    app_.mp3Batch().setEncoderChoice(app_.state().config.EncoderChoice);
+    followJobs();
     applyLook();
+}
+
+bool PanelCdToMP3::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == imgQuitEncoder_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        imgQuitEncoder_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        app_.encoderModes().QuitEncoderMode();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PanelCdToMP3::applyWindowLook() {
+    const EncoderModes& modes = app_.encoderModes();
+    static const char* const kPlayerOnly[] = {"BtnFade",  "BtnPause",      "lblRepeat",     "chkLoop",
+                                              "PanelVU",  "imgSliderSong", "imgButtonSong", "lblSpd",
+                                              "lblSpeed", "cmdSpeedUp",    "cmdSpeedDown",  "imgSize"};
+    if (modes.encoderLook() && !windowInEncoderLook_) {
+        windowInEncoderLook_ = true;
+        for (const char* name : kPlayerOnly) {
+            QWidget* control = window_.findChild<QWidget*>(QLatin1String(name));
+            if (control && !control->isHidden()) {
+                hiddenByLook_.append(control);
+                control->hide();
+            }
+        }
+    } else if (!modes.encoderLook() && windowInEncoderLook_) {
+        windowInEncoderLook_ = false;
+        for (const QPointer<QWidget>& control : std::as_const(hiddenByLook_))
+            if (control)
+                control->show();
+        hiddenByLook_.clear();
+    }
+    if (QWidget* time = window_.findChild<QWidget*>(QStringLiteral("lblTime")))
+        time->setVisible(modes.timeVisible());
+}
+
+void PanelCdToMP3::followPlayer() {
+    const PlayerControl& player = app_.player();
+    if (player.trackProgress() != playerText_) {
+        playerText_ = player.trackProgress();
+        if (!playerText_.isEmpty())
+            lblTrackProgress_->setText(playerText_);
+    }
+    if (player.decodeBarWidth() != playerBar_) {
+        playerBar_ = player.decodeBarWidth();
+        // The decode bar runs over the same 3150 twips as the encoders' bar.
+        shape1_->setValue(qBound(0, int(playerBar_ * 100.0 / 3150.0), 100));
+    }
+}
+
+void PanelCdToMP3::setLight(bool green) {
+    // The status light is the play bar's Ball.
+    app_.player().SetActivityLight(green);
+    if (!green)
+        lblBladeEncTime_->hide();
+}
+
+void PanelCdToMP3::followJobs() {
+    const WmEncodingJobs& jobs = app_.wmEncoding().jobs();
+    const BitRateList& list = jobs.bitRateList();
+    QStringList rows;
+    for (int i = 0; i < cboBitRate_->count(); ++i)
+        rows << cboBitRate_->itemText(i);
+    if (rows != list.Rows) {
+        cboBitRate_->clear();
+        cboBitRate_->addItems(list.Rows);
+    }
+    if (cboBitRate_->currentIndex() != list.Selected)
+        cboBitRate_->setCurrentIndex(list.Selected);
+    cboBitRate_->setToolTip(list.ToolTip);
+    lblBtRate_->setText(list.Label.isEmpty() ? QStringLiteral("BitRate") : list.Label);
+    // The WMV list stands higher, with the profile's details under it (the list's own tops).
+    const bool high = list.LabelTop < 600;
+    sonarch::place(lblBtRate_, kLeft, high ? kLabelRow : kListLabelRow, kColumn, 225);
+    sonarch::place(cboBitRate_, kLeft, high ? kInputRow : kListRow,
+                   list.Width > kColumn ? kFullWidth : kColumn, 300);
+    lblVidInfo_->setText(list.VidInfo);
+    lblVidInfo_->setVisible(list.VidInfoVisible && app_.encoderModes().encoderLook());
+    if (jobs.TrackProgress() != jobsText_) {
+        jobsText_ = jobs.TrackProgress();
+        lblTrackProgress_->setText(jobsText_);
+    }
+    if (jobs.ProgressWidth() != jobsProgress_) {
+        jobsProgress_ = jobs.ProgressWidth();
+        shape1_->setValue(
+            jobs.ProgressBarWidth > 0 ? qBound(0, jobsProgress_ * 100 / jobs.ProgressBarWidth, 100) : 0);
+    }
+    // The media encoder's jobs turn the light when their state changes.
+    if (jobs.BallRed() != jobsBallRed_) {
+        jobsBallRed_ = jobs.BallRed();
+        app_.player().SetActivityLight(!jobsBallRed_);
+    }
 }
 
 void PanelCdToMP3::openPunchEditor() {
@@ -155,19 +276,15 @@ void PanelCdToMP3::openPunchEditor() {
 }
 
 void PanelCdToMP3::chooseEncoder(int choice) {
+    // The configuration holds the choice; every batch reads it when it starts.
     app_.state().config.EncoderChoice = choice;
-    app_.mp3Batch().setEncoderChoice(choice);
-    const char* const encoders[] = {"mnuInternal", "mnuBlade", "mnuUseLameEncoder", "mnuXing"};
     for (int i = 0; i < 4; ++i) {
-        if (QAction* item = window_.menuItem(QLatin1String(encoders[i])))
+        if (QAction* item = window_.menuItem(SetupDialogModel::kEncoderMenus[i]))
             item->setChecked(i == choice);
     }
-    if (choice != 0) {
+    if (choice != 0)
         cboSampleRate_->setCurrentIndex(0);
-        cboSampleRate_->setEnabled(false);
-    } else {
-        cboSampleRate_->setEnabled(true);
-    }
+    applyLook();
 }
 
 void PanelCdToMP3::vbrClicked() {
@@ -178,7 +295,17 @@ void PanelCdToMP3::vbrClicked() {
 
 void PanelCdToMP3::applyLook() {
     const EncoderModes& modes = app_.encoderModes();
+    applyWindowLook();
+    // A skin's picture on the punch button says what it does; its text would not fit beside it.
+    if (!cmdSetPunchInOut_->icon().isNull() && !cmdSetPunchInOut_->text().isEmpty()) {
+        cmdSetPunchInOut_->setText(QString());
+        cmdSetPunchInOut_->setFlat(true);
+    }
     setVisible(modes.encoderLook());
+    if (modes.encoderLook())
+        raise();
+
+    lblVidInfo_->setVisible(modes.encoderLook() && app_.wmEncoding().jobs().bitRateList().VidInfoVisible);
     txtTrackTitle_->setVisible(modes.trackTitleVisible());
     label11_->setVisible(modes.trackTitleVisible());
     cboBitRate_->setVisible(modes.bitRateVisible());
