@@ -37,12 +37,7 @@ QString text(std::string_view view) {
 
 const std::vector<DeliberatelyEmptyHook>& HookWiring::deliberatelyEmpty() {
     // Steps of work still open elsewhere, named by the work that fills them.
-    static constexpr std::string_view kLookup =
-        "Disc lookup: the CDDB dialog, the lookup component with its own dialogs, options, cache, proxy and "
-        "disc data commands";
-    static const std::vector<DeliberatelyEmptyHook> list = {
-        {"CdModeHooks", "ShowLookupDialog", kLookup},
-    };
+    static const std::vector<DeliberatelyEmptyHook> list = {};
     return list;
 }
 

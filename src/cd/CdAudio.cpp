@@ -4,10 +4,12 @@
 #include "app/Sonarch.h"
 #include "cd/CdModes.h"
 #include "cd/CdRipPipeline.h"
+#include "cd/CddbSettings.h"
 #include "encoding/ConvertFromFile.h"
 #include "encoding/EncoderModes.h"
 #include "encoding/WmEncoding.h"
 #include "jukebox/PlayerControl.h"
+#include "platform/CddbTagger.h"
 #include "platform/MMCDReaderX.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Prompter.h"
@@ -44,26 +46,14 @@ void CdAudio::InitReader() {
 }
 
 CDDBControl::Toc CdAudio::GetCdToc() {
-    CDDBControl::Toc toc;
-    if (!reader_->DriveReady())
-        return toc;
-    const auto& tracks = reader_->Tracks();
-    for (const MMCDReaderX::Track& t : tracks)
-        toc.Offsets.append(t.ValueA + 150); // the lookup counts the 2-second lead-in
-    const MMCDReaderX::Track& last = tracks.constLast();
-    toc.Seconds = (last.ValueA + reader_->TrackLength(last.TrackId) + 150) / 75;
-    return toc;
+    return CDDBControl::GetCdToc(*reader_);
 }
 
 void CdAudio::ApplyCddbOptions() {
     CDDBControl::CddbOptions o = cddb_->GetOptions();
+    CddbSettings::load(o);
     o.CacheFolder = app_.state().ProgramFolder + QStringLiteral("/CDDBCache");
     o.OfflineMode = app_.state().config.CddbOffline == 1;
-    const QString section = QStringLiteral("CDDB"), key = QStringLiteral("Server");
-    o.Server = SettingsStore::value(section, key, QStringLiteral("Name"), QStringLiteral("gnudb.gnudb.org"));
-    bool ok = false;
-    const int port = SettingsStore::value(section, key, QStringLiteral("Port")).toInt(&ok);
-    o.Port = ok && port > 0 && port < 65536 ? port : 8880;
     cddb_->SetOptions(o);
 }
 
@@ -73,14 +63,13 @@ void CdAudio::ApplyDisc(const CDDBControl::CddbDisc& disc) {
     cd.TagArtist = disc.Artist.left(30);
     cd.TagAlbum = disc.Title.left(30);
     cd.CddbGenre = disc.Genre;
-    cd.CddbCategory = disc.Category;
-    cd.CddbDiscId = disc.DiscId;
     s.TitleList.clear();
     for (int i = 0; i < disc.Tracks.size() && i + 1 < CdTrackInfo::kTracks; ++i) {
         const CDDBControl::CddbTrack& t = disc.Tracks[i];
         cd.TrackTitles[i + 1] = t.Title.left(30);
         cd.TrackArtists[i + 1] = (t.Artist.isEmpty() ? disc.Artist : t.Artist).left(30);
         cd.TrackYears[i + 1] = (t.Year.isEmpty() ? disc.Year : t.Year).left(4);
+        cd.TrackTagObjects[i + 1] = CddbFileId{disc.Category, disc.DiscId, i + 1}.toText();
         // Line breaks from the server would split the queue's one-line entries.
         QString title = t.Title;
         title.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));

@@ -443,10 +443,11 @@ void CdRipPipeline::tagMp3(const QString& path) {
         &s.cd, trackNumber_, false, row_, app_.mp3Batch().trackTitleBase(), tags.GetGenreNumber(s.cd)};
     Mp3Tagging::finishedTag(source).writeToFile(path);
     if (s.CddbTitlesPresent && s.config.AddCddbIdToFile == 1 && trackNumber_ >= 1 &&
-        trackNumber_ < CdTrackInfo::kTracks && s.cd.CddbDiscId != 0) {
-        // A failure to write the identifier leaves a playable, tagged file: skipped.
-        CddbTagger::WriteTagToFile(
-            CddbTagger::InitTagFromDisc(s.cd.CddbCategory, s.cd.CddbDiscId, trackNumber_), path);
+        trackNumber_ < CdTrackInfo::kTracks) {
+        // The lookup left each track's identifier; a failure to write it leaves a playable,
+        // tagged file: skipped.
+        if (const auto id = CddbFileId::fromText(s.cd.TrackTagObjects[trackNumber_]))
+            CddbTagger::WriteTagToFile(*id, path);
     }
 }
 

@@ -1,11 +1,15 @@
 #include "platform/CddbTagger.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <id3v2tag.h>
 #include <mpegfile.h>
 #include <textidentificationframe.h>
+
+#include <cstdio>
 
 namespace sonarch {
 
@@ -33,18 +37,51 @@ std::optional<CddbFileId> CddbFileId::fromText(const QString& text) {
 }
 
 bool CddbTagger::WriteTagToFile(const CddbFileId& id, const QString& mp3Path) {
-    TagLib::MPEG::File file(QFile::encodeName(mp3Path).constData());
-    if (!file.isValid())
+    // The frame is written into a copy beside the file, which then replaces it: a write that
+    // fails half-way (a full disk) leaves the file as it was. A file the user may not write
+    // stays unwritten, although its folder would allow the replacement.
+    const QFileInfo info(mp3Path);
+    if (!info.isFile() || !info.isWritable())
         return false;
-    TagLib::ID3v2::Tag* tag = file.ID3v2Tag(true);
-    if (auto* old = TagLib::ID3v2::UserTextIdentificationFrame::find(tag, kFrameName))
-        tag->removeFrame(old);
-    auto* frame = new TagLib::ID3v2::UserTextIdentificationFrame(TagLib::String::UTF8); // owned by tag
-    frame->setDescription(kFrameName);
-    frame->setText(toTag(id.toText()));
-    tag->addFrame(frame);
-    // Only the ID3v2 tag is written, so an ID3v1 tag already in the file stays as it is.
-    return file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone);
+    QTemporaryFile copy(info.absolutePath() + QStringLiteral("/.cddbid-XXXXXX"));
+    if (!copy.open())
+        return false;
+    {
+        QFile original(mp3Path);
+        if (!original.open(QIODevice::ReadOnly))
+            return false;
+        while (!original.atEnd()) {
+            const QByteArray chunk = original.read(1 << 20);
+            if (chunk.isEmpty() || copy.write(chunk) != chunk.size())
+                return false;
+        }
+        if (!copy.flush())
+            return false;
+    }
+    copy.close();
+    {
+        TagLib::MPEG::File file(QFile::encodeName(copy.fileName()).constData());
+        if (!file.isValid())
+            return false;
+        TagLib::ID3v2::Tag* tag = file.ID3v2Tag(true);
+        if (auto* old = TagLib::ID3v2::UserTextIdentificationFrame::find(tag, kFrameName))
+            tag->removeFrame(old);
+        auto* frame = new TagLib::ID3v2::UserTextIdentificationFrame(TagLib::String::UTF8); // owned by tag
+        frame->setDescription(kFrameName);
+        frame->setText(toTag(id.toText()));
+        tag->addFrame(frame);
+        // Only the ID3v2 tag is written, so an ID3v1 tag already in the file stays as it is.
+        if (!file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone))
+            return false;
+    }
+    // A short copy means the disk filled up while TagLib rewrote it.
+    if (QFileInfo(copy.fileName()).size() < info.size())
+        return false;
+    copy.setPermissions(QFile(mp3Path).permissions());
+    if (::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(mp3Path).constData()) != 0)
+        return false;
+    copy.setAutoRemove(false);
+    return true;
 }
 
 std::optional<CddbFileId> CddbTagger::ReadFromFile(const QString& mp3Path) {

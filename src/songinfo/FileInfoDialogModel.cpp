@@ -251,13 +251,17 @@ void FileInfoDialogModel::UpdateFile() {
     pad(year, Id3v1Tag::kYearWidth);
 
     const QString path = filePath();
+    // The identifier first: when it cannot be written the file is left as it was and the user
+    // is told, never shown "File updated".
+    if (options_[FileId] && state_.CurrentCddbDisc && lookup_ &&
+        !lookup_->writeFileId(*state_.CurrentCddbDisc, trackIndex_ + 1, path)) {
+        Prompter::current().message(kCannotWrite + path, kUpdateFileTitle, MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
     // SaveID3 has told the user when the file could not be written; nothing more to report then.
     if (!tags_.SaveID3(path, title, album, artist, year, comment, genre))
         return;
     Prompter::current().message(kFileUpdated, kUpdateFileTitle, MsgButtons::Ok, MsgIcon::Information);
-
-    if (options_[FileId] && state_.CurrentCddbDisc && lookup_)
-        lookup_->writeFileId(*state_.CurrentCddbDisc, trackIndex_ + 1, path);
 }
 
 } // namespace sonarch

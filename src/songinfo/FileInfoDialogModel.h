@@ -25,6 +25,7 @@ public:
     static inline const QString kSelectTrack = QStringLiteral("Select a track from the list");
     static inline const QString kSelectTrackTitle = QStringLiteral("Track");
     static inline const QString kFileUpdated = QStringLiteral("File updated");
+    static inline const QString kCannotWrite = QStringLiteral("Can't write file ");
     static inline const QString kUpdateFileTitle = QStringLiteral("Update File");
     static inline const QString kNoDiskInfo = QStringLiteral("No disk Info.");
     static constexpr int kMatchedWidth = 30; // the matched comment takes the notes' first 30

@@ -11,6 +11,7 @@
 #include "jukebox/FolderBrowser.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/SongQueue.h"
+#include "platform/SettingsStore.h"
 
 #include "support/CdImage.h"
 #include "support/TestEnvironment.h"
@@ -112,6 +113,12 @@ Check browserOpened(QString* file) {
     return [file](Walk&) { return QTest::qWaitFor([file] { return QFile(*file).size() > 0; }, 5000); };
 }
 
+// The disc lookup asks a closed port of this machine, never the internet.
+void lookupAtLoopback(Walk&) {
+    SettingsStore::setValue("CDDB", "Server", "Name", "127.0.0.1");
+    SettingsStore::setValue("CDDB", "Server", "Port", "9");
+}
+
 // The Artist column's popup, opened as a user does and closed again (its items stay set up).
 void popUpArtistCriteria(Walk& w) {
     QTest::mouseClick(w.window().findChild<QToolButton*>(QStringLiteral("imgDown_3")), Qt::LeftButton);
@@ -193,6 +200,7 @@ TEST(MenuWalk, EveryEnabledItemOfTheMenusAndPopupsHasAVisibleEffect) {
         {"mnuPhoto", "the photo panel", shown("PanelPhoto"),
          [](Walk& w) { w.item("mnuSongInfo")->trigger(); }},
         {"mnuSongSets", "the song set list", shown("lstSongSets")},
+        {"mnuCDDB", "the disc lookup window", dialog("frmCDDB"), lookupAtLoopback},
         {"mnuWeb", "the web links window", dialog("frmWeb")},
         {"mnuStations", "the web radio window", dialog("frmStations")},
         {"mnuMiniPlayer", "the mini player", dialog("FrmMiniPlayer")},
@@ -277,9 +285,6 @@ TEST(MenuWalk, EveryEnabledItemOfTheMenusAndPopupsHasAVisibleEffect) {
     // Items whose work is still being built, each with the work that builds it. Move an item
     // into the table when its work lands.
     const std::map<QString, const char*> pending = {
-        {"mnuCDDB",
-         "Disc lookup: the CDDB dialog, the lookup component with its own dialogs, options, cache, "
-         "proxy and disc data commands"},
     };
     // Items with no effect to look for here, and why.
     const std::map<QString, const char*> exceptions = {

@@ -1,117 +1,235 @@
 #include "platform/CDDBControl.h"
+#include "cd/BlockingCall.h"
+#include "platform/CddbTagger.h"
+
+#include "support/LoopbackCddbServer.h"
+#include "support/Mp3Fixture.h"
 
 #include <QDir>
-#include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-using sonarch::CDDBControl;
+using namespace sonarch;
+using test::LoopbackCddbServer;
 
 namespace {
 
-// A CDDBP server on 127.0.0.1 that knows one disc; it answers line by line and closes each
-// connection on "quit". It lives as long as the test's fixture.
-class LoopbackCddbServer {
-public:
-    explicit LoopbackCddbServer(const QByteArray& entry) : entry_(entry) {
-        server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* s = server_.nextPendingConnection()) {
-                s->setParent(&server_);
-                s->write("201 localhost CDDBP server v1.5 ready\r\n");
-                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { answer(s); });
-            }
-        });
-    }
-    quint16 port() const { return server_.serverPort(); }
-    void stop() { server_.close(); }
-    QByteArray discId;
-    int reads = 0;
+// The client remembers the category of each disc id it has queried in this process, so every
+// test looks up a disc of its own.
+CDDBControl::Toc nextToc() {
+    static int seconds = 8;
+    return {{150, 300, 460}, seconds++};
+}
 
-private:
-    void answer(QTcpSocket* s) {
-        while (s->canReadLine()) {
-            const QByteArray line = s->readLine().trimmed();
-            if (line.startsWith("cddb hello"))
-                s->write("200 Hello and welcome\r\n");
-            else if (line.startsWith("proto"))
-                s->write("201 OK, CDDB protocol level now: 6\r\n");
-            else if (line.startsWith("cddb query"))
-                s->write(line.split(' ').value(2) == discId
-                             ? "200 rock " + discId + " Test Artist / Test Album\r\n"
-                             : QByteArray("202 No match found\r\n"));
-            else if (line.startsWith("cddb read")) {
-                ++reads;
-                s->write("210 rock " + discId + " CD database entry follows\r\n" + entry_ + ".\r\n");
-            } else if (line.startsWith("quit")) {
-                s->write("230 Bye\r\n");
-                s->disconnectFromHost();
-            } else
-                s->write("500 Unrecognized command\r\n");
-        }
+QByteArray hexOf(quint32 id) {
+    return QByteArray::number(id, 16).rightJustified(8, '0');
+}
+
+struct CddbClient : testing::Test {
+    LoopbackCddbServer server;
+    QTemporaryDir cache;
+    CDDBControl cddb;
+    CDDBControl::Toc toc = nextToc();
+    QByteArray id = hexOf(CDDBControl::DiscIdOf(toc));
+
+    void SetUp() override {
+        cddb.SetClientInfo("40917352", "3C9A0E41B72D58F06A1C4E93D20B7F85", "8", "regString");
+        CDDBControl::CddbOptions o;
+        o.Server = "127.0.0.1";
+        o.Port = server.port();
+        o.CacheFolder = cache.path();
+        o.Timeout = 2;
+        cddb.SetOptions(o);
     }
-    QTcpServer server_;
-    QByteArray entry_;
+    void addDisc(const QString& category, const QByteArray& dtitle, const QList<QByteArray>& titles,
+                 const QByteArray& extd = {}) {
+        server.add({category, id,
+                    LoopbackCddbServer::entryText(id, toc.Offsets, toc.Seconds, dtitle, "2001", "Rock",
+                                                  titles, extd),
+                    dtitle});
+    }
+    void set(const std::function<void(CDDBControl::CddbOptions&)>& change) {
+        CDDBControl::CddbOptions o = cddb.GetOptions();
+        change(o);
+        cddb.SetOptions(o);
+    }
+    int lookup() {
+        CDDBControl* c = &cddb;
+        return runOffThread([c, t = toc] { return c->LookupDisc(t, 0); });
+    }
 };
 
 } // namespace
 
-TEST(CDDBControl, LookupFromTheServerFillsTheCacheAndOfflineAnswersFromIt) {
-    const CDDBControl::Toc toc{{150, 300, 460}, 8};
-    const quint32 id = CDDBControl::DiscIdOf(toc);
-    const QByteArray hexId = QByteArray::number(id, 16).rightJustified(8, '0');
-    const QByteArray entry =
-        "# xmcd\r\n#\r\n# Track frame offsets:\r\n#\t150\r\n#\t300\r\n#\t460\r\n#\r\n"
-        "# Disc length: 8 seconds\r\n#\r\n# Revision: 1\r\n# Submitted via: test 1.0\r\n#\r\n"
-        "DISCID=" +
-        hexId +
-        "\r\nDTITLE=Test Artist / Test Album\r\nDYEAR=2001\r\nDGENRE=Rock\r\n"
-        "TTITLE0=One\r\nTTITLE1=Guest / Two\r\nTTITLE2=Three\r\nEXTD=\r\nEXTT0=\r\nEXTT1=\r\n"
-        "EXTT2=\r\nPLAYORDER=\r\n";
-    LoopbackCddbServer server(entry);
-    server.discId = hexId;
-    QTemporaryDir cache;
-
-    CDDBControl cddb;
-    CDDBControl::CddbOptions o;
-    o.Server = "127.0.0.1";
-    o.Port = server.port();
-    o.CacheFolder = cache.path();
-    cddb.SetOptions(o);
-    QSignalSpy done(&cddb, &CDDBControl::LookupFinished);
-    ASSERT_TRUE(cddb.LookupDisc(toc));
-    ASSERT_TRUE(done.wait(10000));
-    ASSERT_EQ(done.last().at(0).toInt(), CDDBControl::One) << done.last().at(2).toString().toStdString();
-    auto discs = done.last().at(1).value<QVector<CDDBControl::CddbDisc>>();
-    ASSERT_EQ(discs.size(), 1);
-    EXPECT_EQ(discs[0].Artist, "Test Artist");
-    EXPECT_EQ(discs[0].Title, "Test Album");
-    EXPECT_EQ(discs[0].Year, "2001");
-    ASSERT_EQ(discs[0].Tracks.size(), 3);
-    EXPECT_EQ(discs[0].Tracks[1].Title, "Two");
-    EXPECT_EQ(discs[0].Tracks[1].Artist, "Guest");
-    EXPECT_EQ(discs[0].Tracks[0].Artist, "Test Artist");
-    EXPECT_EQ(server.reads, 1);
-
-    // Offline, with the server gone: the same disc comes from the cache.
+TEST_F(CddbClient, LookupOverBothProtocolsFillsTheCacheAndOfflineAnswersFromIt) {
+    addDisc("rock", "Test Artist / Test Album", {"One", "Guest / Two", "Three"}, "line one\\nline two");
+    for (bool http : {false, true}) {
+        SCOPED_TRACE(http ? "HTTP" : "CDDBP");
+        set([&](auto& o) {
+            o.UseHttp = http;
+            o.OfflineMode = false;
+        });
+        ASSERT_TRUE(cddb.FlushCache(0));
+        ASSERT_EQ(lookup(), CDDBControl::One) << cddb.lastError().Description.toStdString();
+        const CDDBControl::CddbDisc disc = cddb.LookupResult().value(0);
+        EXPECT_EQ(disc.Artist, "Test Artist");
+        EXPECT_EQ(disc.Title, "Test Album");
+        EXPECT_EQ(disc.Year, "2001");
+        EXPECT_EQ(disc.Genre, "Rock");
+        EXPECT_EQ(disc.Notes, "line one\nline two");
+        ASSERT_EQ(disc.Tracks.size(), 3);
+        EXPECT_EQ(disc.Tracks[1].Title, "Two");
+        EXPECT_EQ(disc.Tracks[1].Artist, "Guest");
+        EXPECT_EQ(disc.Offsets, toc.Offsets);
+    }
+    // Offline, with the server gone: the same disc comes from the cache; a flush forgets it.
     server.stop();
-    o.OfflineMode = true;
-    cddb.SetOptions(o);
-    ASSERT_TRUE(cddb.LookupDisc(toc));
-    ASSERT_TRUE(done.wait(10000));
-    ASSERT_EQ(done.last().at(0).toInt(), CDDBControl::One);
-    discs = done.last().at(1).value<QVector<CDDBControl::CddbDisc>>();
-    EXPECT_EQ(discs[0].Tracks[2].Title, "Three");
+    set([](auto& o) { o.OfflineMode = true; });
+    EXPECT_EQ(CDDBControl(nullptr).ServiceReady(0), 0); // no server set at all
+    EXPECT_EQ(cddb.ServiceReady(0), 1);
+    ASSERT_EQ(lookup(), CDDBControl::One);
+    EXPECT_EQ(cddb.LookupResult().value(0).Tracks[2].Title, "Three");
+    ASSERT_TRUE(cddb.FlushCache(0));
+    EXPECT_TRUE(QDir(cache.path()).isEmpty());
+    EXPECT_EQ(lookup(), CDDBControl::NoMatch);
+    EXPECT_FALSE(cddb.lastError()) << cddb.lastError().Description.toStdString();
+}
 
-    // A disc the cache does not hold: no match offline; after a flush, the known one neither.
-    ASSERT_TRUE(cddb.LookupDisc(CDDBControl::Toc{{150, 9000}, 200}));
-    ASSERT_TRUE(done.wait(10000));
-    EXPECT_EQ(done.last().at(0).toInt(), CDDBControl::NoMatch);
-    EXPECT_TRUE(cddb.FlushCache());
-    ASSERT_TRUE(cddb.LookupDisc(toc));
-    ASSERT_TRUE(done.wait(10000));
-    EXPECT_EQ(done.last().at(0).toInt(), CDDBControl::NoMatch);
+TEST_F(CddbClient, SeveralMatchesAreCandidatesUntilOneIsRead) {
+    addDisc("rock", "First / Album", {"a", "b", "c"});
+    addDisc("jazz", "Second / Album", {"x", "y", "z"});
+    ASSERT_EQ(lookup(), CDDBControl::Several);
+    const QVector<CDDBControl::CddbDisc> matches = cddb.LookupResult();
+    ASSERT_EQ(matches.size(), 2);
+    EXPECT_EQ(server.reads, 0);
+    CDDBControl* c = &cddb;
+    const auto full = runOffThread([c, m = matches[1]] { return c->GetFullDisc(m, 0); });
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->Category, "jazz");
+    EXPECT_EQ(full->Tracks[2].Title, "z");
+}
+
+TEST_F(CddbClient, HostileAnswersEndInANumberedErrorAndNeverLeaveTheCache) {
+    struct Case {
+        const char* name;
+        LoopbackCddbServer::Behaviour behaviour;
+        quint32 error;
+    } cases[] = {
+        {"server error", LoopbackCddbServer::Behaviour::ServerError, CDDBControl::kErrServer},
+        {"garbage", LoopbackCddbServer::Behaviour::Garbage, 0},
+        {"dropped", LoopbackCddbServer::Behaviour::Drop, 0},
+        {"silent", LoopbackCddbServer::Behaviour::Silent, 0},
+        {"10 MB entry", LoopbackCddbServer::Behaviour::Huge, 0},
+    };
+    addDisc("rock", "A / B", {"1", "2", "3"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.behaviour = c.behaviour;
+        cddb.FlushCache(0);
+        const int code = lookup();
+        if (c.behaviour == LoopbackCddbServer::Behaviour::Huge) {
+            // Either read whole or refused, but the notes never grow past their width.
+            if (code == CDDBControl::One)
+                EXPECT_LE(cddb.LookupResult().value(0).Notes.size(), CDDBControl::kNotesWidth);
+            continue;
+        }
+        EXPECT_EQ(code, CDDBControl::NoMatch);
+        EXPECT_TRUE(cddb.lastError());
+        if (c.error)
+            EXPECT_EQ(cddb.lastError().Number, c.error);
+    }
+    // A category that is a path does not reach the disk.
+    server.behaviour = LoopbackCddbServer::Behaviour::Normal;
+    server.entries.clear();
+    addDisc("../../evil", "A / B", {"1", "2", "3"});
+    lookup();
+    QDirIterator all(QDir(cache.path()).absolutePath() + "/..", QDir::AllEntries | QDir::NoDotAndDotDot,
+                     QDirIterator::Subdirectories);
+    while (all.hasNext())
+        EXPECT_FALSE(all.next().contains("evil")) << all.filePath().toStdString();
+}
+
+TEST_F(CddbClient, TitlesFromTheServerLoseControlCharactersAndAHundredTracksFit) {
+    QList<QByteArray> titles;
+    for (int i = 0; i < 100; ++i)
+        titles << "T" + QByteArray::number(i);
+    titles[0] = "../../etc/passwd";
+    titles[1] = "line\\nbreak\x01\x1b[31m";
+    QVector<int> offsets;
+    for (int i = 0; i < 100; ++i)
+        offsets << 150 + i * 200;
+    const CDDBControl::Toc toc{offsets, (150 + 100 * 200) / 75 + 1};
+    const QByteArray hundred = hexOf(CDDBControl::DiscIdOf(toc));
+    server.add({"misc", hundred,
+                LoopbackCddbServer::entryText(hundred, offsets, toc.Seconds, "A / B", "1999", "", titles),
+                "A / B"});
+    CDDBControl* c = &cddb;
+    ASSERT_EQ(runOffThread([c, toc] { return c->LookupDisc(toc, 0); }), CDDBControl::One);
+    const CDDBControl::CddbDisc disc = cddb.LookupResult().value(0);
+    ASSERT_EQ(disc.Tracks.size(), 100);
+    EXPECT_EQ(disc.Tracks[0].Title, "../../etc/passwd"); // a text; the rip's file namer cleans paths
+    EXPECT_EQ(disc.Tracks[1].Title, "line break  [31m");
+    EXPECT_EQ(CDDBControl::GenreName(disc), "misc");
+}
+
+TEST_F(CddbClient, SubmissionSendsAStandardEntryOverHttp) {
+    set([&](auto& o) {
+        o.SubmitAddress = QString("http://127.0.0.1:%1/~cddb/submit.cgi").arg(server.port());
+    });
+    CDDBControl::CddbDisc disc = cddb.CreateDisc(toc);
+    disc.Artist = "New Artist";
+    disc.Title = "New Album";
+    disc.Year = "2024";
+    disc.Category = "folk";
+    disc.Tracks[0].Title = "Song A";
+    disc.Tracks[1].Title = "Song B";
+    disc.Tracks[2].Title = "Song C";
+    CDDBControl* c = &cddb;
+    // No sender address: refused before anything is sent.
+    EXPECT_FALSE(runOffThread([c, disc] { return c->SubmitDisc(disc, 0); }));
+    EXPECT_EQ(cddb.lastError().Number, CDDBControl::kErrEmail);
+    EXPECT_TRUE(server.submissions.isEmpty());
+
+    cddb.SetUserInfo({"user@example.org"});
+    ASSERT_TRUE(runOffThread([c, disc] { return c->SubmitDisc(disc, 0); }))
+        << cddb.lastError().Description.toStdString();
+    ASSERT_EQ(server.submissions.size(), 1);
+    const auto& sent = server.submissions[0];
+    EXPECT_EQ(sent.headers.value("category"), "folk");
+    EXPECT_EQ(sent.headers.value("discid"), id);
+    EXPECT_EQ(sent.headers.value("user-email"), "user@example.org");
+    EXPECT_TRUE(sent.body.startsWith("# xmcd")) << sent.body.toStdString();
+    const QString body = QString::fromUtf8(sent.body);
+    for (const char* pattern :
+         {"\nDTITLE=New Artist / New Album\r?\n", "\nDYEAR=2024\r?\n", "\nTTITLE0=Song A\r?\n",
+          "\nTTITLE2=Song C\r?\n", "\n#\\s+460\r?\n", "\n# Disc length:\\s+\\d+ seconds"})
+        EXPECT_TRUE(body.contains(QRegularExpression(pattern))) << pattern << "\n" << body.toStdString();
+}
+
+TEST_F(CddbClient, FileIdentifierLeadsBackToItsDiscAndALostOneToInexactMatches) {
+    addDisc("rock", "Test Artist / Test Album", {"One", "Two", "Three"});
+    ASSERT_EQ(lookup(), CDDBControl::One);
+    QTemporaryDir files;
+    const QString tagged = files.filePath("tagged.mp3"), lost = files.filePath("lost.mp3");
+    for (const QString& path : {tagged, lost}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(test::shortMp3Bytes() + test::id3Block("Two", "Test Artist", "Test Album", "2001", "", 17));
+    }
+    ASSERT_TRUE(CddbTagger::WriteTagToFile({"rock", CDDBControl::DiscIdOf(toc), 2}, tagged));
+    server.stop();
+    set([](auto& o) { o.OfflineMode = true; });
+    CDDBControl* c = &cddb;
+    const auto found = runOffThread([c, tagged] { return c->ReadDiscFromFile(tagged, 0); });
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Title, "Test Album");
+
+    EXPECT_FALSE(runOffThread([c, lost] { return c->ReadDiscFromFile(lost, 0); }));
+    EXPECT_EQ(cddb.lastError().Number, CDDBControl::kErrFileNoId);
+    ASSERT_EQ(cddb.LastMatches().size(), 1);
+    EXPECT_EQ(cddb.LastMatches()[0].Tracks[1].Title, "Two");
 }

@@ -93,6 +93,7 @@ protected:
         s.config.AutoCreateFolders = 1;
         s.config.UseArtistFolder = s.config.UseAlbumFolder = 1;
         s.config.NormalizeAfterRip = 0;
+        s.config.UseCddbWhenRipping = 0; // the lookup dialog has its own tests
         s.config.PlayFileType = QStringLiteral("*.MP3");
         // The user's own queue, parked while a CD mode is on.
         app.jukebox().queue().Append(QStringLiteral("/music/"), QStringLiteral("Parked song"));

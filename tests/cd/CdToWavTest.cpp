@@ -161,6 +161,7 @@ TEST_F(CdToWav, PlayRipsEachQueuedTrackToItsWavFileThenLeavesTheMode) {
 
 TEST_F(CdToWav, TheMenuItemEntersAndLeavesTheModeWithItsCheckAndTheViewMenu) {
     app.state().config.AutoCreateFolders = 1;
+    app.state().config.UseCddbWhenRipping = 0; // no lookup window
     Form1 window(app);
     window.Form1Init();
     auto* item = window.findChild<QAction*>("mnuCdToWav");

@@ -50,9 +50,12 @@ public:
     std::optional<CddbDisc> lookUpFile(const QString&) override { return disc; }
     void showDiscDialog(const CddbDisc& d) override { shownDiscs.append(d.DiscId); }
     bool writeFileId(const CddbDisc& d, int track, const QString& path) override {
+        if (!writeOk || !QFile::exists(path))
+            return false;
         idWrites.append({d.DiscId, track, path});
         return true;
     }
+    bool writeOk = true;
 };
 
 CddbDisc sampleDisc() {
@@ -299,10 +302,25 @@ TEST_F(FileInfoDialogTest, AFileGoneBeforeTheUpdateIsNotReportedAsUpdated) {
     ASSERT_TRUE(QFile::remove(path));
     click("cmdUpdateFile");
 
-    EXPECT_EQ(prompter.texts(), QStringList{"Can't open file"});
-    EXPECT_EQ(prompter.last().title, "Update ID3");
+    // The identifier goes first; its failed write is said and nothing more is tried.
+    EXPECT_EQ(prompter.texts(), QStringList{"Can't write file " + path});
+    EXPECT_EQ(prompter.last().title, "Update File");
     EXPECT_TRUE(lookup.idWrites.isEmpty());
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(FileInfoDialogTest, AnIdentifierThatCannotBeWrittenLeavesTheFileAsItWasAndSaysSo) {
+    const QString path = song("song.mp3", id3Block("Old Title", "A", "", "", "", 0));
+    const QByteArray before = readFile(path);
+    lookup.writeOk = false;
+    open();
+    chooseFile("song.mp3");
+    click("cmdLookUpFile");
+    control<QListWidget>("lstTracks")->setCurrentRow(0);
+    click("cmdUpdateFile");
+    EXPECT_EQ(prompter.texts(), QStringList{"Can't write file " + path});
+    EXPECT_EQ(prompter.last().icon, MsgIcon::Warning);
+    EXPECT_EQ(readFile(path), before);
 }
 
 } // namespace

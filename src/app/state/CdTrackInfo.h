@@ -14,11 +14,10 @@ struct CdTrackInfo {
     std::array<QString, kTracks> TrackTitles;  // 30 characters
     std::array<QString, kTracks> TrackArtists; // 30: the track artist, else the disc artist
     std::array<QString, kTracks> TrackYears;   // 4: the track year, else the disc year
+    std::array<QString, kTracks> TrackTagObjects; // the track's disc identifier ("rock 0a0b0c0d 3")
     QString TagArtist;                         // disc artist, 30
     QString TagAlbum;                          // disc title, 30
     QString CddbGenre;                         // genre text of the last looked-up disc
-    QString CddbCategory;                      // the looked-up disc's key: category and id,
-    quint32 CddbDiscId = 0;                    // written into ripped MP3 files as their identifier
     bool CddbTitlesPresent = false;            // the CD track list holds looked-up titles
 };
 

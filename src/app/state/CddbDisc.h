@@ -7,7 +7,8 @@ namespace sonarch {
 
 // A disc as the disc lookup found it: what the tag dialogs and the CD modes take from it.
 struct CddbDisc {
-    QString DiscId;          // the lookup service's identifier of the disc
+    QString Category;        // the lookup service's category, part of the disc's key
+    QString DiscId;          // the lookup service's identifier of the disc (8 hex digits)
     QString Artist;          // disc artist
     QString Title;           // disc title (the album)
     QString Year;            // as the service gives it, not checked

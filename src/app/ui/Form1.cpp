@@ -9,6 +9,7 @@
 #include "app/ui/MainMenus.h"
 #include "app/ui/frmSetup.h"
 #include "cd/ui/CdMenus.h"
+#include "cd/ui/CddbMenus.h"
 #include "database/ui/PanelDatabase.h"
 #include "encoding/ui/PanelCdToMP3.h"
 #include "encoding/ui/WmEncodingUi.h"
@@ -84,6 +85,7 @@ void Form1::buildMenus() {
     connect(menuItem(QStringLiteral("SQuit")), &QAction::triggered, &app_, &Sonarch::endProgram);
     wireSetup();
     CdMenus::wire(*this, app_);
+    CddbMenus::wire(*this, app_);
 }
 
 void Form1::wireSetup() {

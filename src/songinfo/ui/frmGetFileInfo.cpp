@@ -118,7 +118,9 @@ frmGetFileInfo::frmGetFileInfo(ProgramState& state, TagOperations& tags, FileLoo
         auto* box = new QCheckBox(optionCaptions[index], optionFrame);
         box->setObjectName(QStringLiteral("chkUpdateOptions_%1").arg(index));
         box->setChecked(model_.option(static_cast<FileInfoDialogModel::UpdateOption>(index)));
-        place(box, 105 + index * 1470, 360, 1440, 240);
+        // Widths follow the captions, so none is cut.
+        static constexpr int lefts[] = {90, 1800, 3450}, widths[] = {1680, 1620, 960};
+        place(box, lefts[index], 360, widths[index], 240);
         chkUpdateOptions_[index] = box;
         connect(box, &QCheckBox::toggled, this, [this, index](bool ticked) {
             model_.setOption(static_cast<FileInfoDialogModel::UpdateOption>(index), ticked);
@@ -225,9 +227,10 @@ void frmGetFileInfo::showState() {
 }
 
 void frmGetFileInfo::showModal(Sonarch& app, FileLookupHost* lookup, QWidget* parent) {
-    PlayerControl& player = app.player();
-    frmGetFileInfo dialog(
-        app.state(), player.tags(), lookup, [&player] { player.MP3().CloseFile(); }, parent);
+    // On Linux a tag can be rewritten while a player holds the file open (the identifier goes in
+    // through a copy that replaces the file), so the update interrupts no song, not even the one
+    // that plays the file being updated.
+    frmGetFileInfo dialog(app.state(), app.player().tags(), lookup, {}, parent);
     dialog.exec();
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/CDDBControl.h"
+
+#include <optional>
+
+class QWidget;
+
+namespace sonarch {
+
+// The lookup client's own dialogs, all modal over parent.
+class CddbDialogs {
+public:
+    // "CddbMatchChooser": one row per candidate; the chosen one, or none on Cancel.
+    static std::optional<CDDBControl::CddbDisc> chooseMatch(const QVector<CDDBControl::CddbDisc>& matches,
+                                                            QWidget* parent);
+    // "CddbDiscDialog": mode 0 shows the disc, 1 also each track's artist and notes, 2 edits them.
+    // Answers CDDBControl::kDiscEdited when an edit was saved (disc then holds it), else 0.
+    static int showDisc(CDDBControl::CddbDisc& disc, int mode, QWidget* parent);
+    // "CddbOptionsDialog": server, port, protocol, offline mode, timeout and proxy; the cache
+    // folder is shown only.
+    // The password box starts empty; left empty it keeps the password as it was. Cancel leaves
+    // options as they were.
+    static void editOptions(CDDBControl::CddbOptions& options, QWidget* parent);
+    // The about box and the sender's e-mail address, through the prompter.
+    static void about();
+    static void editUserInfo(CDDBControl::UserInfo& info);
+};
+
+} // namespace sonarch

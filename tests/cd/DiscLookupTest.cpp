@@ -1,0 +1,707 @@
+#include "app/Sonarch.h"
+#include "app/ui/Form1.h"
+#include "cd/CdAudio.h"
+#include "cd/ui/frmCDDB.h"
+#include "jukebox/FolderBrowser.h"
+#include "jukebox/Jukebox.h"
+#include "jukebox/PlayerControl.h"
+#include "platform/CDDBControl.h"
+#include "platform/CddbTagger.h"
+#include "platform/MMCDReaderX.h"
+#include "platform/SettingsStore.h"
+#include "songinfo/ui/frmGetFileInfo.h"
+
+#include "support/CdImage.h"
+#include "support/LoopbackCddbServer.h"
+#include "support/ModalScript.h"
+#include "support/Mp3Fixture.h"
+#include "support/QtPrinters.h"
+#include "support/RecordingPrompter.h"
+#include "support/SmallFilesystem.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace sonarch;
+using test::LoopbackCddbServer;
+using test::ModalScript;
+
+namespace {
+
+QString text(QWidget* w, const char* name) {
+    if (auto* label = w->findChild<QLabel*>(QLatin1String(name)))
+        return label->text();
+    if (auto* edit = w->findChild<QPlainTextEdit*>(QLatin1String(name)))
+        return edit->toPlainText();
+    if (auto* line = w->findChild<QLineEdit*>(QLatin1String(name)))
+        return line->text();
+    ADD_FAILURE() << name;
+    return {};
+}
+
+QStringList rows(QWidget* w) {
+    QStringList out;
+    auto* list = w->findChild<QListWidget*>(QStringLiteral("lstTracks"));
+    for (int i = 0; list && i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+bool enabled(QWidget* w, const char* name) {
+    return w->findChild<QWidget*>(QLatin1String(name))->isEnabled();
+}
+
+// The program as main.cpp builds it, with a generated disc image in the drive and the lookup
+// pointed at a loopback server.
+struct CddbWindow : testing::Test {
+    QTemporaryDir disc;
+    QByteArray pcm;
+    test::RecordingPrompter prompter;
+    LoopbackCddbServer server;
+    std::unique_ptr<Sonarch> app;
+    std::unique_ptr<Form1> window;
+    CDDBControl::Toc toc;
+    QByteArray id;
+
+    void SetUp() override {
+        // The lookup client remembers the disc ids it has seen in this process: a disc per test.
+        static int extra = 0;
+        const std::vector<int> sectors{150, 160, 170 + 75 * extra++};
+        qputenv("SONARCH_CD_DEVICE", test::writeCdImage(disc.path(), sectors, pcm).toLocal8Bit());
+        app = std::make_unique<Sonarch>();
+        app->state().ProgramFolder = test::freshProgramFolder();
+        app->hooks().InitOutput = [](int) { return true; };
+        window = std::make_unique<Form1>(*app);
+        app->Load();
+        window->Form1Init();
+        setServer(QString::number(server.port()), "CDDBP");
+        SettingsStore::setValue("CDDB", "Server", "Timeout", "2");
+        SettingsStore::setValue("CDDB", "Server", "SubmitAddress",
+                                QString("http://127.0.0.1:%1/~cddb/submit.cgi").arg(server.port()));
+        app->state().config.CddbOffline = 0;
+        toc = CDDBControl::GetCdToc(cd().reader());
+        id = QByteArray::number(CDDBControl::DiscIdOf(toc), 16).rightJustified(8, '0');
+    }
+    void TearDown() override {
+        window.reset();
+        app.reset();
+        qunsetenv("SONARCH_CD_DEVICE");
+    }
+    static void setServer(const QString& port, const QString& protocol) {
+        SettingsStore::setValue("CDDB", "Server", "Name", "127.0.0.1");
+        SettingsStore::setValue("CDDB", "Server", "Port", port);
+        SettingsStore::setValue("CDDB", "Server", "Protocol", protocol);
+    }
+    CdAudio& cd() { return *app->findChild<CdAudio*>(); }
+    void addDisc(const QString& category, const QByteArray& dtitle, const QList<QByteArray>& titles,
+                 const QByteArray& extd = {}) {
+        server.add({category, id,
+                    LoopbackCddbServer::entryText(id, toc.Offsets, toc.Seconds, dtitle, "1999", "Alt Rock",
+                                                  titles, extd),
+                    dtitle});
+    }
+    // Opens View > "CDDB" and runs step in the window; OK closes it unless step did.
+    void fromMenu(const std::function<void(QWidget*)>& step, ModalScript& script) {
+        script.on("frmCDDB", [step](QWidget* d) {
+            step(d);
+            if (d->isVisible())
+                ModalScript::click(d, "cmdQuit");
+        });
+        window->menuItem("mnuCDDB")->trigger();
+        EXPECT_TRUE(script.finished()) << script.handled.join(",").toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(CddbWindow, OneMatchFromTheViewMenuFillsTheWindowTheTitlesAndTheRipTags) {
+    addDisc("rock", "Test Artist / Test Album",
+            {"Intro", "Guest Singer / Duet", "A title of exactly forty characters long"}, "first\\nsecond");
+    for (const char* protocol : {"CDDBP", "HTTP"}) {
+        SCOPED_TRACE(protocol);
+        setServer(QString::number(server.port()), protocol);
+        app->state().TitleList.clear();
+        ModalScript script;
+        fromMenu(
+            [&](QWidget* d) {
+                EXPECT_TRUE(enabled(d, "GetDataFromFile"));
+                EXPECT_EQ(rows(d),
+                          (QStringList{" Track 01 \r 00:02", " Track 02 \r 00:02", " Track 03 \r 00:02"}));
+                d->grab().save(QDir::tempPath() + "/frmCDDB-before.png");
+                for (const char* name : {"cmdDiscInfo", "cmdAddID", "cmdUpdate"})
+                    EXPECT_FALSE(enabled(d, name)) << name;
+                ModalScript::click(d, "cmdGetData");
+                EXPECT_EQ(text(d, "DiscTitle"), " Test Album");
+                EXPECT_EQ(text(d, "DiscArtist"), " Test Artist");
+                EXPECT_EQ(text(d, "DiscYear"), "1999");
+                EXPECT_EQ(text(d, "DiscGenre"), "Alt Rock");
+                EXPECT_EQ(text(d, "DiscNotes"), "first second");
+                EXPECT_EQ(text(d, "lblTrackCount"), "3 Tracks");
+                EXPECT_EQ(text(d, "lblStatus"), "Read complete - CD info updated");
+                EXPECT_EQ(rows(d), (QStringList{"Intro 01   00:02", "Duet 02   00:02",
+                                                "A title of exactly forty characters long 03   00:02"}));
+                for (const char* name : {"cmdDiscInfo", "cmdAddID", "cmdUpdate"})
+                    EXPECT_TRUE(enabled(d, name)) << name;
+                if (QString(protocol) == "CDDBP")
+                    d->grab().save(QDir::tempPath() + "/frmCDDB.png");
+            },
+            script);
+        EXPECT_TRUE(prompter.boxes.isEmpty()) << prompter.texts().join("|").toStdString();
+        const ProgramState& s = app->state();
+        EXPECT_EQ(s.TitleList, (QStringList{"Intro ", "Duet ", "A title of exactly forty characters long "}));
+        EXPECT_EQ(s.cd.TrackTitles[3], "A title of exactly forty chara");
+        EXPECT_EQ(s.cd.TrackArtists[1], "Test Artist");
+        EXPECT_EQ(s.cd.TrackArtists[2], "Guest Singer");
+        EXPECT_EQ(s.cd.TrackYears[2], "1999");
+        EXPECT_EQ(s.cd.TagArtist, "Test Artist"); // the last track's
+        EXPECT_EQ(s.cd.TagAlbum, "Test Album");
+        EXPECT_EQ(s.cd.CddbGenre, "Alt Rock");
+        EXPECT_EQ(s.cd.TrackTagObjects[2], "rock " + id + " 2");
+        ASSERT_TRUE(s.CurrentCddbDisc);
+        EXPECT_EQ(s.CurrentCddbDisc->Title, "Test Album");
+    }
+}
+
+TEST_F(CddbWindow, SeveralMatchesGoThroughTheChooserChosenOrCancelled) {
+    addDisc("rock", "First / Album", {"a1", "a2", "a3"});
+    addDisc("jazz", "Second / Album", {"b1", "b2", "b3"});
+    for (bool choose : {false, true}) {
+        SCOPED_TRACE(choose ? "chosen" : "cancelled");
+        prompter.boxes.clear();
+        app->state().TitleList.clear();
+        ModalScript script;
+        QStringList shown;
+        QString status;
+        bool update = false;
+        script.on("frmCDDB", [&](QWidget* d) {
+            ModalScript::click(d, "cmdGetData");
+            shown = rows(d);
+            status = text(d, "lblStatus");
+            update = enabled(d, "cmdUpdate");
+            ModalScript::click(d, "cmdQuit");
+        });
+        script.on("CddbMatchChooser", [choose](QWidget* c) {
+            c->findChild<QListWidget*>("lstMatches")->setCurrentRow(1);
+            c->grab().save(QDir::tempPath() + "/CddbMatchChooser.png");
+            ModalScript::click(c, choose ? "cmdOK" : "cmdCancel");
+        });
+        window->menuItem("mnuCDDB")->trigger();
+        EXPECT_TRUE(script.finished());
+        if (choose) {
+            EXPECT_EQ(app->state().TitleList, (QStringList{"b1 ", "b2 ", "b3 "}));
+            EXPECT_EQ(status, "Read complete - CD info updated");
+            EXPECT_TRUE(prompter.boxes.isEmpty());
+        } else {
+            EXPECT_TRUE(app->state().TitleList.isEmpty());
+            ASSERT_EQ(prompter.texts(), QStringList{"There are no matches for this disk"});
+            EXPECT_EQ(prompter.last().title, "Sonarch");
+            EXPECT_EQ(status, "There are no matches for this disk");
+            EXPECT_TRUE(update);
+            EXPECT_EQ(shown.value(0), " Track 01 \r 00:02");
+        }
+    }
+}
+
+TEST_F(CddbWindow, NoMatchOnlineAndOfflineAndOfflineAnswersFromTheCache) {
+    ModalScript none;
+    fromMenu([](QWidget* d) { ModalScript::click(d, "cmdGetData"); }, none);
+    EXPECT_EQ(prompter.texts(), QStringList{"There are no matches for this disk"});
+
+    // Found online once, then offline with the server gone: from the cache.
+    addDisc("rock", "Cached / Disc", {"c1", "c2", "c3"});
+    prompter.boxes.clear();
+    ModalScript online;
+    fromMenu([](QWidget* d) { ModalScript::click(d, "cmdGetData"); }, online);
+    EXPECT_TRUE(prompter.boxes.isEmpty());
+    server.stop();
+    app->state().TitleList.clear();
+    bool update = true;
+    ModalScript offline;
+    fromMenu(
+        [&](QWidget* d) {
+            QTest::mouseClick(d->findChild<QCheckBox*>("chkOffline"), Qt::LeftButton, {}, QPoint(5, 5));
+            ModalScript::click(d, "cmdGetData");
+            update = enabled(d, "cmdUpdate");
+        },
+        offline);
+    EXPECT_EQ(app->state().config.CddbOffline, 1);
+    // The window loaded online with the server gone: only the proxy question (answered No).
+    EXPECT_EQ(prompter.texts(), QStringList{"Are you connecting to the internet through a proxy?"});
+    EXPECT_EQ(app->state().TitleList.value(2), "c3 ");
+    EXPECT_FALSE(update) << "a disc found offline cannot be updated";
+
+    // Flush Cache: Cancel keeps the cache, OK empties it; then offline finds nothing.
+    const QString cache = app->state().ProgramFolder + "/CDDBCache";
+    ASSERT_FALSE(QDir(cache).isEmpty());
+    prompter.boxes.clear();
+    prompter.answers = {MsgAnswer::Cancel, MsgAnswer::Ok};
+    ModalScript flush;
+    fromMenu(
+        [&](QWidget* d) {
+            ModalScript::click(d, "cmdFlush");
+            EXPECT_FALSE(QDir(cache).isEmpty());
+            ModalScript::click(d, "cmdFlush");
+            EXPECT_TRUE(QDir(cache).isEmpty());
+            ModalScript::click(d, "cmdGetData");
+        },
+        flush);
+    EXPECT_EQ(prompter.boxes[0].text, "Empty files in CDDB cache?");
+    EXPECT_EQ(prompter.boxes[0].title, "CDDB");
+    EXPECT_EQ(prompter.boxes[0].buttons, MsgButtons::OkCancel);
+    EXPECT_EQ(prompter.last().text, "There are no matches for this disk in offline mode");
+}
+
+TEST_F(CddbWindow, UnreachableServerAsksForAProxyAndNumberedErrorsShowTheirBox) {
+    server.stop();
+    SettingsStore::setValue("CDDB", "Proxy", "Host", "proxy.example");
+    SettingsStore::setValue("CDDB", "Proxy", "Port", "3128");
+    prompter.answers = {MsgAnswer::Yes};
+    ModalScript script;
+    QString shownHost, shownPort, shownPassword;
+    script.on("ProxyInfo", [&](QWidget* p) {
+        shownHost = text(p, "host");
+        shownPort = text(p, "port");
+        shownPassword = text(p, "password");
+        p->grab().save(QDir::tempPath() + "/ProxyInfo.png");
+        p->findChild<QLineEdit*>("username")->setText("me");
+        p->findChild<QLineEdit*>("password")->setText("s3cret");
+        ModalScript::click(p, "Command1");
+    });
+    // The proxy question comes while the window loads, before it shows.
+    script.on("frmCDDB", [](QWidget* d) { ModalScript::click(d, "cmdQuit"); });
+    window->menuItem("mnuCDDB")->trigger();
+    EXPECT_TRUE(script.finished()) << script.handled.join(",").toStdString();
+    ASSERT_FALSE(prompter.boxes.isEmpty());
+    EXPECT_EQ(prompter.boxes[0].text, "Are you connecting to the internet through a proxy?");
+    EXPECT_EQ(prompter.boxes[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(shownHost, "proxy.example");
+    EXPECT_EQ(shownPort, "3128");
+    EXPECT_TRUE(shownPassword.isEmpty());
+    const CDDBControl::CddbOptions o = cd().cddb().GetOptions();
+    EXPECT_EQ(o.ProxyUserName, "me");
+    EXPECT_EQ(o.ProxyPassword, "s3cret");
+    // The password never reaches the settings or any other file of the user's.
+    for (const QByteArray& home :
+         {qgetenv("XDG_CONFIG_HOME"), qgetenv("XDG_DATA_HOME"), qgetenv("SONARCH_HOME")}) {
+        QDirIterator files(QString::fromLocal8Bit(home), QDir::Files | QDir::Hidden,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.size() < 10 * 1024 * 1024 && file.open(QIODevice::ReadOnly))
+                EXPECT_FALSE(file.readAll().contains("s3cret")) << file.fileName().toStdString();
+        }
+    }
+
+    // A server that fails the query: its numbered error, then the no-match box.
+    SettingsStore::setValue("CDDB", "Proxy", "Host", "");
+    LoopbackCddbServer failing;
+    failing.behaviour = LoopbackCddbServer::Behaviour::ServerError;
+    setServer(QString::number(failing.port()), "CDDBP");
+    prompter.boxes.clear();
+    ModalScript error;
+    fromMenu([](QWidget* d) { ModalScript::click(d, "cmdGetData"); }, error);
+    ASSERT_EQ(prompter.boxes.size(), 2) << prompter.texts().join("|").toStdString();
+    EXPECT_EQ(prompter.boxes[0].title, "CDDB Error");
+    EXPECT_EQ(prompter.boxes[0].icon, MsgIcon::Warning);
+    EXPECT_TRUE(prompter.boxes[0].text.contains("server")) << prompter.boxes[0].text.toStdString();
+    EXPECT_EQ(prompter.boxes[1].text, "There are no matches for this disk");
+}
+
+TEST_F(CddbWindow, CdModeStartLooksTheDiscUpAndTheTitleBoxesShowTheFoundTitles) {
+    addDisc("rock", "Mode Artist / Mode Album", {"First", "Second", "Third"});
+    app->state().config.UseCddbWhenRipping = 1;
+    app->state().config.AutoCreateFolders = 1;
+    ModalScript script;
+    bool fileInfo = true;
+    script.on("frmCDDB", [&](QWidget* d) {
+        fileInfo = enabled(d, "GetDataFromFile");
+        ModalScript::click(d, "cmdGetData");
+        ModalScript::click(d, "cmdQuit");
+    });
+    window->menuItem("mnuCdToWav")->trigger();
+    EXPECT_TRUE(script.finished());
+    ASSERT_TRUE(app->state().modes.CdToWavChecked);
+    EXPECT_FALSE(fileInfo);
+    const QStringList boxes = app->jukebox().browser().titleBoxes();
+    EXPECT_TRUE(boxes[0].startsWith("First")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[2].startsWith("Third")) << boxes[2].toStdString();
+    EXPECT_EQ(app->state().cd.TagAlbum, "Mode Album");
+    EXPECT_FALSE(window->findChild<QLineEdit*>("txtTrackTitle")->isEnabled()) << "the disc names the tracks";
+    window->menuItem("mnuCdToWav")->trigger(); // leave
+
+    // "Use CDDB when ripping a CD" unchecked before OK: the plain rows.
+    ModalScript unchecked;
+    unchecked.on("frmCDDB", [&](QWidget* d) {
+        ModalScript::click(d, "cmdGetData");
+        QTest::mouseClick(d->findChild<QCheckBox*>("chkCDDB"), Qt::LeftButton, {}, QPoint(5, 5));
+        ModalScript::click(d, "cmdQuit");
+    });
+    window->menuItem("mnuCdToWav")->trigger();
+    EXPECT_TRUE(unchecked.finished());
+    EXPECT_EQ(app->state().config.UseCddbWhenRipping, 0);
+    EXPECT_FALSE(window->findChild<QLineEdit*>("txtTrackTitle")->isEnabled()) << "the lookup found the disc";
+    EXPECT_TRUE(app->jukebox().browser().titleBoxes()[0].startsWith(" Track 01"))
+        << app->jukebox().browser().titleBoxes()[0].toStdString();
+}
+
+TEST_F(CddbWindow, EditAfterNoMatchSubmitsOnSaveAndNothingOnCancel) {
+    SettingsStore::setValue("CDDB", "User", "Email", "ripper@example.org");
+    for (bool save : {false, true}) {
+        SCOPED_TRACE(save ? "saved" : "cancelled");
+        ModalScript script;
+        script.on("frmCDDB", [](QWidget* d) {
+            ModalScript::click(d, "cmdGetData");
+            ModalScript::click(d, "cmdUpdate");
+            ModalScript::click(d, "cmdQuit");
+        });
+        script.on("CddbDiscDialog", [save](QWidget* e) {
+            e->findChild<QLineEdit*>("txtArtist")->setText("My Band");
+            e->findChild<QLineEdit*>("txtTitle")->setText("My Record");
+            auto* table = e->findChild<QTableWidget*>("tblTracks");
+            for (int r = 0; r < table->rowCount(); ++r)
+                table->item(r, 0)->setText(QString("Song %1").arg(r + 1));
+            ModalScript::click(e, save ? "cmdSave" : "cmdCancel");
+        });
+        window->menuItem("mnuCDDB")->trigger();
+        EXPECT_TRUE(script.finished()) << script.handled.join(",").toStdString();
+    }
+    ASSERT_EQ(server.submissions.size(), 1);
+    const QByteArray body = server.submissions[0].body;
+    EXPECT_TRUE(body.contains("DISCID=" + id)) << body.toStdString();
+    EXPECT_TRUE(body.contains("DTITLE=My Band / My Record"));
+    EXPECT_TRUE(body.contains("TTITLE2=Song 3"));
+    EXPECT_EQ(server.submissions[0].headers.value("user-email"), "ripper@example.org");
+}
+
+TEST_F(CddbWindow, AddIdWritesTheTrackIdentifierAndSaysWhenItCannot) {
+    addDisc("rock", "Id Artist / Id Album", {"One", "Two", "Three"});
+    QTemporaryDir files;
+    const QString mp3 = files.filePath("two.mp3");
+    QString locked = files.filePath("locked.mp3");
+    for (const QString& path : {mp3, locked}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(test::shortMp3Bytes() + test::id3Block("Two", "Id Artist", "Id Album", "1999", "", 17));
+    }
+    // A file that cannot take the frame: on a full disk (or, without root, a read-only file).
+    test::SmallFilesystem full(64);
+    if (full.mounted()) {
+        ASSERT_TRUE(QFile::copy(locked, full.path() + "/locked.mp3"));
+        locked = full.path() + "/locked.mp3";
+        full.fill();
+    } else {
+        QFile(locked).setPermissions(QFileDevice::ReadOwner);
+    }
+    const QByteArray lockedBefore = [&] {
+        QFile f(locked);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    prompter.fileNames = {"", mp3, locked};
+    ModalScript script;
+    fromMenu(
+        [&](QWidget* d) {
+            ModalScript::click(d, "cmdGetData");
+            ModalScript::click(d, "cmdAddID"); // no row
+            d->findChild<QListWidget*>("lstTracks")->setCurrentRow(1);
+            ModalScript::click(d, "cmdAddID"); // cancelled file dialog
+            ModalScript::click(d, "cmdAddID");
+            ModalScript::click(d, "cmdAddID"); // read-only file
+        },
+        script);
+    ASSERT_EQ(prompter.boxes.size(), 3) << prompter.texts().join("|").toStdString();
+    EXPECT_EQ(prompter.boxes[0].text, "Select a track from the list");
+    EXPECT_EQ(prompter.boxes[0].title, "CDDB");
+    EXPECT_EQ(prompter.dialogs.size(), 3);
+    EXPECT_EQ(prompter.boxes[1].text, "Song ID added to " + mp3);
+    EXPECT_EQ(prompter.boxes[2].text, "Can't write file " + locked);
+    EXPECT_EQ(prompter.boxes[2].icon, MsgIcon::Warning);
+    const std::optional<CddbFileId> written = CddbTagger::ReadFromFile(mp3);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->toText(), "rock " + id + " 2");
+    QFile f(locked);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), lockedBefore);
+}
+
+TEST_F(CddbWindow, Mp3FileInfoFindsTheDiscOfAFileFromTheCacheAndAppliesIt) {
+    addDisc("rock", "File Artist / File Album", {"One", "Two", "Three"});
+    QTemporaryDir files;
+    const QString mp3 = files.filePath("song.mp3");
+    {
+        QFile f(mp3);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(test::shortMp3Bytes() + test::id3Block("Two", "File Artist", "File Album", "1999", "", 17));
+    }
+    // A first lookup fills the cache; the identifier goes into the file; then the server goes.
+    ModalScript first;
+    fromMenu([](QWidget* d) { ModalScript::click(d, "cmdGetData"); }, first);
+    CDDBControl::CddbDisc known;
+    ASSERT_TRUE(CddbTagger::WriteTagToFile({"rock", CDDBControl::DiscIdOf(toc), 2}, mp3));
+    server.stop();
+    app->state().config.CddbOffline = 1;
+    app->state().TitleList.clear();
+
+    ModalScript script;
+    QStringList found;
+    QString status;
+    script.on("frmCDDB", [&](QWidget* d) {
+        ModalScript::click(d, "GetDataFromFile");
+        status = text(d, "lblStatus");
+        found = rows(d);
+        ModalScript::click(d, "cmdQuit");
+    });
+    script.on("frmGetFileInfo", [&](QWidget* w) {
+        auto* dialog = static_cast<frmGetFileInfo*>(w);
+        dialog->model().changeFolder(files.path());
+        dialog->model().chooseFile("song.mp3");
+        EXPECT_TRUE(dialog->model().idPresent());
+        ModalScript::click(w, "cmdLookUpFile");
+        EXPECT_EQ(dialog->model().matchedAlbum, "File Album");
+        EXPECT_EQ(dialog->model().trackIndex(), 1);
+        w->grab().save(QDir::tempPath() + "/frmGetFileInfo.png");
+        ModalScript::click(w, "cmdQuit");
+    });
+    window->menuItem("mnuCDDB")->trigger();
+    EXPECT_TRUE(script.finished()) << script.handled.join(",").toStdString();
+    EXPECT_TRUE(prompter.boxes.isEmpty()) << prompter.texts().join("|").toStdString();
+    EXPECT_EQ(status, "Read complete - CD info updated");
+    EXPECT_EQ(found.value(1), "Two 02   00:02");
+    EXPECT_EQ(app->state().TitleList, (QStringList{"One ", "Two ", "Three "}));
+    EXPECT_EQ(app->state().cd.TrackTagObjects[3], "rock " + id + " 3");
+}
+
+TEST_F(CddbWindow, DiscDataCommandsOpenTheClientsDialogsAndTheMusicBrowser) {
+    addDisc("rock", "Browse Artist / Browse Album", {"One", "Two", "Three"});
+    const QString folder = test::freshFolder("browser");
+    {
+        QFile browser(folder + "/browser");
+        ASSERT_TRUE(browser.open(QIODevice::WriteOnly));
+        browser.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > \"%1/opened\"\n").arg(folder).toUtf8());
+        browser.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("BROWSER", (folder + "/browser").toUtf8());
+    SettingsStore::setValue("CDDB", "Server", "BrowserPage", "http://music.example/{genre}/{id}?q={artist}");
+    prompter.inputs = {QString("me@example.org")};
+    QString viewedTitle;
+    bool viewReadOnly = false;
+    ModalScript script;
+    script.on("frmCDDB", [](QWidget* d) {
+        ModalScript::click(d, "cmdGetData");
+        ModalScript::click(d, "cmdDiscInfo");
+        ModalScript::click(d, "cmdAbout");
+        ModalScript::click(d, "cmdRegister");
+        ModalScript::click(d, "cmdOptions");
+        ModalScript::click(d, "cmdBrowser");
+        ModalScript::click(d, "cmdQuit");
+    });
+    script.on("CddbDiscDialog", [&](QWidget* v) {
+        viewedTitle = text(v, "txtTitle");
+        viewReadOnly = v->findChild<QLineEdit*>("txtTitle")->isReadOnly();
+        v->grab().save(QDir::tempPath() + "/CddbDiscDialog.png");
+        ModalScript::click(v, "cmdClose");
+    });
+    script.on("CddbOptionsDialog", [](QWidget* o) {
+        o->grab().save(QDir::tempPath() + "/CddbOptionsDialog.png");
+        o->findChild<QLineEdit*>("txtTimeout")->setText("5");
+        ModalScript::click(o, "cmdOK");
+    });
+    window->menuItem("mnuCDDB")->trigger();
+    EXPECT_TRUE(script.finished()) << script.handled.join(",").toStdString();
+    EXPECT_EQ(viewedTitle, "Browse Album");
+    EXPECT_TRUE(viewReadOnly);
+    ASSERT_FALSE(prompter.boxes.isEmpty());
+    EXPECT_EQ(prompter.boxes[0].title, "About CDDB");
+    EXPECT_EQ(SettingsStore::value("CDDB", "User", "Email"), "me@example.org");
+    EXPECT_EQ(SettingsStore::value("CDDB", "Server", "Timeout"), "5");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(folder + "/opened").size() > 0; }, 5000));
+    QFile opened(folder + "/opened");
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    EXPECT_EQ(opened.readAll(), "http://music.example/rock/" + id + "?q=Browse%20Artist");
+    qunsetenv("BROWSER");
+}
+
+TEST_F(CddbWindow, AFileWithoutIdentifierOffersInexactMatchesChosenOrCancelled) {
+    addDisc("rock", "Lost Artist / Lost Album", {"One", "Two", "Three"});
+    QTemporaryDir files;
+    {
+        QFile f(files.filePath("noid.mp3"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(test::shortMp3Bytes() + test::id3Block("Two", "Someone", "", "", "", 0));
+    }
+    ModalScript first;
+    fromMenu([](QWidget* d) { ModalScript::click(d, "cmdGetData"); }, first); // fills the cache
+    app->state().TitleList.clear();
+
+    QString cancelledAlbum = "unset", chosenAlbum;
+    ModalScript script;
+    script.on("frmCDDB", [](QWidget* d) {
+        ModalScript::click(d, "GetDataFromFile");
+        ModalScript::click(d, "cmdQuit");
+    });
+    script.on("frmGetFileInfo", [&](QWidget* w) {
+        auto* dialog = static_cast<frmGetFileInfo*>(w);
+        dialog->model().changeFolder(files.path());
+        dialog->model().chooseFile("noid.mp3");
+        EXPECT_FALSE(dialog->model().idPresent());
+        ModalScript::click(w, "cmdLookUpFile"); // cancelled in the chooser
+        cancelledAlbum = dialog->model().matchedAlbum;
+        ModalScript::click(w, "cmdLookUpFile"); // chosen
+        chosenAlbum = dialog->model().matchedAlbum;
+        ModalScript::click(w, "cmdQuit");
+    });
+    script.on("CddbMatchChooser", [](QWidget* c) { ModalScript::click(c, "cmdCancel"); });
+    script.on("CddbMatchChooser", [](QWidget* c) { ModalScript::click(c, "cmdOK"); });
+    window->menuItem("mnuCDDB")->trigger();
+    EXPECT_TRUE(script.finished()) << script.handled.join(",").toStdString();
+    EXPECT_EQ(prompter.texts(), QStringList{"Procedure terminated."});
+    EXPECT_EQ(prompter.last().title, "Sonarch");
+    EXPECT_TRUE(cancelledAlbum.isEmpty());
+    EXPECT_EQ(chosenAlbum, "Lost Album");
+    EXPECT_EQ(app->state().TitleList, (QStringList{"One ", "Two ", "Three "}));
+}
+
+TEST_F(CddbWindow, ADiscOfNinetyFiveTracksIsListedWholeButTaggedOnlyToTrackNinety) {
+    // More tracks than the CD in the drive: the rows past its third end after the number.
+    QList<QByteArray> titles;
+    QVector<int> offsets;
+    for (int i = 0; i < 95; ++i) {
+        titles << "Song " + QByteArray::number(i + 1);
+        offsets << 150 + i * 150;
+    }
+    server.add({"misc", id,
+                LoopbackCddbServer::entryText(id, offsets, 200, "Many / Tracks", "2002", "", titles),
+                "Many / Tracks"});
+    QStringList shown;
+    ModalScript script;
+    fromMenu(
+        [&](QWidget* d) {
+            ModalScript::click(d, "cmdGetData");
+            shown = rows(d);
+            EXPECT_EQ(text(d, "lblTrackCount"), "95 Tracks");
+        },
+        script);
+    ASSERT_EQ(shown.size(), 95);
+    EXPECT_EQ(shown[2], "Song 3 03   00:02");
+    EXPECT_EQ(shown[3], "Song 4 04 ");
+    EXPECT_EQ(shown[94], "Song 95 95 ");
+    const ProgramState& s = app->state();
+    ASSERT_EQ(s.TitleList.size(), 95);
+    EXPECT_EQ(s.TitleList[94], "Song 95 ");
+    EXPECT_EQ(s.cd.TrackTitles[90], "Song 90");
+    EXPECT_EQ(s.cd.TrackTagObjects[90], "misc " + id + " 90");
+    EXPECT_EQ(s.cd.TagArtist, "Many"); // track 90's, the last one with per-track data
+}
+
+TEST_F(CddbWindow, ALookupAtTheCdModesStartNamesTheRippedFiles) {
+    addDisc("rock", "Rip Artist / Rip Album", {"Opening", "Middle", "Closing"});
+    ProgramState& s = app->state();
+    s.config.UseCddbWhenRipping = 1;
+    s.config.AutoCreateFolders = 1;
+    s.config.NormalizeAfterRip = 0;
+    s.start.MainWindowActivated = true;
+    const QString out = s.ProgramFolder + "/rips/";
+    QDir().mkpath(out);
+    ModalScript script;
+    script.on("frmCDDB", [](QWidget* d) {
+        ModalScript::click(d, "cmdGetData");
+        ModalScript::click(d, "cmdQuit");
+    });
+    window->menuItem("mnuCdToWav")->trigger();
+    ASSERT_TRUE(script.finished());
+    s.CurrentFolder = out; // the folder the user browses to in the mode
+    app->jukebox().browser().TitlePress(1);
+    app->player().PlayPressed();
+    app->player().StartQueueItem();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.boxes.isEmpty(); }, 20000));
+    EXPECT_EQ(prompter.last().text, "Ripping complete.....Files saved in " + out)
+        << prompter.texts().join("|").toStdString();
+    EXPECT_TRUE(QFile::exists(out + "Middle.WAV")) << QDir(out).entryList().join(",").toStdString();
+}
+
+TEST_F(CddbWindow, MusicBrowserLooksUpAnotherDiscInTheDriveFirst) {
+    addDisc("rock", "First / Disc", {"a", "b", "c"});
+    const QString folder = test::freshFolder("browser");
+    {
+        QFile browser(folder + "/browser");
+        ASSERT_TRUE(browser.open(QIODevice::WriteOnly));
+        browser.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > \"%1/opened\"\n").arg(folder).toUtf8());
+        browser.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("BROWSER", (folder + "/browser").toUtf8());
+    SettingsStore::setValue("CDDB", "Server", "BrowserPage", "http://music.example/{title}");
+    QStringList afterBrowser;
+    ModalScript script;
+    script.on("frmCDDB", [&](QWidget* d) {
+        ModalScript::click(d, "cmdGetData");
+        // Another disc goes into the drive; the server knows it too.
+        QByteArray other;
+        test::writeCdImage(disc.path(), {150, 150, 150, 150}, other);
+        const CDDBControl::Toc toc2 = CDDBControl::GetCdToc(cd().reader());
+        const QByteArray id2 = QByteArray::number(CDDBControl::DiscIdOf(toc2), 16).rightJustified(8, '0');
+        server.add({"jazz", id2,
+                    LoopbackCddbServer::entryText(id2, toc2.Offsets, toc2.Seconds, "Second / Disc", "2003",
+                                                  "", {"w", "x", "y", "z"}),
+                    "Second / Disc"});
+        ModalScript::click(d, "cmdBrowser");
+        afterBrowser = rows(d);
+        ModalScript::click(d, "cmdQuit");
+    });
+    window->menuItem("mnuCDDB")->trigger();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(afterBrowser.size(), 4);
+    EXPECT_EQ(app->state().TitleList, (QStringList{"w ", "x ", "y ", "z "}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(folder + "/opened").size() > 0; }, 5000));
+    QFile opened(folder + "/opened");
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    EXPECT_EQ(opened.readAll(), "http://music.example/Disc");
+    qunsetenv("BROWSER");
+}
+
+TEST_F(CddbWindow, GetFileInfoShowsTheDiscOfAFileOrSaysItHasNoId) {
+    addDisc("rock", "Info Artist / Info Album", {"One", "Two", "Three"});
+    QTemporaryDir files;
+    const QString withId = files.filePath("with.mp3"), without = files.filePath("without.mp3");
+    for (const QString& path : {withId, without}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(test::shortMp3Bytes());
+    }
+    ASSERT_TRUE(CddbTagger::WriteTagToFile({"rock", CDDBControl::DiscIdOf(toc), 1}, withId));
+    QString shownTitle, status;
+    ModalScript script;
+    script.on("frmCDDB", [&](QWidget* d) {
+        DiscLookup& lookup = static_cast<frmCDDB*>(d)->model();
+        QString name = withId;
+        lookup.GetFileInfo(name);
+        name = without;
+        lookup.GetFileInfo(name);
+        status = text(d, "lblStatus");
+        ModalScript::click(d, "cmdQuit");
+    });
+    script.on("CddbDiscDialog", [&](QWidget* v) {
+        shownTitle = text(v, "txtTitle");
+        ModalScript::click(v, "cmdClose");
+    });
+    window->menuItem("mnuCDDB")->trigger();
+    EXPECT_TRUE(script.finished()) << script.handled.join(",").toStdString();
+    EXPECT_EQ(shownTitle, "Info Album");
+    EXPECT_EQ(prompter.texts(), QStringList{"File has no ID"});
+    EXPECT_EQ(prompter.last().title, "CDDB");
+    EXPECT_EQ(prompter.last().icon, MsgIcon::Warning);
+    EXPECT_EQ(status, "Waiting for user selection");
+}
