@@ -37,20 +37,7 @@ QString text(std::string_view view) {
 
 const std::vector<DeliberatelyEmptyHook>& HookWiring::deliberatelyEmpty() {
     // Steps of work still open elsewhere, named by the work that fills them.
-    static constexpr std::string_view kRipping =
-        "CD ripping end to end: CD to MP3 and CD to WMA, the encoder look in the CD modes, errors, stop and "
-        "the end of a batch";
-    static const std::vector<DeliberatelyEmptyHook> list = {
-        {"CdModeHooks", "CreateDirectory", kRipping},
-        {"CdModeHooks", "SetLook", kRipping},
-        {"CdModeHooks", "SetTrackProgress", kRipping},
-        {"CdModeHooks", "QuitEncoderMode", kRipping},
-        {"CdEncodeHooks", "EncodeMp3", kRipping},
-        {"CdEncodeHooks", "EncodeWma", kRipping},
-        {"WmEncodingJobs::Hooks", "FinishedCdTrackFile", kRipping},
-        {"WmEncodingJobs::Hooks", "WMEncComplete", kRipping},
-        {"WmEncodingJobs::Hooks", "PointPlayerAt", kRipping},
-    };
+    static const std::vector<DeliberatelyEmptyHook> list = {};
     return list;
 }
 
@@ -78,7 +65,6 @@ std::vector<HookTableState> HookWiring::tables(Sonarch& app) {
     };
     if (auto* cd = app.findChild<CdAudio*>()) {
         out.push_back({"CdModeHooks", cd->modes().hooks().hookStates()});
-        out.push_back({"CdEncodeHooks", cd->ripper().hooks().hookStates()});
     } else {
         out.push_back({"CdAudio", {{"install", false}}});
     }

@@ -5,8 +5,15 @@
 #include "cd/CdModes.h"
 #include "cd/CdRipPipeline.h"
 #include "cd/CddbSettings.h"
+#include "encoding/ConvertFromFile.h"
+#include "encoding/EncoderModes.h"
+#include "encoding/WmEncoding.h"
 #include "jukebox/PlayerControl.h"
+#include "platform/CddbTagger.h"
 #include "platform/MMCDReaderX.h"
+#include "platform/MediaPlayer.h"
+#include "platform/Prompter.h"
+#include "platform/SettingsStore.h"
 
 namespace sonarch {
 
@@ -20,6 +27,7 @@ CdAudio::CdAudio(Sonarch& app)
     app_.player().hooks().StartCdExtraction = [this] { ripper_->StartExtraction(); };
     app_.player().hooks().AbortExtract = [this] { ripper_->AbortExtract(); };
     wireSetup();
+    wireEncoders();
     app_.hooks().InitCdReader = [this] { InitReader(); };
     app_.hooks().CloseCdReader = [this] {
         reader_->AbortExtract();
@@ -61,11 +69,36 @@ void CdAudio::ApplyDisc(const CDDBControl::CddbDisc& disc) {
         cd.TrackTitles[i + 1] = t.Title.left(30);
         cd.TrackArtists[i + 1] = (t.Artist.isEmpty() ? disc.Artist : t.Artist).left(30);
         cd.TrackYears[i + 1] = (t.Year.isEmpty() ? disc.Year : t.Year).left(4);
+        cd.TrackTagObjects[i + 1] = CddbFileId{disc.Category, disc.DiscId, i + 1}.toText();
         // Line breaks from the server would split the queue's one-line entries.
         QString title = t.Title;
         title.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
         s.TitleList.append(title + QLatin1Char(' '));
     }
+}
+
+void CdAudio::wireEncoders() {
+    CdModeHooks& h = modes_->hooks();
+    h.QuitEncoderMode = [this] { app_.encoderModes().QuitEncoderMode(); };
+    h.ConfirmAbortDeviceEncoding = [this] {
+        WmEncoding& wm = app_.wmEncoding();
+        const ConvertFromFile::Hooks& c = wm.convert().hooks();
+        if (!c.DeviceSessionActive || !c.DeviceSessionActive())
+            return true;
+        if (Prompter::current().message(
+                QStringLiteral("You have a device encoding session in progress. Abort this session?"),
+                QStringLiteral("Line-In"), MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
+            return false;
+        wm.encoder().StopEncoding();
+        callHook(c.AbortDeviceSession);
+        return true;
+    };
+    WmEncodingJobs::Hooks& jobs = app_.wmEncoding().jobs().hooks();
+    // The finished track is opened in the media player as the encoder's end does; the player
+    // starts nothing on it in CD to WMA.
+    jobs.PointPlayerAt = [this](const QString& path) { app_.player().MP().setFileName(path); };
+    jobs.WMEncComplete = [this] { ripper_->WMEncComplete(); };
+    jobs.FinishedCdTrackFile = [this] { return ripper_->FinishedCdTrackFile(); };
 }
 
 void CdAudio::wireSetup() {

@@ -42,6 +42,7 @@ public:
 private:
     explicit CdAudio(Sonarch& app);
     void wireSetup();
+    void wireEncoders(); // the encoders' ends of CD to MP3 and CD to WMA
 
     Sonarch& app_;
     MMCDReaderX* reader_; // owned as a child

@@ -4,12 +4,18 @@
 #include "app/SetupDialogModel.h"
 #include "app/Sonarch.h"
 #include "app/SubsystemHooks.h"
+#include "encoding/EncoderModes.h"
+#include "encoding/FilingSystem.h"
 #include "jukebox/FolderBrowser.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
 #include "jukebox/SongQueue.h"
 #include "platform/MMCDReaderX.h"
 #include "platform/Prompter.h"
+#include "songinfo/FileDetails.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace sonarch {
 
@@ -48,34 +54,47 @@ bool CdModes::cdModeOn() const {
 }
 
 void CdModes::mnuCdToWav() {
-    EncodeModeFlags& m = app_.state().modes;
-    callHook(app_.hooks().SaveSongQueue);
-    app_.player().StopAll();
-    m.WavToMp3Mode = m.Mp3ToWavMode = m.CdToMp3Mode = false;
-    callHook(hooks_.SetTrackProgress, QStringLiteral("Convert CD to WAV"));
-    GetAudioTracks(0);
+    menuCommand(0, QStringLiteral("Convert CD to WAV"));
 }
 
 void CdModes::mnuCDtoMP3() {
-    EncodeModeFlags& m = app_.state().modes;
-    callHook(app_.hooks().SaveSongQueue);
-    app_.player().StopAll();
-    callHook(hooks_.SetTrackProgress, QStringLiteral("Convert CD to MP3"));
-    m.CdToWavChecked = false;
-    m.Mp3ToWavMode = m.WavToMp3Mode = false;
-    GetAudioTracks(1);
+    menuCommand(1, QStringLiteral("Convert CD to MP3"));
 }
 
 void CdModes::mnuCDtoWMA() {
+    menuCommand(2, QStringLiteral("Convert CD to WMA"));
+}
+
+void CdModes::menuCommand(int type, const QString& label) {
     EncodeModeFlags& m = app_.state().modes;
-    callHook(app_.hooks().SaveSongQueue);
+    const bool thisModeOn = type == 0 ? m.CdToWavChecked : type == 1 ? m.CdToMp3Mode : m.CdToWmaChecked;
+    // Another mode is left (its queue and levels back) before this one parks them, so
+    // Mixer.dat never takes a batch queue in place of the user's.
+    if (!thisModeOn)
+        app_.encoderModes().SwitchMenu();
+    // Inside a CD mode the queue holds the batch's track rows: they are never saved as the
+    // play type's queue.
+    if (!cdModeOn())
+        callHook(app_.hooks().SaveSongQueue);
     app_.player().StopAll();
-    m.CdToWavChecked = false;
-    m.Mp3ToWavMode = m.WavToMp3Mode = false;
-    m.WmOutputKind = QStringLiteral("WMA");
-    m.EncodeJobActive = true;
-    callHook(hooks_.SetTrackProgress, QStringLiteral("Convert CD to WMA"));
-    GetAudioTracks(2);
+    m.WavToMp3Mode = m.Mp3ToWavMode = false;
+    if (!thisModeOn) {
+        if (type == 0) {
+            m.CdToMp3Mode = false;
+        } else if (type == 2) {
+            m.WmOutputKind = QStringLiteral("WMA");
+            m.EncodeJobActive = true;
+        }
+    }
+    Q_EMIT trackProgressText(label);
+    GetAudioTracks(type);
+}
+
+void CdModes::quitEncoderMode() {
+    if (hooks_.QuitEncoderMode)
+        hooks_.QuitEncoderMode();
+    if (cdModeOn()) // the encoder modes could not leave it
+        leave();
 }
 
 void CdModes::GetAudioTracks(int type) {
@@ -93,10 +112,11 @@ void CdModes::GetAudioTracks(int type) {
 
 void CdModes::leave() {
     EncodeModeFlags& m = app_.state().modes;
-    callHook(hooks_.SetLook, false);
+    app_.encoderModes().EncoderLook(EncoderModes::Look::Player);
     m.CdToMp3Mode = m.CdToWavChecked = m.CdToWmaChecked = false;
     app_.state().CddbTitlesPresent = false;
     app_.state().cd.CddbTitlesPresent = false;
+    app_.player().setFoldersEnabled(true);
     app_.jukebox().browser().LoadFolder();
     app_.LoadMixer();
     m.EncodeJobActive = false;
@@ -113,16 +133,43 @@ void CdModes::enter(int type) {
         s.modes.CdToMp3Mode = true;
     else
         s.modes.CdToWmaChecked = true;
+    callHook(app_.hooks().StopMp3Player);
+    callHook(app_.hooks().CloseMp3Player);
     if (!readTracks())
         return;
     Q_EMIT modeChanged();
     app_.jukebox().browser().setTitlePageStart(0);
     app_.jukebox().browser().FillTitles();
-    callHook(hooks_.SetLook, true);
+    // The encoder panel with the mode's bit rates (MP3) or profiles (WMA), none for WAV.
+    app_.encoderModes().EncoderLook(type == 0   ? EncoderModes::Look::CdToWav
+                                    : type == 1 ? EncoderModes::Look::CdToMp3
+                                                : EncoderModes::Look::CdToWma);
+    if (s.CddbTitlesPresent) {
+        const FileDetails& details = app_.details();
+        s.wm.WmTitle = details.title();
+        s.wm.WmAuthor = details.album();
+        s.wm.WmDescription = details.comment();
+    }
     if (s.config.AutoCreateFolders == 1)
-        callHook(hooks_.CreateDirectory);
+        CreateDirectory();
     else if (!s.CddbTitlesPresent)
         callHook(hooks_.ShowTagInfo);
+}
+
+void CdModes::CreateDirectory() {
+    ProgramState& s = app_.state();
+    CdTrackInfo& cd = s.cd;
+    if ((cd.TagArtist.isEmpty() || cd.TagAlbum.isEmpty()) && !s.modes.CdToWavChecked)
+        callHook(hooks_.ShowTagInfo);
+    // The tags written into the rips afterwards carry the same replacements as the folders.
+    const QString folder =
+        FilingSystem::CreateDirectory(s.config, s.ProgramFolder, cd.TagArtist, cd.TagAlbum);
+    if (!QFileInfo(folder).isDir())
+        return; // a folder that cannot be made: the rip goes to the folder shown before
+    FolderBrowser& browser = app_.jukebox().browser();
+    browser.setDirPath(folder);
+    if (QDir(browser.dirPath()) == QDir(folder) || !s.start.FolderEventsOn)
+        s.CurrentFolder = QDir(folder).absolutePath() + QLatin1Char('/');
 }
 
 bool CdModes::readTracks() {
@@ -135,10 +182,7 @@ bool CdModes::readTracks() {
             Prompter::current().message(
                 QStringLiteral("Drive not ready, insert a CD, or use Options/Setup to select another drive"),
                 QStringLiteral("CD-ROM"), MsgButtons::Ok, MsgIcon::Warning);
-            if (hooks_.QuitEncoderMode)
-                hooks_.QuitEncoderMode();
-            else
-                leave();
+            quitEncoderMode();
             return false;
         }
         if (s.config.UseCddbWhenRipping == 1)
@@ -160,10 +204,7 @@ bool CdModes::readTracks() {
         if (Prompter::current().message(QStringLiteral("Error reading CD drive - Retry?"),
                                         QStringLiteral("CD"), MsgButtons::YesNo,
                                         MsgIcon::Critical) != MsgAnswer::Yes) {
-            if (hooks_.QuitEncoderMode)
-                hooks_.QuitEncoderMode();
-            else
-                leave();
+            quitEncoderMode();
             return false;
         }
     }

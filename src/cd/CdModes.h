@@ -18,12 +18,8 @@ struct CdModeHooks {
     std::function<bool()> ConfirmAbortDeviceEncoding; // false: the caller returns at once
     std::function<void()> ShowLookupDialog;           // frmCDDB, modal
     std::function<void()> ShowTagInfo;                // frmCDInfo, modal
-    std::function<void()> CreateDirectory;            // the automatic artist/album folders
     std::function<void()> QuitEncoderMode;
-    std::function<void(bool encoderLook)> SetLook;             // the encoder panel or the player look
-    std::function<void(const QString& text)> SetTrackProgress; // lblTrackProgress
-    SONARCH_HOOKS(ConfirmAbortDeviceEncoding, ShowLookupDialog, ShowTagInfo, CreateDirectory, QuitEncoderMode,
-                  SetLook, SetTrackProgress)
+    SONARCH_HOOKS(ConfirmAbortDeviceEncoding, ShowLookupDialog, ShowTagInfo, QuitEncoderMode)
 };
 
 // The three CD modes (CD to WAV, MP3 and WMA) and the track rows in the title boxes. Row
@@ -45,6 +41,9 @@ public:
     static int TrackNumberOf(const QString& row, bool lookupRows);
     static QString TitleOf(const QString& lookupRow) { return lookupRow.left(lookupRow.size() - 11); }
 
+    // The menu commands: each leaves any other encoder mode first, then enters its mode, or
+    // leaves its mode when it is on. The queue is parked once on entering and restored once on
+    // leaving, in whatever order the modes are chosen.
     void mnuCdToWav();
     void mnuCDtoMP3();
     void mnuCDtoWMA();
@@ -52,14 +51,20 @@ public:
     // Leaves a CD mode that is on (whatever the type), else enters the mode of type
     // (0 WAV, 1 MP3, 2 WMA) and lists the disc's tracks.
     void GetAudioTracks(int type);
+    // The automatic artist/album output folder: asks for the tags first when they are missing
+    // (not in CD to WAV), makes the folders and moves the folder list there.
+    void CreateDirectory();
 
 Q_SIGNALS:
-    void modeChanged(); // a CD mode was entered or left
+    void modeChanged();                          // a CD mode was entered or left
+    void trackProgressText(const QString& text); // lblTrackProgress
 
 private:
+    void menuCommand(int type, const QString& label);
     void leave();
     void enter(int type);
     bool readTracks(); // false: the mode was left again
+    void quitEncoderMode();
 
     Sonarch& app_;
     MMCDReaderX& reader_;

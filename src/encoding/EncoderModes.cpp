@@ -14,8 +14,6 @@
 #include "platform/Mp3Play.h"
 #include "platform/WMEncoder.h"
 
-#include <QDir>
-#include <QFile>
 
 namespace sonarch {
 
@@ -160,10 +158,9 @@ void EncoderModes::ToggleMp3ToWavMode() {
 void EncoderModes::QuitEncoderMode() {
     ProgramState& state = app_.state();
     EncodeModeFlags& modes = state.modes;
-    if (!state.OutputFolder.isEmpty()) {
-        // Only the work file of this name in the output folder; a missing one is fine.
-        QFile::remove(QDir(state.OutputFolder).filePath(QStringLiteral("Temp.WAV")));
-    }
+    // The rips' work files live in the program's private work folder: a file of the user's
+    // named Temp.WAV in the output folder is the user's own and stays.
+    app_.player().workFiles().removeAll();
     modes.EncodeJobActive = false;
     Q_EMIT activityLightGreen(false);
     app_.wmEncoding().convert().setMenuChecked(false);

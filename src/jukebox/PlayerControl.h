@@ -167,6 +167,8 @@ public:
     bool speedButtonsShown() const { return speedButtonsShown_; }
     bool videoPanelVisible() const { return videoPanelVisible_; }
     bool foldersEnabled() const { return foldersEnabled_; }
+    // The rips disable the folder and drive lists while they write into the folder shown.
+    void setFoldersEnabled(bool on) { set(foldersEnabled_, on); }
     bool shuffleVisible() const { return shuffleVisible_; }
     bool vuTimerOn() const { return vuTimerOn_; }
     QString mixText() const { return mixText_; }

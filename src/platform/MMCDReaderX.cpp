@@ -28,6 +28,15 @@ namespace {
 const QString kSection = QStringLiteral("SonarchDAC");
 const QString kKey = QStringLiteral("Reader");
 constexpr int kSectorBytes = CDIO_CD_FRAMESIZE_RAW; // 2352
+constexpr int kBlockSectors = 26;                   // one read: a third of a second of audio
+
+// Paranoia reports sectors it could not read, or skipped, only through a callback without a
+// context: each worker thread keeps its own flag.
+thread_local bool t_readFailed = false;
+void paranoiaEvent(long, paranoia_cb_mode_t mode) {
+    if (mode == PARANOIA_CB_READERR || mode == PARANOIA_CB_SKIP)
+        t_readFailed = true;
+}
 
 CdIo_t* handle(void* p) {
     return static_cast<CdIo_t*>(p);
@@ -205,7 +214,7 @@ void MMCDReaderX::joinWorker() {
 }
 
 bool MMCDReaderX::ExtractTrack(int trackIndex, const QString& wavPath) {
-    if (running_.load())
+    if (running_)
         return false;
     joinWorker();
     if (tracks_.isEmpty())
@@ -227,6 +236,8 @@ bool MMCDReaderX::ExtractTrack(int trackIndex, const QString& wavPath) {
     const int length = lengths_[trackIndex];
     extractStart_ = start;
     extractPosition_ = start;
+    extractedFrames_ = 0;
+    requestedFrames_ = length;
     abort_ = false;
     running_ = true;
     const QByteArray source = openSource_.toLocal8Bit();
@@ -234,36 +245,58 @@ bool MMCDReaderX::ExtractTrack(int trackIndex, const QString& wavPath) {
     worker_ = std::thread([this, source, start, length, wavPath, mode] {
         QString error;
         bool aborted = false;
+        int written = 0;
         CdIo_t* p = cdio_open(source.constData(), DRIVER_UNKNOWN);
-        cdrom_drive_t* drive = p ? cdio_cddap_identify_cdio(p, CDDA_MESSAGE_FORGETIT, nullptr) : nullptr;
+        // Sector synchronisation goes through paranoia, which verifies overlaps and retries;
+        // normal and burst copy read straight through in blocks, and a sector that cannot be
+        // read ends the track with an error at once instead of being retried without end.
+        cdrom_drive_t* drive =
+            p && mode == 2 ? cdio_cddap_identify_cdio(p, CDDA_MESSAGE_FORGETIT, nullptr) : nullptr;
         cdrom_paranoia_t* paranoia = nullptr;
         QFile out(wavPath);
-        if (!drive || cdio_cddap_open(drive) != 0) {
+        if (!p || (mode == 2 && (!drive || cdio_cddap_open(drive) != 0))) {
             error = QStringLiteral("The CD drive could not be opened");
         } else if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             error = QStringLiteral("The file %1 could not be written").arg(wavPath);
         } else {
-            paranoia = cdio_paranoia_init(drive);
-            // Burst copy reads straight through; sector synchronisation verifies overlaps.
-            cdio_paranoia_modeset(paranoia, mode == 2 ? (PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP)
-                                                      : PARANOIA_MODE_DISABLE);
-            cdio_paranoia_seek(paranoia, start, SEEK_SET);
             out.write(wavHeader(quint32(length) * kSectorBytes));
-            for (int i = 0; i < length; ++i) {
+            if (drive) {
+                paranoia = cdio_paranoia_init(drive);
+                cdio_paranoia_modeset(paranoia, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
+                cdio_paranoia_seek(paranoia, start, SEEK_SET);
+            }
+            QByteArray block(kBlockSectors * kSectorBytes, Qt::Uninitialized);
+            for (int i = 0; i < length;) {
                 if (abort_.load()) {
                     aborted = true;
                     break;
                 }
-                const int16_t* buf = cdio_paranoia_read(paranoia, nullptr);
-                if (!buf) {
+                const int n = paranoia ? 1 : std::min(kBlockSectors, length - i);
+                const char* data = block.constData();
+                if (paranoia) {
+                    t_readFailed = false;
+                    data =
+                        reinterpret_cast<const char*>(cdio_paranoia_read_limited(paranoia, paranoiaEvent, 5));
+                    // Paranoia hands back a guess (silence) for a sector the drive cannot deliver
+                    // and does not always say so: the sector must also read straight.
+                    if (t_readFailed ||
+                        cdio_read_audio_sectors(p, block.data(), start + i, 1) != DRIVER_OP_SUCCESS)
+                        data = nullptr;
+                } else if (cdio_read_audio_sectors(p, block.data(), start + i, uint32_t(n)) !=
+                           DRIVER_OP_SUCCESS) {
+                    data = nullptr;
+                }
+                if (!data) {
                     error = QStringLiteral("Read error at sector %1").arg(start + i);
                     break;
                 }
-                if (out.write(reinterpret_cast<const char*>(buf), kSectorBytes) != kSectorBytes) {
+                if (out.write(data, qint64(n) * kSectorBytes) != qint64(n) * kSectorBytes) {
                     error = QStringLiteral("The file %1 could not be written").arg(wavPath);
                     break;
                 }
-                extractPosition_ = start + i + 1;
+                i += n;
+                extractPosition_ = start + i;
+                written = i;
             }
             // The last sectors sit in the file's buffer: a write error at its flush (a full
             // disk) would otherwise pass unseen and leave a WAV without its end.
@@ -279,11 +312,14 @@ bool MMCDReaderX::ExtractTrack(int trackIndex, const QString& wavPath) {
             cdio_destroy(p);
         if (aborted || !error.isEmpty())
             QFile::remove(wavPath);
-        running_ = false;
         QMetaObject::invokeMethod(
             this,
-            [this, error] {
+            [this, error, written] {
+                // The end is reported on the owning thread, so a new extraction can never start
+                // between the worker's end and this report and be taken for it.
                 joinWorker();
+                running_ = false;
+                extractedFrames_ = written;
                 if (!error.isEmpty())
                     Q_EMIT ExtractError(error);
                 Q_EMIT TrackExtracted();
@@ -295,7 +331,6 @@ bool MMCDReaderX::ExtractTrack(int trackIndex, const QString& wavPath) {
 
 void MMCDReaderX::AbortExtract() {
     abort_ = true;
-    joinWorker();
 }
 
 bool MMCDReaderX::PlayTrack(int valueA, int trackId) {

@@ -62,13 +62,19 @@ public:
 
     // Starts extracting track trackIndex (0-based row of Tracks) into wavPath in a worker
     // thread. Ends with TrackExtracted, or ExtractError then TrackExtracted on failure.
-    // Returns false (and starts nothing) when an extraction already runs.
+    // Returns false (and starts nothing) while an earlier extraction has not yet reported its
+    // end, also one that was aborted and is still winding down.
     bool ExtractTrack(int trackIndex, const QString& wavPath);
     int ExtractStartPosition() const { return extractStart_.load(); }
     int ExtractPosition() const { return extractPosition_.load(); } // sector being read
-    bool Extracting() const { return running_.load(); }
-    // Ends a running extraction and waits for its worker; the partial file is deleted and
-    // TrackExtracted follows (queued) without an error.
+    bool Extracting() const { return running_; }
+    // Sectors of the last finished extraction that reached its file, against the track's
+    // length: what tells a short read from a complete one.
+    int ExtractedFrames() const { return extractedFrames_; }
+    int RequestedFrames() const { return requestedFrames_; }
+    // Asks a running extraction to end and returns at once: a drive can sit on a bad sector
+    // for many seconds. The partial file is deleted and TrackExtracted follows without an error
+    // once the worker has wound down.
     void AbortExtract();
 
     bool PlayTrack(int valueA, int trackId); // real drives only; false for an image
@@ -91,7 +97,9 @@ private:
     void* cdio_ = nullptr; // CdIo_t*
     QString openSource_;
     std::thread worker_;
-    std::atomic<bool> running_{false};
+    bool running_ = false; // from the start until the end is reported, on the owning thread
+    int extractedFrames_ = 0;
+    int requestedFrames_ = 0;
     std::atomic<bool> abort_{false};
     std::atomic<int> extractStart_{0};
     std::atomic<int> extractPosition_{0};

@@ -232,7 +232,7 @@ TEST(HelpMenus, PagesOpenInTheBrowserAndFailuresAreTold) {
 
     // No browser at all.
     qputenv("BROWSER", "");
-    qputenv("PATH", test::freshFolder("emptypath").toUtf8());
+    const test::ScopedEnv emptyPath("PATH", test::freshFolder("emptypath").toUtf8());
     FrmGeneral::WebConnect("http://example.org");
     EXPECT_EQ(s.prompter.last().text, "Could not find associated Browser");
     EXPECT_EQ(s.prompter.last().title, "Browser Not Found");

@@ -206,6 +206,10 @@ TEST(MenuWalk, EveryEnabledItemOfTheMenusAndPopupsHasAVisibleEffect) {
         {"mnuMiniPlayer", "the mini player", dialog("FrmMiniPlayer")},
         // Encode/Decode
         {"mnuCdToWav", "the CD to WAV mode with the disc's tracks", checkMark("mnuCdToWav", true)},
+        {"mnuCDtoMP3", "the CD to MP3 mode with the encoder panel",
+         [](Walk& w) { return w.item("mnuCDtoMP3")->isChecked() && w.widgetVisible("PanelCdToMP3"); }},
+        {"mnuCDtoWMA", "the CD to WMA mode with the encoder panel",
+         [](Walk& w) { return w.item("mnuCDtoWMA")->isChecked() && w.widgetVisible("PanelCdToMP3"); }},
         {"mnuConvertFromFile", "the conversion choice dialog", dialog("frmConvert")},
         {"mnuLineIn", "the device encoding window", dialog("frmLineIn")},
         // Options
@@ -281,10 +285,6 @@ TEST(MenuWalk, EveryEnabledItemOfTheMenusAndPopupsHasAVisibleEffect) {
     // Items whose work is still being built, each with the work that builds it. Move an item
     // into the table when its work lands.
     const std::map<QString, const char*> pending = {
-        {"mnuCDtoMP3", "CD ripping end to end: CD to MP3 and CD to WMA, the encoder look in the CD modes, "
-                       "errors, stop and the end of a batch"},
-        {"mnuCDtoWMA", "CD ripping end to end: CD to MP3 and CD to WMA, the encoder look in the CD modes, "
-                       "errors, stop and the end of a batch"},
     };
     // Items with no effect to look for here, and why.
     const std::map<QString, const char*> exceptions = {

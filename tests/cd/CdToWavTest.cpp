@@ -46,6 +46,27 @@ TEST(CdModesRows, TrackTimesAndRowLayouts) {
     // Disc titles from a server never become paths.
     EXPECT_EQ(CdRipPipeline::OutputName("../a/b:c  00:45/02 ", true, 2, "Track", ".WAV"), "..-a-b-c.WAV");
     EXPECT_EQ(CdRipPipeline::OutputName(plain, false, 3, "Track", ".WAV"), "Track03.WAV");
+    struct Name {
+        const char* title;
+        const char* file;
+    } names[] = {{"", "Track04.MP3"},
+                 {"..", "Track04.MP3"},
+                 {" ", "Track04.MP3"},
+                 {"a\tb\nc", "a b c.MP3"},
+                 {"CON", "CON 04.MP3"},
+                 {"lpt1", "lpt1 04.MP3"},
+                 {"AC/DC: Live", "AC-DC- Live.MP3"},
+                 {"Con Brio", "Con Brio.MP3"}};
+    for (const Name& n : names)
+        EXPECT_EQ(CdRipPipeline::OutputName(CdModes::LookupRow(QString::fromUtf8(n.title) + ' ', 4, "01:00"),
+                                            true, 4, "Track", ".MP3"),
+                  n.file)
+            << n.title;
+    // A long title in another script still makes a name the file system takes.
+    const QString longName = CdRipPipeline::OutputName(
+        CdModes::LookupRow(QString(150, QChar(0x97F3)) + ' ', 5, "01:00"), true, 5, "Track", ".MP3");
+    EXPECT_LE(longName.toUtf8().size(), 255);
+    EXPECT_TRUE(longName.endsWith(".MP3"));
 }
 
 namespace {
@@ -68,6 +89,9 @@ struct CdToWav : testing::Test {
         QDir().mkpath(out);
         app.state().CurrentFolder = out;
         app.state().config.PlayFileType = "*.MP3";
+        // The automatic folders start from here.
+        app.state().config.DefaultDirectory = out.chopped(1);
+        app.state().config.FoldersFromDefaultDir = -1;
     }
     void TearDown() override { qunsetenv("SONARCH_CD_DEVICE"); }
     CdAudio& cd() { return *app.findChild<CdAudio*>(); }
@@ -120,6 +144,7 @@ TEST_F(CdToWav, PlayRipsEachQueuedTrackToItsWavFileThenLeavesTheMode) {
     EXPECT_EQ(prompter.last().text, "Ripping complete.....Files saved in " + out);
     EXPECT_EQ(prompter.last().title, "CD to WAV");
     EXPECT_EQ(app.state().config.PlayFileType, "*.WAV");
+    EXPECT_EQ(app.caption(), "Sonarch - File Type : WAV   ");
     EXPECT_FALSE(app.state().modes.CdToWavChecked);
 
     const int starts[] = {0, 150, 310};
@@ -172,9 +197,11 @@ TEST_F(CdToWav, LookedUpTitlesBecomeTheRowsAndTheFileNamesWithoutPathSeparators)
     app.player().StartQueueItem();
     for (int i = 0; i < 200 && prompter.boxes.isEmpty(); ++i)
         QTest::qWait(50);
-    EXPECT_EQ(prompter.last().text, "Ripping complete.....Files saved in " + out);
-    QFile f(out + "..-Up-Down.WAV");
+    // Artist and album folders come from the lookup.
+    const QString album = out + "Band/Album/";
+    EXPECT_EQ(prompter.last().text, "Ripping complete.....Files saved in " + album);
+    QFile f(album + "..-Up-Down.WAV");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().mid(44) == pcm.mid(150 * test::kCdSector, 160 * test::kCdSector));
-    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(QDir(album).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }

@@ -3,6 +3,7 @@
 #include "support/CdImage.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -91,11 +92,16 @@ TEST_F(ImageDrive, AbortEndsTheExtractionAndRemovesThePartialFile) {
     const QString wav = dir.path() + "/Temp.WAV";
     QSignalSpy done(&reader, &MMCDReaderX::TrackExtracted);
     ASSERT_TRUE(reader.ExtractTrack(0, wav));
+    QElapsedTimer clock;
+    clock.start();
     reader.AbortExtract();
-    EXPECT_FALSE(reader.Extracting());
+    EXPECT_LT(clock.elapsed(), 50); // Stop never waits for the drive
+    // No second extraction starts until the first has reported its end.
+    EXPECT_FALSE(reader.ExtractTrack(1, dir.path() + "/Other.WAV"));
     // The end still comes, so a batch can finish; a stopped track leaves no partial file,
     // while one that ended before the abort is whole.
     ASSERT_TRUE(done.wait(5000));
+    EXPECT_FALSE(reader.Extracting());
     if (QFile::exists(wav)) {
         EXPECT_EQ(QFileInfo(wav).size(), 44 + sectors[0] * kSector);
     }

@@ -6,6 +6,7 @@
 #include "encoding/WmEncoding.h"
 #include "encoding/WmEncodingJobs.h"
 #include "jukebox/Jukebox.h"
+#include "jukebox/PlayerControl.h"
 #include "jukebox/SongQueue.h"
 #include "platform/WMEncoder.h"
 #include "support/MediaFixtures.h"
@@ -102,7 +103,7 @@ TEST(EncoderModes, Mp3ToWavKeepsTheQueueAndShowsThePunchControls) {
     EXPECT_FALSE(m.modes.punchControlsVisible());
 }
 
-TEST(EncoderModes, QuitDeletesOnlyTheWorkFileAndAsksARunningMediaJobToStop) {
+TEST(EncoderModes, QuitDeletesOnlyThePrivateWorkFileAndAsksARunningMediaJobToStop) {
     Modes m;
     const QString out = test::freshFolder("out");
     m.app.state().OutputFolder = out + "/";
@@ -110,8 +111,16 @@ TEST(EncoderModes, QuitDeletesOnlyTheWorkFileAndAsksARunningMediaJobToStop) {
         QFile f(QDir(out).filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
+    // The rip's work file lives in the private work folder; the output folder's files are the
+    // user's, whatever their names.
+    const QString work = m.app.player().workFiles().path("Temp.WAV");
+    {
+        QFile f(work);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     m.modes.QuitEncoderMode();
-    EXPECT_FALSE(QFile::exists(QDir(out).filePath("Temp.WAV")));
+    EXPECT_FALSE(QFile::exists(work));
+    EXPECT_TRUE(QFile::exists(QDir(out).filePath("Temp.WAV")));
     EXPECT_TRUE(QFile::exists(QDir(out).filePath("Song.MP3")));
     m.modes.QuitEncoderMode(); // no work file: nothing said
     EXPECT_TRUE(m.prompter.boxes.isEmpty());

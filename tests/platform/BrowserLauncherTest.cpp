@@ -77,7 +77,7 @@ TEST(BrowserLauncher, FailuresAreReportedFromTheProcessOrWhenNothingCanOpenThePa
 
     // No browser variable and no desktop opener on the path.
     qputenv("BROWSER", "");
-    qputenv("PATH", test::freshFolder("emptypath").toUtf8());
+    const test::ScopedEnv emptyPath("PATH", test::freshFolder("emptypath").toUtf8());
     EXPECT_EQ(BrowserLauncher::open("http://example.org"), BrowserLauncher::Result::NotFound);
 
     // Never something a browser could take for an option.
@@ -89,7 +89,7 @@ TEST(BrowserLauncher, WithoutBrowserVariableTheDesktopOpenerIsUsed) {
     const QString folder = test::freshFolder("opener");
     fakeBrowser(folder, "xdg-open", 0);
     qputenv("BROWSER", "");
-    qputenv("PATH", folder.toUtf8());
+    const test::ScopedEnv openerOnly("PATH", folder.toUtf8());
     EXPECT_EQ(BrowserLauncher::open("https://example.org/x"), BrowserLauncher::Result::Started);
     EXPECT_EQ(argumentsSeen(folder), QStringList{"https://example.org/x"});
 }

@@ -3,6 +3,7 @@
 #include "platform/GstSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -25,6 +26,12 @@ void prepareProcessEnvironment() {
     QDir(root).mkpath(QStringLiteral("data"));
     qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
+    // The default media folder (rips and their artist/album folders land there) is the
+    // test's own, never the user's music folder.
+    QDir(root).mkpath(QStringLiteral("Music"));
+    QFile dirs(root + QStringLiteral("/config/user-dirs.dirs"));
+    if (dirs.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        dirs.write("XDG_MUSIC_DIR=\"" + (root + QStringLiteral("/Music")).toUtf8() + "\"\n");
     if (qEnvironmentVariableIsEmpty("SONARCH_AUDIO_SINK"))
         qputenv("SONARCH_AUDIO_SINK", "fakesink sync=true");
     // An unassigned hook ends the test (and the program it starts) naming the hook.

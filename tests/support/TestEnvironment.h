@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 namespace sonarch::test {
 
@@ -17,5 +19,21 @@ QString freshFolder(const QString& hint = QStringLiteral("dir"));
 
 // A fresh program folder: created, made SONARCH_HOME and the current folder. Returns its path.
 QString freshProgramFolder();
+
+// Sets an environment variable for one scope and puts the old value back at its end, so a test
+// that empties PATH does not hide the outside programs (lame, ffmpeg) from the tests after it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : name_(name), saved_(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedEnv() { qputenv(name_, saved_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    QByteArray saved_;
+};
 
 } // namespace sonarch::test
