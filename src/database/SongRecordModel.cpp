@@ -1,5 +1,6 @@
 #include "database/SongRecordModel.h"
 
+#include "app/state/Id3v1Tag.h"
 #include "database/SongDatabase.h"
 
 namespace sonarch {
@@ -21,13 +22,7 @@ int SongRecordModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString SongRecordModel::shownText(const QString& stored) {
-    if (!stored.contains(QChar(0)))
-        return stored;
-    qsizetype end = stored.size();
-    while (end > 0 && (stored.at(end - 1) == QChar(0) || stored.at(end - 1) == QLatin1Char(' ')))
-        --end;
-    // Only a padding that holds a NUL is taken off; blanks alone are the value's own.
-    return stored.indexOf(QChar(0), end) >= 0 ? stored.left(end) : stored;
+    return Id3v1Tag::shownText(stored);
 }
 
 const QVariantList* SongRecordModel::record(int row) const {
