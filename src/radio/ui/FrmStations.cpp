@@ -82,9 +82,9 @@ FrmStations::FrmStations(WebRadio& radio, QWidget* parent) : QDialog(parent), ra
     setStyleSheet(QStringLiteral("QDialog { background: #000000; }"));
     useDialogFont(this);
 
-    auto* banner = label(this, "Image1", QStringLiteral("Web Radio"), 450, 45, 1890, 750, "#FFFFEA", true);
+    auto* banner = label(this, "Image1", QStringLiteral("Web Radio"), 450, 45, 1890, 705, "#FFFFEA", true);
     banner->setStyleSheet(QStringLiteral("color: #FFFFEA; font-size: 22px; font-weight: bold;"));
-    label(this, "Label4", QStringLiteral("Filters"), 45, 810, 2745, 195, "#FFFFEA", true);
+    label(this, "Label4", QStringLiteral("Filters"), 45, 765, 2745, 195, "#FFFFEA", true);
     chkGenre_ = place<QCheckBox>(this, "chkGenre", 165, 960, 855, 195);
     chkGenre_->setText(QStringLiteral("Genre"));
     // The box is drawn in the caption's colour, so its state shows on black: an outline when
@@ -103,9 +103,9 @@ FrmStations::FrmStations(WebRadio& radio, QWidget* parent) : QDialog(parent), ra
     play_ = button(this, "img1", QStringLiteral(" Play "), 285, 2205, 645, 390);
     stop_ = button(this, "img2", QStringLiteral(" Stop "), 1110, 2205, 645, 390);
     pause_ = button(this, "img3", QStringLiteral(" Pause "), 1935, 2205, 645, 390);
-    label(this, "Label3", QStringLiteral("Stations :"), 2835, 90, 705, 195, "#F1F1F1");
-    label(this, "Label1", QStringLiteral("Selected >"), 3630, 90, 795, 180, "#F1F1F1");
-    lblGenre_ = label(this, "lblGenre", QString(), 4470, 90, 2070, 195, "#FFFFEA", true);
+    label(this, "Label3", QStringLiteral("Stations :"), 2835, 90, 1005, 195, "#F1F1F1");
+    label(this, "Label1", QStringLiteral("Selected >"), 3870, 90, 1005, 210, "#F1F1F1");
+    lblGenre_ = label(this, "lblGenre", QString(), 4905, 90, 1650, 210, "#FFFFEA", true);
     list_ = place<QListWidget>(this, "lstStations", 2850, 345, 3705, 2175);
     list_->setStyleSheet(QStringLiteral("background: #6B6B6B; color: #FFFFC0;"));
     skipBack_ = button(this, "imgSkipBack", QStringLiteral(" Skip Back "), 2850, 2550, 525, 315);
@@ -113,9 +113,9 @@ FrmStations::FrmStations(WebRadio& radio, QWidget* parent) : QDialog(parent), ra
     lblCount_ = label(this, "lblCount", QString(), 3375, 2625, 885, 180, "#C0FFFF", true);
     skipForward_ = button(this, "imgSkipForward", QStringLiteral(" Skip Forward "), 4275, 2550, 525, 315);
     skipForward_->setText(QStringLiteral(">|"));
-    auto* timeHeading = label(this, "Label10", QStringLiteral("Time :"), 4845, 2625, 480, 180, "#F1F1F1");
+    auto* timeHeading = label(this, "Label10", QStringLiteral("Time :"), 4845, 2610, 600, 210, "#F1F1F1");
     timeHeading->setStyleSheet(QStringLiteral("color: #F1F1F1; background: #000000;"));
-    lblTime_ = label(this, "lblTime", QString(), 5385, 2610, 1140, 210, "#FFFFEA", true);
+    lblTime_ = label(this, "lblTime", QString(), 5460, 2610, 1065, 210, "#FFFFEA", true);
     lblTime_->setStyleSheet(QStringLiteral("color: #FFFFEA; background: #6B6B6B;"));
     label(this, "Label5", QStringLiteral("Title"), 150, 2670, 555, 195, "#C0FFFF");
     lblTitle_ = panel(this, "lblTitle", 150, 2910, 6405, 285);
@@ -202,7 +202,10 @@ void FrmStations::refresh() {
     }
     list_->setCurrentRow(radio_.stationRow());
     list_->setVisible(radio_.listShown());
-    lblGenre_->setText(radio_.lblGenre());
+    // A long genre and country pair is cut with an ellipsis; the whole text is its tooltip.
+    lblGenre_->setText(
+        lblGenre_->fontMetrics().elidedText(radio_.lblGenre(), Qt::ElideRight, lblGenre_->width()));
+    lblGenre_->setToolTip(radio_.lblGenre());
     // A failure's reason comes first and its address after: what does not fit is cut at the
     // end, and the whole text is the tooltip.
     lblStatus_->setText(lblStatus_->fontMetrics().elidedText(radio_.lblStatus(), Qt::ElideRight,

@@ -17,7 +17,7 @@ namespace sonarch {
 namespace {
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, double l, double t) {
-    auto* b = place<QPushButton>(parent, name, l, t, 765, 315);
+    auto* b = place<QPushButton>(parent, name, l, t, 900, 315);
     b->setText(caption);
     return b;
 }
@@ -60,10 +60,10 @@ FrmWeb::FrmWeb(const QString& programFolder, std::function<void(const QString&)>
     for (QWidget* box : {static_cast<QWidget*>(address_), static_cast<QWidget*>(description_)})
         box->setStyleSheet(QStringLiteral("background: #E0E0E0; color: #000000;"));
     add_ = button(this, "cmdAdd", QStringLiteral("Add"), 60, 4830);
-    auto* del = button(this, "cmdDelete", QStringLiteral("Delete"), 870, 4830);
-    auto* update = button(this, "cmdUpdate", QStringLiteral("Update"), 1680, 4830);
-    auto* connectButton = button(this, "cmdConnect", QStringLiteral("Connect"), 2490, 4830);
-    auto* quit = button(this, "cmdQuit", QStringLiteral("Quit"), 3720, 4830);
+    auto* del = button(this, "cmdDelete", QStringLiteral("Delete"), 1005, 4830);
+    auto* update = button(this, "cmdUpdate", QStringLiteral("Update"), 1950, 4830);
+    auto* connectButton = button(this, "cmdConnect", QStringLiteral("Connect"), 2895, 4830);
+    auto* quit = button(this, "cmdQuit", QStringLiteral("Quit"), 3840, 4830);
 
     widenToCaptions(this);
 

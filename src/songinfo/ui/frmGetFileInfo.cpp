@@ -56,7 +56,7 @@ frmGetFileInfo::frmGetFileInfo(ProgramState& state, TagOperations& tags, FileLoo
 
     // The file's tag.
     auto* fileFrame = new QGroupBox(QStringLiteral("File ID3 Tag Info"), this);
-    place(fileFrame, 2940, 60, 4575, 2265);
+    place(fileFrame, 2940, 60, 4575, 2295);
     const std::array<std::pair<const char*, QString>, 6> fileRows{{
         {"txtTrackTitle", QStringLiteral("Title")},
         {"txtAlbum", QStringLiteral("Album")},
@@ -80,7 +80,7 @@ frmGetFileInfo::frmGetFileInfo(ProgramState& state, TagOperations& tags, FileLoo
     chkIdPresent_ = named<QCheckBox>(fileFrame, "chkIdPresent");
     chkIdPresent_->setText(QStringLiteral("File ID Present"));
     chkIdPresent_->setEnabled(false);
-    place(chkIdPresent_, 1005, 2070 - 150, 2000, 240);
+    place(chkIdPresent_, 1005, 2070, 2000, 210);
 
     // The disc found.
     auto* matchFrame = new QGroupBox(QStringLiteral("Matched ID3 Tag Info"), this);
@@ -119,7 +119,7 @@ frmGetFileInfo::frmGetFileInfo(ProgramState& state, TagOperations& tags, FileLoo
         box->setObjectName(QStringLiteral("chkUpdateOptions_%1").arg(index));
         box->setChecked(model_.option(static_cast<FileInfoDialogModel::UpdateOption>(index)));
         // Widths follow the captions, so none is cut.
-        static constexpr int lefts[] = {90, 1800, 3450}, widths[] = {1680, 1620, 960};
+        static constexpr int lefts[] = {90, 1890, 3525}, widths[] = {1770, 1620, 960};
         place(box, lefts[index], 360, widths[index], 240);
         chkUpdateOptions_[index] = box;
         connect(box, &QCheckBox::toggled, this, [this, index](bool ticked) {
