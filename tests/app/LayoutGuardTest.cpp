@@ -50,6 +50,12 @@ const QStringList kMeantOverlaps = {
     "Form1: lblInfoPageNumber / cmdInfoRight",
     // The mini player's position knob rides on its track too.
     "FrmMiniPlayer: imgButtonSong / imgSLiderSong",
+    // The database tab sits on the right edge, across the panels beside it.
+    "Form1: imgDataBase / *",
+    // The database panel opens over the title boxes, and the encoder panel over the corner,
+    // where the song-set list may have been left open.
+    "Form1: PanelTitles / PanelDatabase",
+    "Form1: lstSongSets / PanelCdToMP3",
 };
 
 // Controls placed past their parent's edge on purpose: "window: control".
@@ -62,15 +68,8 @@ const QStringList kMeantOutside = {
 };
 
 // Windows another piece of work is reworking now; their findings are reported but do not fail
-// the guard yet. Each names the issue that will take it off this list.
-const QStringList kPending = {
-    "frmStations (issue 20: web radio)",
-    "frmWeb (issue 20: web radio)",
-    "PanelDatabase (issue 17: song database panel)",
-    "imgDataBase (issue 17: song database panel)",
-    "PanelCdToMP3 (issue 16: encoder panel in the CD modes)",
-    "frmGetFileInfo (issue 15: the MP3 File Info dialog)",
-};
+// the guard yet. Each names the issue that will take it off this list. None at the moment.
+const QStringList kPending = {};
 
 bool isControl(const QWidget* w) {
     const QString name = w->objectName();

@@ -229,6 +229,7 @@ void PanelDatabase::buildControls() {
             toolButton(QLatin1String(entry.name), QLatin1String(entry.text), QLatin1String(entry.tip), this);
         b->setGeometry(bx, buttonsTop, twipsToPixels(1100), twipsToPixels(330));
         bx += twipsToPixels(1160);
+        commandButtons_.append(b);
     }
     cmdSearch_ = findChild<QToolButton*>(QStringLiteral("cmdSearch"));
     // The walk's live count, over the grid's lower right corner while it runs.
@@ -395,11 +396,18 @@ void PanelDatabase::AlignButtons() {
         const int left = gridLeft + grid_->frameWidth() + offset + grid_->columnViewportPosition(i);
         buttons_[i]->move(left, buttons_[i]->y());
         arrows_[i]->move(left + twipsToPixels(kArrowOffset), arrows_[i]->y());
-        // A column scrolled out on the left, or on the right, has no button.
+        // A column scrolled out on the left, or not wholly in on the right, has no button.
         const bool shown = left > gridLeft && grid_->columnViewportPosition(i) >= 0 &&
-                           left + twipsToPixels(kArrowOffset) < grid_->geometry().right();
+                           arrows_[i]->geometry().right() < grid_->geometry().right();
         buttons_[i]->setVisible(shown);
         arrows_[i]->setVisible(shown);
+    }
+    // A skin's pictures give the buttons under the grid their widths: they follow each other
+    // at those widths, so a wide picture never covers its neighbour.
+    int x = 0;
+    for (QToolButton* b : commandButtons_) {
+        b->move(x, b->y());
+        x += std::max(b->width(), twipsToPixels(1100)) + twipsToPixels(60);
     }
 }
 

@@ -55,6 +55,7 @@ private:
     DatabaseView& view_;
     QTableView* grid_ = nullptr;
     QList<QToolButton*> buttons_, arrows_;
+    QList<QToolButton*> commandButtons_; // the row under the grid, left to right
     QLabel *lblFileType_ = nullptr, *lblRecords_ = nullptr, *lblOrder_ = nullptr, *lblFilter_ = nullptr;
     QListWidget* listGen_ = nullptr;
     QToolButton* cmdSearch_ = nullptr;

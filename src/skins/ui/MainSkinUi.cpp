@@ -18,6 +18,8 @@ namespace {
 
 void setPicture(QWidget* widget, const QPixmap& picture) {
     if (auto* label = qobject_cast<QLabel*>(widget)) {
+        // The picture is the whole control: a frame drawn in the style would cut its edges.
+        label->setFrameShape(QFrame::NoFrame);
         label->setPixmap(picture);
         // A label in a layout keeps its size only when fixed.
         const QWidget* parent = label->parentWidget();
