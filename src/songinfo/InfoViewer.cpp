@@ -40,28 +40,16 @@ void InfoViewer::ToggleInfoViewer() {
     if (hooks_.DatabasePanelOpen && hooks_.DatabasePanelOpen() && hooks_.ToggleDatabasePanel)
         hooks_.ToggleDatabasePanel();
     if (InfoViewerOpen) {
-        setWindow(kClosedHeight);
-        panelVisible_ = false;
         InfoViewerOpen = false;
-        titlesVisible_ = true;
         viewButtonsVisible_ = false;
-        emitChanged();
-        if (hooks_.SelectVideoPosn)
-            hooks_.SelectVideoPosn();
-        if (hooks_.RaiseVideoPanel)
-            hooks_.RaiseVideoPanel();
+        closePanel();
         return;
     }
     panelVisible_ = false;
     InfoViewerOpen = false;
     titlesVisible_ = true;
     viewButtonsVisible_ = false;
-    const int screen = hooks_.screenHeight ? hooks_.screenHeight() : 0;
-    if (screen > kClosedHeight) {
-        setWindow(kOpenHeight);
-        panelHeight_ = 4915;
-        boxHeight_ = 4525;
-    } else {
+    if (!growOnTallScreen()) {
         panelHeight_ = 3900;
         boxHeight_ = 3500;
     }
@@ -76,6 +64,27 @@ void InfoViewer::ToggleInfoViewer() {
         hooks_.SelectVideoPosn();
 }
 
+void InfoViewer::closePanel() {
+    setWindow(kClosedHeight);
+    panelVisible_ = false;
+    titlesVisible_ = true;
+    emitChanged();
+    if (hooks_.SelectVideoPosn)
+        hooks_.SelectVideoPosn();
+    if (hooks_.RaiseVideoPanel)
+        hooks_.RaiseVideoPanel();
+}
+
+bool InfoViewer::growOnTallScreen() {
+    const int screen = hooks_.screenHeight ? hooks_.screenHeight() : 0;
+    if (screen <= kClosedHeight)
+        return false;
+    setWindow(kOpenHeight);
+    panelHeight_ = 4915;
+    boxHeight_ = 4525;
+    return true;
+}
+
 void InfoViewer::CloseInfoViewer() {
     if (InfoViewerOpen)
         ToggleInfoViewer();
@@ -87,23 +96,11 @@ void InfoViewer::ToggleInfoEditor() {
     if (hooks_.DatabasePanelOpen && hooks_.DatabasePanelOpen() && hooks_.ToggleDatabasePanel)
         hooks_.ToggleDatabasePanel();
     if (state_.InfoEditorOpen) {
-        setWindow(kClosedHeight);
-        panelVisible_ = false;
         state_.InfoEditorOpen = false;
-        titlesVisible_ = true;
-        emitChanged();
-        if (hooks_.SelectVideoPosn)
-            hooks_.SelectVideoPosn();
-        if (hooks_.RaiseVideoPanel)
-            hooks_.RaiseVideoPanel();
+        closePanel();
         return;
     }
-    const int screen = hooks_.screenHeight ? hooks_.screenHeight() : 0;
-    if (screen > kClosedHeight) {
-        setWindow(kOpenHeight);
-        panelHeight_ = 4915;
-        boxHeight_ = 4525;
-    }
+    growOnTallScreen();
     readOnly_ = false;
     textEnabled_ = true;
     controlsVisible_ = true;

@@ -125,6 +125,11 @@ Q_SIGNALS:
 
 private:
     void setWindow(int height);
+    // The viewer or editor closes: the window back to its closed height, the title boxes shown.
+    void closePanel();
+    // On a screen taller than the closed window, the window opens to its full height and the
+    // panel takes its tall size. False on a smaller screen.
+    bool growOnTallScreen();
     void mergeFormat(const QTextCharFormat& format);
     void emitChanged() { Q_EMIT panelChanged(); }
 
