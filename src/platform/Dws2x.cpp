@@ -135,7 +135,6 @@ int Dws2x::PlayFile(const QString& path, int left, int right, int rate) {
     ensureGstInitialised();
     if (!looksLikeMedia(path))
         return -1;
-    ensureGstInitialised();
 
     auto v = std::make_unique<Voice>();
     v->handle = nextHandle_;
