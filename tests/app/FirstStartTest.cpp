@@ -1,6 +1,7 @@
 // The real program at a user's first start: GStreamer has no plugin registry yet and builds it
 // on the start's worker thread while the windows show.
 #include "support/MediaFixtures.h"
+#include "support/ProgramProcess.h"
 #include "support/TestEnvironment.h"
 
 #include <QElapsedTimer>
@@ -18,16 +19,12 @@ TEST(FirstStart, WithAnEmptyPluginRegistryTheCommandLineSongPlaysOnceTheOutputIs
     ASSERT_TRUE(sonarch::test::encodeMp3(sonarch::test::tone(3.0), song));
     // Whatever the voice plays is written out as raw samples.
     const QString heard = home + "/heard.raw";
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("SONARCH_HOME", home);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcessEnvironment env;
     env.insert("GST_REGISTRY", home + "/registry.bin");
     env.insert("SONARCH_AUDIO_SINK",
                "audioconvert ! audio/x-raw,format=S16LE ! filesink location=\"" + heard + "\"");
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(SONARCH_TEST_BINARY_DIR "/sonarch"), {song});
-    ASSERT_TRUE(program.waitForStarted(5000));
+    sonarch::test::ProgramProcess program(home, env);
+    ASSERT_TRUE(program.start({song}));
 
     // Half a second of stereo sound reached the output.
     QElapsedTimer timer;
@@ -37,8 +34,7 @@ TEST(FirstStart, WithAnEmptyPluginRegistryTheCommandLineSongPlaysOnceTheOutputIs
     EXPECT_GE(QFileInfo(heard).size(), 44100 * 4 / 2);
     EXPECT_TRUE(QFileInfo::exists(home + "/registry.bin"));
 
-    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(10000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    ASSERT_TRUE(program.signalAndWait(SIGTERM));
+    EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
     EXPECT_TRUE(QFileInfo::exists(home + "/Config.dat"));
 }
