@@ -501,18 +501,12 @@ void CdRipPipeline::WMEncComplete() {
         return;
     }
     if (QFileInfo::exists(outputPath_)) {
-        const CdTrackInfo& cd = s.cd;
-        const int i = trackNumber_;
-        const bool row = i >= 0 && i < CdTrackInfo::kTracks;
+        // The same tag texts as a ripped MP3's, written in the WMA file's own tags.
         TagOperations& tags = app_.player().tags();
-        const QString title = row && !cd.TrackTitles[i].isEmpty()
-                                  ? cd.TrackTitles[i]
-                                  : app_.mp3Batch().trackTitleBase() + twoDigits(i);
-        const QString artist = row && !cd.TrackArtists[i].isEmpty() ? cd.TrackArtists[i] : cd.TagArtist;
-        tags.SaveID3(outputPath_, title, cd.TagAlbum, artist, row ? cd.TrackYears[i] : QString(),
-                     QStringLiteral("Created ") +
-                         QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd MMMM yyyy")),
-                     tags.GetGenreNumber(cd));
+        const int genre = tags.GetGenreNumber(s.cd);
+        const Id3v1Tag tag = Mp3Tagging::finishedTag(
+            {&s.cd, trackNumber_, false, row_, app_.mp3Batch().trackTitleBase(), genre});
+        tags.SaveID3(outputPath_, tag.title, tag.album, tag.artist, tag.year, tag.comment, genre);
     }
     if (s.StopRequested) {
         endWmaBatch(true);
