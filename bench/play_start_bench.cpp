@@ -3,7 +3,7 @@
 // output's position above 0), on a three-minute song, for each engine, beside a bare playbin
 // on the same file and sink in the same run. Also the longest gap between ticks of a 1 ms
 // timer on the window thread from Play until the sound starts (the window-thread stall).
-// Medians of 15 starts.
+// Medians of 51 starts.
 #include "app/Sonarch.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
@@ -28,6 +28,8 @@ using namespace sonarch;
 using namespace sonarch::test;
 
 namespace {
+constexpr int kRuns = 51;
+
 struct Engine {
     const char* name;
     const char* type;
@@ -129,7 +131,8 @@ int main(int argc, char** argv) {
 
     const Engine engines[] = {{"MP3 player (MP3)", "*.MP3", 0},
                               {"media player (WAV)", "*.WAV", 0},
-                              {"two voices (MP3)", "*.MP3", 1}};
+                              {"two voices (MP3)", "*.MP3", 1},
+                              {"two voices (WAV)", "*.WAV", 1}};
     for (const Engine& engine : engines) {
         s.config.PlayFileType = QLatin1String(engine.type);
         s.config.DualVoiceOutput = engine.dualVoice;
@@ -137,11 +140,10 @@ int main(int argc, char** argv) {
         app.jukebox().queue().Append(songs + QLatin1Char('/'), QStringLiteral("Song"));
         std::vector<double> accepted, sounding, stalls, bare;
         int failures = 0;
-        const QString file = songs + (engine.dualVoice || QLatin1String(engine.type) == QLatin1String("*.MP3")
-                                          ? QStringLiteral("/Song.mp3")
-                                          : QStringLiteral("/Song.wav"));
+        const QString file = songs + (QLatin1String(engine.type) == QLatin1String("*.MP3") ? QStringLiteral("/Song.mp3")
+                                                                                          : QStringLiteral("/Song.wav"));
         StallWatch watch;
-        for (int run = 0; run < 15; ++run) {
+        for (int run = 0; run < kRuns; ++run) {
             const bool frames = !engine.dualVoice && QLatin1String(engine.type) == QLatin1String("*.MP3");
             bare.push_back(barePlaybinFirstSound(file, frames ? 1152 * 1000.0 / 44100 : 0));
             player.MP3().setNotifyInterval(1);
@@ -183,9 +185,9 @@ int main(int argc, char** argv) {
         }
         std::printf(
             "%-20s playing after %6.1f ms, sounding after %6.1f ms, bare playbin %6.1f ms (ratio %.2f), "
-            "longest window-thread stall %5.1f ms (medians of 15, %d failed)\n",
+            "longest window-thread stall %5.1f ms (medians of %d, %d failed)\n",
             engine.name, median(accepted), median(sounding), median(bare),
-            median(sounding) / std::max(median(bare), 0.001), median(stalls), failures);
+            median(sounding) / std::max(median(bare), 0.001), median(stalls), kRuns, failures);
     }
     return 0;
 }

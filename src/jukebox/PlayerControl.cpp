@@ -298,9 +298,12 @@ bool PlayerControl::GetSong(int index) {
         if (m.Mp3ToWavMode)
             p.DecodeProgressBase = roundEven(mp3_.FrameCount() / 100.0);
         if (dualVoice() && !m.Mp3ToWavMode) {
-            // Opened once, for its length and header; the two-voice output plays it.
-            mp3_.OpenFile(file, QString());
-            const qint64 ms = std::llround(mp3_.Duration() * 1000.0);
+            // Read for its header; the two-voice output plays it. An MP3 or MP2 is opened only
+            // here: the MP3 control's frame index gives its exact length. Any other file (a WAV,
+            // an MPEG film) is measured by the two-voice output.
+            const bool mpegAudio = mp3_.OpenFile(file, QString()) == Mp3Play::Opened &&
+                                   (typeUpper() == QLatin1String("*.MP3") || typeUpper() == QLatin1String("*.MP2"));
+            const qint64 ms = mpegAudio ? std::llround(mp3_.Duration() * 1000.0) : Dws2x::FileLength(file);
             p.DirectSoundFrames = roundEven(ms / kDirectSoundFrameMs);
             frames = p.DirectSoundFrames;
             p.SongSeconds = roundEven(ms / 1000.0);
@@ -511,6 +514,10 @@ void PlayerControl::startSong() {
         return;
     }
     loadKaraokeFile();
+    // The two-voice output starts opening the song at once, so GStreamer opens it while the
+    // song's details are read; the start below takes that voice over.
+    if (state_.player.DirectSoundReady != 0 && dualVoice() && !decoding)
+        dws_.Prepare(entryPath(state_.QueueIndex));
     if (!GetSong(state_.QueueIndex))
         return;
 

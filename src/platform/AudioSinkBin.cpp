@@ -2,9 +2,14 @@
 
 #include "platform/GstSupport.h"
 
+#include <gst/audio/audio.h>
+
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace sonarch {
@@ -27,6 +32,8 @@ struct Registry {
     std::mutex mutex;
     std::vector<LiveBin> bins;
     int levels[2] = {50, 50}; // indexed by ToneBand
+    // Per output description: whether it takes every stream in the tone's formats as it is.
+    QHash<QByteArray, bool> takesToneStreams;
 };
 
 // Leaked on purpose: bins may be disposed during static destruction at exit.
@@ -90,6 +97,28 @@ void forget(GstElement* bin) {
     gst_object_unref(tone);
 }
 
+std::optional<bool> knownVerdict(const QByteArray& sinkDescription) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    const auto it = r.takesToneStreams.constFind(sinkDescription);
+    return it == r.takesToneStreams.cend() ? std::nullopt : std::optional<bool>(*it);
+}
+
+// Whether an opened output takes every stream the tone and meter may hand it unconverted.
+bool acceptsToneStreams(GstElement* openedSink) {
+    GstPad* pad = gst_element_get_static_pad(openedSink, "sink");
+    GstCaps* accepted = pad ? gst_pad_query_caps(pad, nullptr) : nullptr;
+    GstCaps* streams = gst_caps_from_string("audio/x-raw, format=(string){ " GST_AUDIO_NE(S16) ", " GST_AUDIO_NE(
+        F32) " }, layout=(string)interleaved, rate=(int)[ 1, 192000 ], channels=(int)[ 1, 2 ]");
+    const bool direct = accepted && gst_caps_is_subset(streams, accepted);
+    gst_caps_unref(streams);
+    if (accepted)
+        gst_caps_unref(accepted);
+    if (pad)
+        gst_object_unref(pad);
+    return direct;
+}
+
 } // namespace
 
 // A plain GstBin that also reads its level meter's messages as they rise through it, so the
@@ -131,12 +160,36 @@ GstElement* AudioSinkBin::create() {
     return create(audioSinkDescription());
 }
 
+bool AudioSinkBin::openOutput(const QByteArray& sinkDescription) {
+    GstElement* sink = makeElementFromDescription(sinkDescription);
+    if (!sink)
+        return false;
+    gst_object_ref_sink(sink);
+    // Opening the device is the READY step of an audio sink; what it takes is known from then on.
+    const bool opened = gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+    if (opened) {
+        const bool direct = acceptsToneStreams(sink);
+        Registry& r = registry();
+        std::lock_guard lock(r.mutex);
+        r.takesToneStreams.insert(sinkDescription, direct);
+    }
+    releaseElement(sink);
+    return opened;
+}
+
+bool AudioSinkBin::outputTakesToneStreams(const QByteArray& sinkDescription) {
+    if (const std::optional<bool> known = knownVerdict(sinkDescription))
+        return *known;
+    return openOutput(sinkDescription) && knownVerdict(sinkDescription).value_or(false);
+}
+
 GstElement* AudioSinkBin::create(const QByteArray& sinkDescription) {
-    const QByteArray description =
-        QByteArrayLiteral("audioconvert ! audioresample ! equalizer-3bands name=tone ! "
-                          "level name=peak post-messages=true interval=") +
-        QByteArray::number(kMeterIntervalNs) + QByteArrayLiteral(" ! audioconvert ! audioresample ! ") +
-        sinkDescription;
+    const bool direct = outputTakesToneStreams(sinkDescription);
+    const QByteArray description = QByteArrayLiteral("equalizer-3bands name=tone ! "
+                                                     "level name=peak post-messages=true interval=") +
+                                   QByteArray::number(kMeterIntervalNs) +
+                                   (direct ? QByteArrayLiteral(" ! ") : QByteArrayLiteral(" ! audioconvert ! audioresample ! ")) +
+                                   sinkDescription;
     GstElement* chain = makeElementFromDescription(description);
     if (!chain)
         return nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/GstSupport.h"
+
 #include <QByteArray>
 
 #include <gst/gst.h>
@@ -8,7 +10,8 @@ namespace sonarch {
 
 // The audio end of every player pipeline: tone (equalizer-3bands), peak meter (level) and the
 // configured output sink, as one bin with a ghost "sink" pad. Tone and level belong here rather
-// than in playbin's audio-filter, where they would run ahead of its queue and volume.
+// than in playbin's audio-filter, where they would run ahead of its queue and volume, so the
+// meter shows what is heard.
 //
 // Every bin made here joins a process-wide registry for as long as it lives, so the software
 // mixer can reach all players without their help: a tone level set here goes to every live bin
@@ -19,12 +22,28 @@ class AudioSinkBin {
 public:
     enum class ToneBand { Bass, Treble };
 
-    // A new floating bin, ready for playbin's "audio-sink" property or for linking after a
-    // decoder, ending in the configured output (audioSinkDescription()). Returns nullptr when
-    // the output sink cannot be built.
+    // A new floating bin, ready for playbin's "audio-sink" property or for linking at the end of
+    // a player's own chain, ending in the configured output (audioSinkDescription()). Returns
+    // nullptr when the output sink cannot be built.
+    //
+    // The bin converts nothing on its way in: whatever links to it ends in a converter (playbin
+    // has its own; a hand-built chain ends in audioconvert ! audioresample), which hands it the
+    // tone's sample formats, interleaved. It puts a converter and a resampler before the output
+    // only when the output does not take every such stream (outputTakesToneStreams): each
+    // element on the way costs every song's start a little.
     static GstElement* create();
     // The same, ending in the output element described by sinkDescription (gst-launch syntax).
     static GstElement* create(const QByteArray& sinkDescription);
+
+    // Opens the described output (its READY step) and closes it again, noting what it takes for
+    // the bins made later for it. False when the output cannot be opened. An output never opened
+    // here is opened once by the first bin or question about it.
+    static bool openOutput(const QByteArray& sinkDescription);
+    // True when the output takes 16-bit and float samples at any usual rate, in mono and stereo,
+    // as they are. Then a player whose own chain ahead of playbin's volume hands on those formats
+    // interleaved can leave out playbin's converter and resampler (its "native-audio" flag).
+    // False when the output cannot be opened.
+    static bool outputTakesToneStreams(const QByteArray& sinkDescription = audioSinkDescription());
 
     // Tone level 0..100 of one band, 50 flat; values outside are clamped. Applied at once to
     // every live bin and remembered for bins made later. Bass acts around 100 Hz, treble

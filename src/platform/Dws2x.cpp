@@ -3,6 +3,7 @@
 #include "platform/AudioSinkBin.h"
 #include "platform/GstSupport.h"
 #include "platform/PipelineBus.h"
+#include "platform/WavInfo.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -87,6 +88,8 @@ Dws2x::Dws2x(QObject* parent) : QObject(parent) {
 }
 
 Dws2x::~Dws2x() {
+    dropPrepared();
+    spare_.reset();
     voices_.clear();
 }
 
@@ -95,21 +98,17 @@ bool Dws2x::InitOutput(int device, int /*bufferSize*/, int /*bufferCount*/) {
     const QByteArray description = deviceSink(device);
     if (description.isEmpty())
         return false;
-    GstElement* sink = makeElementFromDescription(description);
-    if (!sink)
-        return false;
-    gst_object_ref_sink(sink);
-    // Opening the device is the READY step of an audio sink.
-    const bool opened = gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
-    releaseElement(sink);
-    if (opened) {
+    if (AudioSinkBin::openOutput(description)) {
         sinkDescription_ = description;
         outputOpen_ = true;
+        keepSpareVoice();
     }
-    return opened;
+    return outputOpen_;
 }
 
 void Dws2x::CloseOutput() {
+    dropPrepared();
+    spare_.reset();
     voices_.clear();
     updatePolling();
     outputOpen_ = false;
@@ -126,58 +125,114 @@ void Dws2x::SetMasterVolume(int level) {
         applyVolume(*v);
 }
 
-int Dws2x::PlayFile(const QString& path, int left, int right, int rate) {
-    if (!outputOpen_ || !QFileInfo(path).isFile())
-        return -1;
-    const QByteArray uri = fileUri(path);
-    if (uri.isEmpty())
-        return -1;
+std::unique_ptr<Dws2x::Voice> Dws2x::buildVoice() {
     ensureGstInitialised();
-    if (!looksLikeMedia(path))
-        return -1;
-
     auto v = std::make_unique<Voice>();
-    v->handle = nextHandle_;
-    v->rate = playbackRate(rate);
-    v->left = left;
-    v->right = right;
-
     v->pipeline = gst_element_factory_make("playbin", nullptr);
     if (v->pipeline)
         gst_object_ref_sink(v->pipeline);
-    GstElement* filter =
-        makeElementFromDescription("scaletempo ! audioconvert ! audiopanorama name=balance method=simple");
+    GstElement* filter = makeElementFromDescription("scaletempo ! audiopanorama name=balance method=simple");
     GstElement* sink = AudioSinkBin::create(sinkDescription_);
     if (!v->pipeline || !filter || !sink) {
         if (filter)
             gst_object_unref(gst_object_ref_sink(filter));
         if (sink)
             gst_object_unref(gst_object_ref_sink(sink));
-        return -1;
+        return nullptr;
     }
     v->balance = gst_bin_get_by_name(GST_BIN(filter), "balance");
     // Without a video sink of its own, playbin probes the system's video sinks for a file with
     // pictures (MPG), and some of them crash without a display.
     GstElement* noVideo = gst_element_factory_make("fakesink", nullptr);
-    g_object_set(v->pipeline, "uri", uri.constData(), "audio-filter", filter, "audio-sink", sink,
-                 "video-sink", noVideo, nullptr);
-    gst_util_set_object_arg(G_OBJECT(v->pipeline), "flags", "audio+soft-volume");
-    applyVolume(*v);
-
-    const int handle = v->handle;
-    v->bus = new PipelineBus(v->pipeline, this);
+    g_object_set(v->pipeline, "audio-filter", filter, "audio-sink", sink, "video-sink", noVideo, nullptr);
+    // The balance hands on 16-bit or float samples, interleaved (playbin converts what reaches
+    // the filter): an output that takes those needs none of playbin's converters after it.
+    gst_util_set_object_arg(G_OBJECT(v->pipeline), "flags",
+                            AudioSinkBin::outputTakesToneStreams(sinkDescription_) ? "audio+soft-volume+native-audio"
+                                                                                   : "audio+soft-volume");
+    v->handle = nextHandle_++;
+    v->bus = new PipelineBus(v->pipeline, this,
+                             GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE));
     connect(v->bus, &PipelineBus::busMessage, this,
-            [this, handle](GstMessage* message) { onBusMessage(handle, message); });
+            [this, handle = v->handle](GstMessage* message) { onBusMessage(handle, message); });
+    return v;
+}
 
+void Dws2x::keepSpareVoice() {
+    // Built when the window thread is idle, so that a start only names the file.
+    QTimer::singleShot(0, this, [this] {
+        if (outputOpen_ && !spare_)
+            spare_ = buildVoice();
+    });
+}
+
+std::unique_ptr<Dws2x::Voice> Dws2x::openVoice(const QString& path, int left, int right, double rate,
+                                              GstState state) {
+    if (!outputOpen_ || !QFileInfo(path).isFile())
+        return nullptr;
+    const QByteArray uri = fileUri(path);
+    if (uri.isEmpty())
+        return nullptr;
+    ensureGstInitialised();
+    if (!looksLikeMedia(path))
+        return nullptr;
+    std::unique_ptr<Voice> v = spare_ ? std::move(spare_) : buildVoice();
+    keepSpareVoice();
+    if (!v)
+        return nullptr;
+    v->rate = rate;
+    v->left = left;
+    v->right = right;
+    g_object_set(v->pipeline, "uri", uri.constData(), nullptr);
+    applyVolume(*v);
+    if (gst_element_set_state(v->pipeline, state) == GST_STATE_CHANGE_FAILURE)
+        return nullptr;
+    return v;
+}
+
+void Dws2x::Prepare(const QString& path) {
+    dropPrepared();
+    prepared_ = openVoice(path, 0, 0, 1.0, GST_STATE_PAUSED);
+    if (!prepared_)
+        return;
+    preparedPath_ = path;
+    QTimer::singleShot(0, this, [this, handle = prepared_->handle] {
+        if (prepared_ && prepared_->handle == handle)
+            dropPrepared();
+    });
+}
+
+void Dws2x::dropPrepared() {
+    prepared_.reset();
+    preparedPath_.clear();
+}
+
+int Dws2x::PlayFile(const QString& path, int left, int right, int rate) {
     // Nothing waits for the opening here: at normal speed the voice goes straight to playing,
     // as a plain player would; another rate or start is set by a seek once the voice has
     // prerolled, which opened() handles when GStreamer reports it.
-    const bool direct = v->rate == 1.0 && !paused_;
-    if (gst_element_set_state(v->pipeline, direct ? GST_STATE_PLAYING : GST_STATE_PAUSED) ==
-        GST_STATE_CHANGE_FAILURE)
-        return -1;
-
-    ++nextHandle_;
+    const double speed = playbackRate(rate);
+    const bool direct = speed == 1.0 && !paused_;
+    std::unique_ptr<Voice> v;
+    const bool takeOver = prepared_ && preparedPath_ == path && outputOpen_ && QFileInfo(path).isFile();
+    if (takeOver)
+        v = std::move(prepared_);
+    dropPrepared();
+    if (takeOver) {
+        v->rate = speed;
+        v->left = left;
+        v->right = right;
+        applyVolume(*v);
+    } else {
+        v = openVoice(path, left, right, speed, direct ? GST_STATE_PLAYING : GST_STATE_PAUSED);
+        if (!v)
+            return -1;
+    }
+    // A prepared voice is still opening (its events come from the event loop, which drops it
+    // when it is not taken over first): the voice plays on from there as a new one would.
+    if (takeOver && direct)
+        gst_element_set_state(v->pipeline, GST_STATE_PLAYING);
+    const int handle = v->handle;
     voices_.emplace(handle, std::move(v));
     updatePolling();
     return handle;
@@ -308,9 +363,13 @@ qint64 Dws2x::GetPosition(int handle) const {
 }
 
 qint64 Dws2x::FileLength(const QString& path) {
-    ensureGstInitialised();
     if (!QFileInfo(path).isFile())
         return 0;
+    // A WAV's header says its length; only other files are opened by GStreamer to measure them.
+    WavInfo wav;
+    if (readWavInfo(path, wav))
+        return wav.frames() * 1000 / wav.sampleRate;
+    ensureGstInitialised();
     const QByteArray uri = fileUri(path);
     GstDiscoverer* discoverer = gst_discoverer_new(kOpenTimeout, nullptr);
     if (!discoverer || uri.isEmpty())

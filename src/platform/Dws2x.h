@@ -49,6 +49,11 @@ public:
     // no sound it can decode ends at once with StreamEnded. While the output is paused the new
     // voice waits for Resume. A rate <= 0 plays at normal speed.
     int PlayFile(const QString& path, int left, int right, int rate);
+    // Starts opening a file that PlayFile is about to be asked for, silent, so that GStreamer's
+    // opening runs while the caller still prepares the song; PlayFile for the same path takes
+    // the opened voice over. A voice not taken over by the time the event loop runs again is
+    // dropped. Nothing is reported for it.
+    void Prepare(const QString& path);
     // Stops and forgets a voice without raising StreamEnded. False for an unknown handle.
     bool CloseStream(int handle);
 
@@ -85,6 +90,12 @@ private:
     struct Voice;
 
     Voice* voice(int handle) const;
+    // A voice's pipeline, not yet given a file; nullptr when it cannot be built.
+    std::unique_ptr<Voice> buildVoice();
+    void keepSpareVoice();
+    // A new voice for path, opening towards state; nullptr when it cannot be built or started.
+    std::unique_ptr<Voice> openVoice(const QString& path, int left, int right, double rate, GstState state);
+    void dropPrepared();
     void applyVolume(Voice& v) const;
     void onBusMessage(int handle, GstMessage* message);
     // The first bytes of a file look like media GStreamer may play (not text, not a picture).
@@ -104,6 +115,9 @@ private:
     int masterVolume_ = 100;
     int nextHandle_ = 1;
     std::map<int, std::unique_ptr<Voice>> voices_;
+    std::unique_ptr<Voice> prepared_; // opened by Prepare, not yet taken over
+    QString preparedPath_;
+    std::unique_ptr<Voice> spare_; // built ahead, for the next voice
     QTimer progressTimer_;
 };
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -97,6 +98,29 @@ GstElement* makeElementFromDescription(const QByteArray& description, const char
     if (name)
         gst_object_set_name(GST_OBJECT(element), name);
     return element;
+}
+
+GstElement* makeUncheckedChain(std::initializer_list<GstElement*> elements) {
+    const bool complete = elements.size() > 0 && std::all_of(elements.begin(), elements.end(),
+                                                             [](GstElement* e) { return e != nullptr; });
+    if (!complete) {
+        for (GstElement* e : elements)
+            if (e)
+                gst_object_unref(gst_object_ref_sink(e));
+        return nullptr;
+    }
+    GstElement* bin = gst_bin_new(nullptr);
+    GstElement* previous = nullptr;
+    for (GstElement* e : elements) {
+        gst_bin_add(GST_BIN(bin), e);
+        if (previous)
+            gst_element_link_pads_full(previous, "src", e, "sink", GST_PAD_LINK_CHECK_NOTHING);
+        previous = e;
+    }
+    GstPad* first = gst_element_get_static_pad(*elements.begin(), "sink");
+    gst_element_add_pad(bin, gst_ghost_pad_new("sink", first));
+    gst_object_unref(first);
+    return bin;
 }
 
 void releaseElement(GstElement*& element) {

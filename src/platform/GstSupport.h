@@ -9,6 +9,7 @@
 #include <gst/gst.h>
 
 #include <functional>
+#include <initializer_list>
 
 class QObject;
 
@@ -38,6 +39,13 @@ QByteArray audioSinkDescription();
 // Builds an element or bin from a gst-launch style description; nullptr (and a warning) on error.
 // The result is floating, ready to be added to a bin or given to playbin.
 GstElement* makeElementFromDescription(const QByteArray& description, const char* name = nullptr);
+
+// The elements, in order, in a new floating bin with a ghost "sink" pad on the first, linked
+// without a caps check: checking a link asks both sides for every format they could take, which
+// costs milliseconds between two converters at the start of every song, while negotiation
+// checks the real formats anyway once data flows. Takes the (floating) elements; nullptr when
+// one of them is missing.
+GstElement* makeUncheckedChain(std::initializer_list<GstElement*> elements);
 
 // Stops an element and drops our reference. Null is accepted.
 void releaseElement(GstElement*& element);

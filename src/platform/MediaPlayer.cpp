@@ -308,7 +308,10 @@ void MediaPlayer::openEntry(int entryIndex, int ref, bool playWhenReady) {
     }
     // Messages posted so far are handled now, in order (an open failure raises MediaError inside
     // this call); later ones come through the bus watcher.
-    bus_ = new PipelineBus(pipeline_, this);
+    bus_ = new PipelineBus(pipeline_, this,
+                           GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_EOS | GST_MESSAGE_ASYNC_DONE |
+                                          GST_MESSAGE_BUFFERING | GST_MESSAGE_TAG | GST_MESSAGE_DURATION_CHANGED |
+                                          GST_MESSAGE_STATE_CHANGED));
     connect(bus_, &PipelineBus::busMessage, this, &MediaPlayer::onBusMessage);
     if (failure) {
         onError(failure);
@@ -329,8 +332,16 @@ bool MediaPlayer::buildPipeline(const QUrl& uri) {
     ensureGstInitialised();
     GstElement* playbin = gst_element_factory_make("playbin", "mediaplayer");
     GstElement* audioSink = AudioSinkBin::create();
-    GstElement* videoSink = makeElementFromDescription(
-        "videoconvert ! videoscale ! video/x-raw,format=BGRx,pixel-aspect-ratio=1/1 ! appsink name=frames");
+    GstElement* appsink = gst_element_factory_make("appsink", "frames");
+    if (appsink) {
+        GstCaps* frameCaps = gst_caps_from_string("video/x-raw,format=BGRx,pixel-aspect-ratio=1/1");
+        g_object_set(appsink, "caps", frameCaps, "max-buffers", 2, "drop", TRUE, nullptr);
+        gst_caps_unref(frameCaps);
+    }
+    // Built by hand: a checked link between the two video converters alone takes longer than the
+    // rest of a song's start.
+    GstElement* videoSink = makeUncheckedChain({gst_element_factory_make("videoconvert", nullptr),
+                                                gst_element_factory_make("videoscale", nullptr), appsink});
     if (!playbin || !audioSink || !videoSink) {
         for (GstElement* e : {playbin, audioSink, videoSink})
             if (e)
@@ -339,13 +350,10 @@ bool MediaPlayer::buildPipeline(const QUrl& uri) {
     }
     frames_ = std::make_shared<FrameStore>();
     frames_->owner = this;
-    GstElement* appsink = gst_bin_get_by_name(GST_BIN(videoSink), "frames");
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = &FrameStore::onSample;
     callbacks.new_preroll = &FrameStore::onPreroll;
     gst_app_sink_set_callbacks(GST_APP_SINK(appsink), &callbacks, frames_.get(), nullptr);
-    g_object_set(appsink, "max-buffers", 2, "drop", TRUE, nullptr);
-    gst_object_unref(appsink);
 
     QByteArray uriText = uri.toEncoded();
     if (uri.isLocalFile()) {

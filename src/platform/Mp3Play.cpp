@@ -4,6 +4,7 @@
 #include "platform/AudioSinkBin.h"
 #include "platform/GstSupport.h"
 #include "platform/PipelineBus.h"
+#include "platform/WavInfo.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,6 +111,12 @@ int Mp3Play::OpenFile(const QString& path, const QString& wavPath) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return FileNotReadable;
+    // A WAV is never MPEG audio: said from its first bytes, not after searching all of it for
+    // frame headers (a long WAV would hold the window for a quarter of a second).
+    if (WavInfo wav; readWavInfo(path, wav)) {
+        bitRate_ = frequency_ = channels_ = -1;
+        return NotMpegAudio;
+    }
     source->bytes = file.readAll();
     if (source->bytes.isEmpty() || file.error() != QFileDevice::NoError)
         return FileNotReadable;
@@ -297,7 +304,7 @@ bool Mp3Play::buildPipeline() {
         decoding ? QByteArrayLiteral("mpg123audiodec ! audioconvert ! audio/x-raw,format=S16LE ! "
                                      "identity name=written ! wavenc ! filesink name=out")
                  : QByteArrayLiteral("mpg123audiodec ! audioconvert ! scaletempo ! audioconvert ! "
-                                     "pitch name=pitch ! audioconvert ! volume name=volume"));
+                                     "pitch name=pitch ! audioconvert ! audioresample ! volume name=volume"));
     GstElement* sink = decoding ? nullptr : AudioSinkBin::create();
     if (!src || !tail || (!decoding && !sink)) {
         for (GstElement* e : {src, tail, sink})
@@ -343,7 +350,7 @@ bool Mp3Play::buildPipeline() {
         teardown();
         return false;
     }
-    bus_ = new PipelineBus(pipeline_, this);
+    bus_ = new PipelineBus(pipeline_, this, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
     connect(bus_, &PipelineBus::busMessage, this, &Mp3Play::onBusMessage);
     return true;
 }

@@ -12,8 +12,12 @@ namespace sonarch {
 class PipelineBus : public QObject {
     Q_OBJECT
 public:
-    // Watches pipeline's bus until this object is destroyed or detach() is called.
-    explicit PipelineBus(GstElement* pipeline, QObject* parent = nullptr);
+    // Watches pipeline's bus until this object is destroyed or detach() is called. Only messages
+    // of the kinds in `delivered` reach busMessage(); the others are dropped on the thread that
+    // posted them, so a song's start does not queue dozens of events on the UI thread for
+    // nothing.
+    explicit PipelineBus(GstElement* pipeline, QObject* parent = nullptr,
+                         GstMessageType delivered = GST_MESSAGE_ANY);
     ~PipelineBus() override;
 
     // Stops delivery; messages still queued are dropped.
@@ -25,6 +29,7 @@ Q_SIGNALS:
 private:
     static GstBusSyncReply onSyncMessage(GstBus* bus, GstMessage* message, gpointer self);
     GstBus* bus_ = nullptr;
+    GstMessageType delivered_ = GST_MESSAGE_ANY;
     quint64 generation_ = 0; // messages of an older generation are dropped
 };
 

@@ -93,6 +93,8 @@ TEST_F(PlayerControlTest, PlayStartsEachEngineWithCaptionPictureAndDetails) {
          PlayerControl::PlayPlaying, "Tag Title"},
         {"WAV on the media player", "*.WAV", "Plain", 0, Case::MediaPlayer, "WAV   Plain",
          PlayerControl::PlayDown, ""},
+        {"WAV on the two voices", "*.WAV", "Plain", 1, Case::TwoVoices, "WAV   Plain",
+         PlayerControl::PlayPlaying, ""},
         {"WMV with its media strings", "*.WMV", "Movie", 0, Case::MediaPlayer, "WMV   Movie",
          PlayerControl::PlayDown, "Clip Title"},
         {"WMA on the media player", "*.WMA", "Sound", 1, Case::MediaPlayer, "WMA   Sound",

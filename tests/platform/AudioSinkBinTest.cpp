@@ -1,8 +1,17 @@
 #include "platform/AudioSinkBin.h"
 
+#include "platform/Dws2x.h"
 #include "platform/GstSupport.h"
+#include "platform/MediaPlayer.h"
+#include "platform/Mp3Play.h"
+
+#include "support/MediaFixtures.h"
+#include "support/TestEnvironment.h"
+#include "support/ToneFixtures.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -94,4 +103,110 @@ TEST(AudioSinkBin, PeakOfAnyPipelineIsReadWithoutItsBus) {
     QTest::qWait(400);
     EXPECT_EQ(AudioSinkBin::currentPeak(), 0.0);
     sonarch::releaseElement(pipeline);
+}
+
+namespace {
+
+// The output setting for one test, put back afterwards.
+class OutputSetting {
+public:
+    explicit OutputSetting(const QByteArray& description) : saved_(qgetenv("SONARCH_AUDIO_SINK")) {
+        qputenv("SONARCH_AUDIO_SINK", description);
+    }
+    ~OutputSetting() { qputenv("SONARCH_AUDIO_SINK", saved_); }
+
+private:
+    QByteArray saved_;
+};
+
+// A 24-bit mono WAV at 96 kHz: a format no part of the tone chain takes as it is.
+QString unusualWav() {
+    const QString path = sonarch::test::freshFolder() + QStringLiteral("/unusual.wav");
+    const bool written = sonarch::test::runPipeline(
+        "audiotestsrc num-buffers=48 samplesperbuffer=1000 volume=0.5 ! "
+        "audio/x-raw,format=S24LE,rate=96000,channels=1 ! wavenc ! filesink name=out",
+        [&](GstBin* bin) {
+            GstElement* out = gst_bin_get_by_name(bin, "out");
+            g_object_set(out, "location", QFile::encodeName(path).constData(), nullptr);
+            gst_object_unref(out);
+        });
+    return written ? path : QString();
+}
+
+// Plays `play` until `ended` says so; the loudest peak the meters read meanwhile, or -1 when the
+// song did not end in time.
+template <typename Play, typename Ended> double peakUntilEnd(Play play, Ended ended) {
+    play();
+    double loudest = 0.0;
+    const bool done = QTest::qWaitFor(
+        [&] {
+            loudest = std::max(loudest, AudioSinkBin::currentPeak());
+            return ended();
+        },
+        5000);
+    return done ? loudest : -1.0;
+}
+
+} // namespace
+
+TEST(AudioSinkBin, EveryPlayerReachesOutputsThatTakeAnyStreamAndOutputsThatTakeOneFormat) {
+    using sonarch::test::Tone;
+    using sonarch::test::toneFile;
+    const QString wav = toneFile({.seconds = 0.5});
+    const QString mp3 = toneFile({.seconds = 0.5, .format = Tone::Format::Mp3});
+    const QString unusual = unusualWav();
+    ASSERT_FALSE(unusual.isEmpty());
+
+    const struct {
+        const char* what;
+        QByteArray output;
+        bool takesToneStreams;
+    } outputs[] = {
+        {"an output that takes anything", "fakesink sync=true", true},
+        {"an output that takes only 32-bit stereo at 48 kHz",
+         "capsfilter caps=audio/x-raw,format=S32LE,layout=interleaved,rate=48000,channels=2 ! fakesink sync=true",
+         false},
+    };
+    for (const auto& output : outputs) {
+        SCOPED_TRACE(output.what);
+        OutputSetting setting(output.output);
+        EXPECT_EQ(AudioSinkBin::outputTakesToneStreams(), output.takesToneStreams);
+
+        sonarch::Dws2x voices;
+        ASSERT_TRUE(voices.InitOutput(0, 2048, 4));
+        for (const QString& file : {wav, mp3, unusual}) {
+            SCOPED_TRACE(file.toStdString());
+            QSignalSpy ended(&voices, &sonarch::Dws2x::StreamEnded);
+            const double peak = peakUntilEnd([&] { ASSERT_GT(voices.PlayFile(file, 100, 100, 1000), 0); },
+                                             [&] { return ended.count() == 1; });
+            EXPECT_NEAR(peak, 0.5, 0.1) << "two voices";
+            QTest::qWait(300); // the meter forgets the song
+        }
+
+        sonarch::MediaPlayer media;
+        for (const QString& file : {wav, unusual}) {
+            SCOPED_TRACE(file.toStdString());
+            QSignalSpy ended(&media, &sonarch::MediaPlayer::EndOfStream);
+            const double peak = peakUntilEnd(
+                [&] {
+                    media.OpenMedia(file);
+                    media.Play();
+                },
+                [&] { return ended.count() == 1; });
+            EXPECT_NEAR(peak, 0.5, 0.1) << "media player";
+            QTest::qWait(300);
+        }
+
+        sonarch::Mp3Play mp3Player;
+        QSignalSpy mp3Ended(&mp3Player, &sonarch::Mp3Play::PlayEnded);
+        const double peak = peakUntilEnd(
+            [&] {
+                ASSERT_EQ(mp3Player.OpenFile(mp3, {}), sonarch::Mp3Play::Opened);
+                mp3Player.Play();
+            },
+            [&] { return mp3Ended.count() == 1; });
+        EXPECT_NEAR(peak, 0.5, 0.1) << "MP3 player";
+        QTest::qWait(300);
+    }
+    EXPECT_FALSE(AudioSinkBin::outputTakesToneStreams("nosuchsink")) << "an output that cannot be built";
 }

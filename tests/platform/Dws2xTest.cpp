@@ -326,3 +326,55 @@ TEST_F(Dws2xTest, ASongStartedWhileTheOutputIsPausedWaitsForResume) {
     QTest::qWait(300);
     EXPECT_NEAR(out.GetPosition(handle), 300, 100);
 }
+
+TEST_F(Dws2xTest, APreparedVoiceIsTakenOverByItsPlayFileAndOtherwiseDroppedUnheard) {
+    const QString song = toneFile({.seconds = 1.0});
+    const QString loud = toneFile({.seconds = 1.0, .amplitude = 0.9});
+    QSignalSpy ended(&out, &Dws2x::StreamEnded);
+
+    // Taken over in the same turn of the event loop: it plays as asked, at its rate, and ends once.
+    out.Prepare(song);
+    QElapsedTimer clock;
+    clock.start();
+    const int fast = out.PlayFile(song, 80, 80, 2000);
+    ASSERT_GT(fast, 0);
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }, 3000));
+    EXPECT_EQ(ended.at(0).at(0).toInt(), fast);
+    EXPECT_NEAR(clock.elapsed(), 500, 250);
+    EXPECT_EQ(out.GetVolume(fast), 80);
+    out.CloseStream(fast);
+
+    // Not asked for before the event loop runs: dropped without a sound or an event.
+    out.Prepare(loud);
+    QTest::qWait(400);
+    EXPECT_EQ(sonarch::AudioSinkBin::currentPeak(), 0.0);
+    EXPECT_EQ(ended.count(), 1);
+
+    // Another file asked for: that file plays, and the prepared one is never heard.
+    out.Prepare(loud);
+    const int other = out.PlayFile(song, 50, 50, 1000);
+    ASSERT_GT(other, 0);
+    double loudest = 0.0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            loudest = std::max(loudest, sonarch::AudioSinkBin::currentPeak());
+            return ended.count() == 2;
+        },
+        3000));
+    EXPECT_EQ(ended.at(1).at(0).toInt(), other);
+    EXPECT_NEAR(loudest, 0.5 * 0.5, 0.05) << "the song at half volume, not the loud prepared one";
+
+    // A prepared file that is no media still gives -1, and a paused output still holds the voice.
+    const QString notes = textFile(QStringLiteral("notes.mp3"), QByteArray("just words\n").repeated(100));
+    out.Prepare(notes);
+    EXPECT_EQ(out.PlayFile(notes, 50, 50, 1000), -1);
+    out.Pause();
+    out.Prepare(song);
+    const int held = out.PlayFile(song, 50, 50, 1000);
+    ASSERT_GT(held, 0);
+    QTest::qWait(300);
+    EXPECT_LT(out.GetPosition(held), 30);
+    out.Resume();
+    QTest::qWait(300);
+    EXPECT_NEAR(out.GetPosition(held), 300, 100);
+}
