@@ -332,9 +332,10 @@ TEST_F(LayoutGuardTest, MainWindowInEachOfItsStates) {
     QWidget* stick = window.findChild<QWidget*>("imgStick");
     const int barBottom = stick->mapTo(&window, QPoint(0, stick->height())).y();
     for (QWidget* control : window.findChild<QWidget*>("PanelPlayBar")->findChildren<QWidget*>())
-        if (isControl(control))
+        if (isControl(control)) {
             EXPECT_LE(control->mapTo(&window, QPoint(0, control->height())).y(), barBottom)
                 << control->objectName().toStdString();
+        }
     window.FullScreen();
     for (const auto& [look, state] : {std::pair{EncoderModes::Look::WavToMp3, "wavToMp3"},
                                       std::pair{EncoderModes::Look::CdToWma, "cdToWma"}}) {

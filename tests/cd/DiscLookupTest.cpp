@@ -301,8 +301,9 @@ TEST_F(CddbWindow, UnreachableServerAsksForAProxyAndNumberedErrorsShowTheirBox) 
                            QDirIterator::Subdirectories);
         while (files.hasNext()) {
             QFile file(files.next());
-            if (file.size() < 10 * 1024 * 1024 && file.open(QIODevice::ReadOnly))
+            if (file.size() < 10 * 1024 * 1024 && file.open(QIODevice::ReadOnly)) {
                 EXPECT_FALSE(file.readAll().contains("s3cret")) << file.fileName().toStdString();
+            }
         }
     }
 

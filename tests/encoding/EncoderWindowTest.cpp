@@ -200,8 +200,9 @@ TEST(EncoderWindow, EveryConversionOfConvertFromFileMakesItsFileFromTheMenus) {
         if (!keepsQueue)
             p.app.jukebox().queue().Append(p.music, "Earlier");
         p.convert(c.key, "Rock");
-        if (!keepsQueue)
+        if (!keepsQueue) {
             EXPECT_EQ(p.control<QListWidget>("lstSongs")->count(), 0);
+        }
         EXPECT_TRUE(p.panel()->isVisible());
         EXPECT_TRUE(p.item("mnuConvertFromFile")->isChecked());
         ASSERT_TRUE(p.queueTitle(QFileInfo(source).completeBaseName())) << "no title box shows the source";
@@ -414,9 +415,10 @@ TEST(EncoderWindow, ThePanelCoversTheCornerPanelInEveryModeAndNeverThePlayBarOrT
                 << qPrintable(a->objectName()) << " " << a->metaObject()->className() << " "
                 << a->geometry().x() << "," << a->geometry().y() << " " << a->width() << "x" << a->height();
             for (QWidget* b : shown)
-                if (a != b)
+                if (a != b) {
                     EXPECT_FALSE(a->geometry().intersects(b->geometry()))
                         << qPrintable(a->objectName() + " on " + b->objectName());
+                }
         }
         if (!shots.isEmpty())
             p.window->grab().save(shots + "/" + QString(c.name).replace(' ', '_') + ".png");
