@@ -81,8 +81,9 @@ template <typename F> bool waitFor(F condition, int timeoutMs) {
 }
 
 // A bare playbin on the same sink: the reference for the engines. It counts as sounding once its
-// position passes minimumMs (the MP3 player reports whole frames, so it is compared at its first
-// frame's end).
+// position is above 0 and has reached minimumMs: the engines report in their own units, so it is
+// compared where they can first show sound (the MP3 player at its first frame's end, the two-voice
+// output at its first whole millisecond).
 double barePlaybinFirstSound(const QString& path, double minimumMs) {
     GstElement* playbin = gst_element_factory_make("playbin", nullptr);
     GstElement* sink = makeElementFromDescription(audioSinkDescription());
@@ -95,7 +96,7 @@ double barePlaybinFirstSound(const QString& path, double minimumMs) {
         [&] {
             gint64 position = 0;
             return gst_element_query_position(playbin, GST_FORMAT_TIME, &position) &&
-                   position > qint64(minimumMs * GST_MSECOND);
+                   position > 0 && position >= qint64(minimumMs * GST_MSECOND);
         },
         5000);
     const double elapsed = clock.nsecsElapsed() / 1e6;
@@ -145,7 +146,7 @@ int main(int argc, char** argv) {
         StallWatch watch;
         for (int run = 0; run < kRuns; ++run) {
             const bool frames = !engine.dualVoice && QLatin1String(engine.type) == QLatin1String("*.MP3");
-            bare.push_back(barePlaybinFirstSound(file, frames ? 1152 * 1000.0 / 44100 : 0));
+            bare.push_back(barePlaybinFirstSound(file, frames ? 1152 * 1000.0 / 44100 : engine.dualVoice ? 1.0 : 0));
             player.MP3().setNotifyInterval(1);
             lastFrame = -1;
             QElapsedTimer clock;
