@@ -4,7 +4,6 @@
 #include "platform/AudioSinkBin.h"
 #include "platform/GstSupport.h"
 #include "platform/PipelineBus.h"
-#include "platform/WavInfo.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,9 +110,10 @@ int Mp3Play::OpenFile(const QString& path, const QString& wavPath) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return FileNotReadable;
-    // A WAV is never MPEG audio: said from its first bytes, not after searching all of it for
-    // frame headers (a long WAV would hold the window for a quarter of a second).
-    if (WavInfo wav; readWavInfo(path, wav)) {
+    // A WAV is not played as MPEG audio: said from its first bytes, not after searching all of it
+    // for frame headers (a long WAV would hold the window for a quarter of a second).
+    const QByteArray head = file.peek(12);
+    if (head.startsWith("RIFF") && head.mid(8, 4) == "WAVE") {
         bitRate_ = frequency_ = channels_ = -1;
         return NotMpegAudio;
     }
