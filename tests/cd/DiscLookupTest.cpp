@@ -76,11 +76,13 @@ struct CddbWindow : testing::Test {
     std::unique_ptr<Form1> window;
     CDDBControl::Toc toc;
     QByteArray id;
+    int lastTrackSeconds = 0; // the drive's third and last track
 
     void SetUp() override {
         // The lookup client remembers the disc ids it has seen in this process: a disc per test.
         static int extra = 0;
         const std::vector<int> sectors{150, 160, 170 + 75 * extra++};
+        lastTrackSeconds = sectors.back() / 75;
         qputenv("SONARCH_CD_DEVICE", test::writeCdImage(disc.path(), sectors, pcm).toLocal8Bit());
         app = std::make_unique<Sonarch>();
         app->state().ProgramFolder = test::freshProgramFolder();
@@ -597,7 +599,7 @@ TEST_F(CddbWindow, ADiscOfNinetyFiveTracksIsListedWholeButTaggedOnlyToTrackNinet
         },
         script);
     ASSERT_EQ(shown.size(), 95);
-    EXPECT_EQ(shown[2], "Song 3 03   00:02");
+    EXPECT_EQ(shown[2], QString::asprintf("Song 3 03   %02d:%02d", lastTrackSeconds / 60, lastTrackSeconds % 60));
     EXPECT_EQ(shown[3], "Song 4 04 ");
     EXPECT_EQ(shown[94], "Song 95 95 ");
     const ProgramState& s = app->state();
