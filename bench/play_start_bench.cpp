@@ -95,8 +95,8 @@ double barePlaybinFirstSound(const QString& path, double minimumMs) {
     waitFor(
         [&] {
             gint64 position = 0;
-            return gst_element_query_position(playbin, GST_FORMAT_TIME, &position) &&
-                   position > 0 && position >= qint64(minimumMs * GST_MSECOND);
+            return gst_element_query_position(playbin, GST_FORMAT_TIME, &position) && position > 0 &&
+                   position >= qint64(minimumMs * GST_MSECOND);
         },
         5000);
     const double elapsed = clock.nsecsElapsed() / 1e6;
@@ -141,12 +141,15 @@ int main(int argc, char** argv) {
         app.jukebox().queue().Append(songs + QLatin1Char('/'), QStringLiteral("Song"));
         std::vector<double> accepted, sounding, stalls, bare;
         int failures = 0;
-        const QString file = songs + (QLatin1String(engine.type) == QLatin1String("*.MP3") ? QStringLiteral("/Song.mp3")
-                                                                                          : QStringLiteral("/Song.wav"));
+        const QString file =
+            songs + (QLatin1String(engine.type) == QLatin1String("*.MP3") ? QStringLiteral("/Song.mp3")
+                                                                          : QStringLiteral("/Song.wav"));
         StallWatch watch;
         for (int run = 0; run < kRuns; ++run) {
             const bool frames = !engine.dualVoice && QLatin1String(engine.type) == QLatin1String("*.MP3");
-            bare.push_back(barePlaybinFirstSound(file, frames ? 1152 * 1000.0 / 44100 : engine.dualVoice ? 1.0 : 0));
+            bare.push_back(barePlaybinFirstSound(file, frames             ? 1152 * 1000.0 / 44100
+                                                       : engine.dualVoice ? 1.0
+                                                                          : 0));
             player.MP3().setNotifyInterval(1);
             lastFrame = -1;
             QElapsedTimer clock;

@@ -301,8 +301,9 @@ bool PlayerControl::GetSong(int index) {
             // Read for its header; the two-voice output plays it. An MP3 or MP2 is opened only
             // here: the MP3 control's frame index gives its exact length. Any other file (a WAV,
             // an MPEG film) is measured by the two-voice output.
-            const bool mpegAudio = mp3_.OpenFile(file, QString()) == Mp3Play::Opened &&
-                                   (typeUpper() == QLatin1String("*.MP3") || typeUpper() == QLatin1String("*.MP2"));
+            const bool mpegAudio =
+                mp3_.OpenFile(file, QString()) == Mp3Play::Opened &&
+                (typeUpper() == QLatin1String("*.MP3") || typeUpper() == QLatin1String("*.MP2"));
             const qint64 ms = mpegAudio ? std::llround(mp3_.Duration() * 1000.0) : Dws2x::FileLength(file);
             p.DirectSoundFrames = roundEven(ms / kDirectSoundFrameMs);
             frames = p.DirectSoundFrames;

@@ -104,12 +104,19 @@ std::optional<bool> knownVerdict(const QByteArray& sinkDescription) {
     return it == r.takesToneStreams.cend() ? std::nullopt : std::optional<bool>(*it);
 }
 
+// What the tone and meter may hand an output: 16-bit or float samples, interleaved, at any usual
+// rate, in mono or stereo.
+// clang-format off
+constexpr char kToneStreams[] =
+    "audio/x-raw, format=(string){ " GST_AUDIO_NE(S16) ", " GST_AUDIO_NE(F32) " }, "
+    "layout=(string)interleaved, rate=(int)[ 1, 192000 ], channels=(int)[ 1, 2 ]";
+// clang-format on
+
 // Whether an opened output takes every stream the tone and meter may hand it unconverted.
 bool acceptsToneStreams(GstElement* openedSink) {
     GstPad* pad = gst_element_get_static_pad(openedSink, "sink");
     GstCaps* accepted = pad ? gst_pad_query_caps(pad, nullptr) : nullptr;
-    GstCaps* streams = gst_caps_from_string("audio/x-raw, format=(string){ " GST_AUDIO_NE(S16) ", " GST_AUDIO_NE(
-        F32) " }, layout=(string)interleaved, rate=(int)[ 1, 192000 ], channels=(int)[ 1, 2 ]");
+    GstCaps* streams = gst_caps_from_string(kToneStreams);
     const bool direct = accepted && gst_caps_is_subset(streams, accepted);
     gst_caps_unref(streams);
     if (accepted)
@@ -185,11 +192,12 @@ bool AudioSinkBin::outputTakesToneStreams(const QByteArray& sinkDescription) {
 
 GstElement* AudioSinkBin::create(const QByteArray& sinkDescription) {
     const bool direct = outputTakesToneStreams(sinkDescription);
-    const QByteArray description = QByteArrayLiteral("equalizer-3bands name=tone ! "
-                                                     "level name=peak post-messages=true interval=") +
-                                   QByteArray::number(kMeterIntervalNs) +
-                                   (direct ? QByteArrayLiteral(" ! ") : QByteArrayLiteral(" ! audioconvert ! audioresample ! ")) +
-                                   sinkDescription;
+    const QByteArray description =
+        QByteArrayLiteral("equalizer-3bands name=tone ! "
+                          "level name=peak post-messages=true interval=") +
+        QByteArray::number(kMeterIntervalNs) +
+        (direct ? QByteArrayLiteral(" ! ") : QByteArrayLiteral(" ! audioconvert ! audioresample ! ")) +
+        sinkDescription;
     GstElement* chain = makeElementFromDescription(description);
     if (!chain)
         return nullptr;

@@ -148,8 +148,9 @@ std::unique_ptr<Dws2x::Voice> Dws2x::buildVoice() {
     // The balance hands on 16-bit or float samples, interleaved (playbin converts what reaches
     // the filter): an output that takes those needs none of playbin's converters after it.
     gst_util_set_object_arg(G_OBJECT(v->pipeline), "flags",
-                            AudioSinkBin::outputTakesToneStreams(sinkDescription_) ? "audio+soft-volume+native-audio"
-                                                                                   : "audio+soft-volume");
+                            AudioSinkBin::outputTakesToneStreams(sinkDescription_)
+                                ? "audio+soft-volume+native-audio"
+                                : "audio+soft-volume");
     v->handle = nextHandle_++;
     v->bus = new PipelineBus(v->pipeline, this,
                              GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE));
@@ -167,7 +168,7 @@ void Dws2x::keepSpareVoice() {
 }
 
 std::unique_ptr<Dws2x::Voice> Dws2x::openVoice(const QString& path, int left, int right, double rate,
-                                              GstState state) {
+                                               GstState state) {
     if (!outputOpen_ || !QFileInfo(path).isFile())
         return nullptr;
     const QByteArray uri = fileUri(path);

@@ -310,8 +310,8 @@ void MediaPlayer::openEntry(int entryIndex, int ref, bool playWhenReady) {
     // this call); later ones come through the bus watcher.
     bus_ = new PipelineBus(pipeline_, this,
                            GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_EOS | GST_MESSAGE_ASYNC_DONE |
-                                          GST_MESSAGE_BUFFERING | GST_MESSAGE_TAG | GST_MESSAGE_DURATION_CHANGED |
-                                          GST_MESSAGE_STATE_CHANGED));
+                                          GST_MESSAGE_BUFFERING | GST_MESSAGE_TAG |
+                                          GST_MESSAGE_DURATION_CHANGED | GST_MESSAGE_STATE_CHANGED));
     connect(bus_, &PipelineBus::busMessage, this, &MediaPlayer::onBusMessage);
     if (failure) {
         onError(failure);

@@ -599,7 +599,8 @@ TEST_F(CddbWindow, ADiscOfNinetyFiveTracksIsListedWholeButTaggedOnlyToTrackNinet
         },
         script);
     ASSERT_EQ(shown.size(), 95);
-    EXPECT_EQ(shown[2], QString::asprintf("Song 3 03   %02d:%02d", lastTrackSeconds / 60, lastTrackSeconds % 60));
+    EXPECT_EQ(shown[2],
+              QString::asprintf("Song 3 03   %02d:%02d", lastTrackSeconds / 60, lastTrackSeconds % 60));
     EXPECT_EQ(shown[3], "Song 4 04 ");
     EXPECT_EQ(shown[94], "Song 95 95 ");
     const ProgramState& s = app->state();

@@ -164,7 +164,8 @@ TEST(AudioSinkBin, EveryPlayerReachesOutputsThatTakeAnyStreamAndOutputsThatTakeO
     } outputs[] = {
         {"an output that takes anything", "fakesink sync=true", true},
         {"an output that takes only 32-bit stereo at 48 kHz",
-         "capsfilter caps=audio/x-raw,format=S32LE,layout=interleaved,rate=48000,channels=2 ! fakesink sync=true",
+         "capsfilter caps=audio/x-raw,format=S32LE,layout=interleaved,rate=48000,channels=2 ! fakesink "
+         "sync=true",
          false},
     };
     for (const auto& output : outputs) {
