@@ -2,6 +2,8 @@
 // queued tracks, Play until the completion message), beside the reader alone (three
 // extractions back to back) and the outside cd-paranoia program (whole disc, with and without
 // its overlap checks). Medians of 5 runs each, in seconds.
+#include "BenchSupport.h"
+
 #include "app/Sonarch.h"
 #include "cd/CdAudio.h"
 #include "cd/CdModes.h"
@@ -28,12 +30,9 @@
 using namespace sonarch;
 using namespace sonarch::test;
 
-namespace {
+using sonarch::bench::median;
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
+namespace {
 
 constexpr int kRuns = 5;
 constexpr int kTrackSectors = 60 * 75;

@@ -5,6 +5,8 @@
 //   database_bench add     automatic search and add of 5,000 tagged MP3s, into an empty
 //                          database and into one of 100,000 rows
 // The longest gap between the ticks of a 5 ms timer shows how long the window thread stalled.
+#include "BenchSupport.h"
+
 #include "app/Sonarch.h"
 #include "app/ui/Form1.h"
 #include "database/AutoSearchAdd.h"
@@ -32,49 +34,13 @@
 
 using namespace sonarch;
 
+using sonarch::bench::median;
+using sonarch::bench::StallMeter;
+
 namespace {
 
 constexpr int kRows = 100000;
 constexpr int kFiles = 5000;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// The longest gap between ticks of a short timer while it runs.
-class StallMeter : public QObject {
-public:
-    StallMeter() {
-        timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            const double gap = clock_.nsecsElapsed() / 1e6;
-            if (gap > worst_) {
-                worst_ = gap;
-                worstAt_ = since_.nsecsElapsed() / 1e6;
-            }
-            clock_.restart();
-        });
-    }
-    // When the longest gap ended, in ms from the start.
-    double worstAt() const { return worstAt_; }
-    void start() {
-        worst_ = 0;
-        since_.start();
-        clock_.start();
-        timer_.start();
-    }
-    double stop() {
-        timer_.stop();
-        worst_ = std::max(worst_, clock_.nsecsElapsed() / 1e6);
-        return worst_;
-    }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_, since_;
-    double worst_ = 0, worstAt_ = 0;
-};
 
 // A generated 100,000-row database made once with the program's own schema and copied for
 // each run: 90% MP3 records, 1,000 artists, 20 genres.

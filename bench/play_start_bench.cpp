@@ -4,6 +4,8 @@
 // on the same file and sink in the same run. Also the longest gap between ticks of a 1 ms
 // timer on the window thread from Play until the sound starts (the window-thread stall).
 // Medians of 51 starts.
+#include "BenchSupport.h"
+
 #include "app/Sonarch.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
@@ -27,6 +29,8 @@
 using namespace sonarch;
 using namespace sonarch::test;
 
+using sonarch::bench::median;
+
 namespace {
 constexpr int kRuns = 51;
 
@@ -34,38 +38,6 @@ struct Engine {
     const char* name;
     const char* type;
     int dualVoice;
-};
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-// Watches the window thread: the longest time between two ticks of a 1 ms timer.
-class StallWatch {
-public:
-    StallWatch() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            longest_ = std::max(longest_, clock_.nsecsElapsed() / 1e6);
-            clock_.restart();
-        });
-    }
-    void start() {
-        longest_ = 0;
-        clock_.start();
-        timer_.start();
-    }
-    double stop() {
-        timer_.stop();
-        return std::max(longest_, clock_.nsecsElapsed() / 1e6);
-    }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    double longest_ = 0;
 };
 
 // Waits for a condition checked every millisecond; false after timeoutMs.
@@ -144,7 +116,7 @@ int main(int argc, char** argv) {
         const QString file =
             songs + (QLatin1String(engine.type) == QLatin1String("*.MP3") ? QStringLiteral("/Song.mp3")
                                                                           : QStringLiteral("/Song.wav"));
-        StallWatch watch;
+        sonarch::bench::StallMeter watch(1);
         for (int run = 0; run < kRuns; ++run) {
             const bool frames = !engine.dualVoice && QLatin1String(engine.type) == QLatin1String("*.MP3");
             bare.push_back(barePlaybinFirstSound(file, frames             ? 1152 * 1000.0 / 44100

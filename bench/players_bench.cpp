@@ -4,6 +4,8 @@
 // - decoding that MP3 to WAV (target at least 50 times real time),
 // - MediaPlayer: opening a local clip.
 // Run by hand: build/bench/players_bench
+#include "BenchSupport.h"
+
 #include "platform/MediaPlayer.h"
 #include "platform/Mp3FrameIndex.h"
 #include "platform/Mp3Play.h"
@@ -24,15 +26,11 @@
 using namespace sonarch;
 using namespace sonarch::test;
 
+using sonarch::bench::median;
+
 namespace {
 
 constexpr int kRuns = 20;
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 template <typename F> double millisecondsOf(F&& work) {
     QElapsedTimer clock;

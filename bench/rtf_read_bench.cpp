@@ -3,6 +3,8 @@
 // into a document on its own (median of 5 for each N; target: 8,000 runs under 100 ms, time
 // growing linearly with N).
 // Run by hand: build/bench/rtf_read_bench
+#include "BenchSupport.h"
+
 #include "platform/RichText.h"
 
 #include <QApplication>
@@ -16,13 +18,9 @@
 
 using namespace sonarch;
 
-namespace {
+using sonarch::bench::median;
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+namespace {
 
 QByteArray runsPage(int pairs) {
     QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";

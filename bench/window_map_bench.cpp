@@ -3,6 +3,8 @@
 // plugin registry either empty (a new GST_REGISTRY file each run, as at a user's first start or
 // after plugins changed) or already built. Run under an X server (xvfb-run). Medians of 7.
 //   window_map_bench PATH_TO_SONARCH
+#include "BenchSupport.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -16,6 +18,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+using sonarch::bench::median;
 
 namespace {
 
@@ -91,11 +95,6 @@ Run runOnce(Display* display, const char* program, const std::string& registry) 
         waitpid(child, &status, 0);
     }
     return run;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? -1 : values[values.size() / 2];
 }
 
 } // namespace
