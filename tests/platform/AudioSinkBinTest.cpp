@@ -119,7 +119,7 @@ private:
     QByteArray saved_;
 };
 
-// A 24-bit mono WAV at 96 kHz: a format no part of the tone chain takes as it is.
+// A 24-bit mono WAV at 96 kHz: a format no element of the tone chain takes as it is.
 QString unusualWav() {
     const QString path = sonarch::test::freshFolder() + QStringLiteral("/unusual.wav");
     const bool written = sonarch::test::runPipeline(
