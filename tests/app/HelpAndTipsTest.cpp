@@ -5,6 +5,7 @@
 #include "app/ui/FrmGeneral.h"
 #include "platform/DefaultFiles.h"
 
+#include "support/RecordingBrowser.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
@@ -36,30 +37,6 @@ struct Started {
     }
     QString tipsFile() const { return app.state().ProgramFolder + "/Tips.txt"; }
 };
-
-// A browser that records the address it was given in the file "opened" of its folder.
-QString recordingBrowser(int exitCode = 0) {
-    const QString folder = test::freshFolder("browser");
-    const QString path = folder + "/browser";
-    QFile script(path);
-    script.open(QIODevice::WriteOnly);
-    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > \"%1/opened\"\nexit %2\n")
-                     .arg(folder)
-                     .arg(exitCode)
-                     .toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("BROWSER", path.toUtf8());
-    return folder + "/opened";
-}
-
-QString waitForFile(const QString& path) {
-    QFile file(path);
-    if (!QTest::qWaitFor([&file] { return file.exists() && file.size() > 0; }, 5000))
-        return {};
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll());
-}
 
 } // namespace
 
@@ -210,20 +187,20 @@ TEST(HelpMenus, AboutShowsTheVersionOnTheTallSplashPanelAndItsCloseShrinksItBack
 TEST(HelpMenus, PagesOpenInTheBrowserAndFailuresAreTold) {
     Started s;
     // Contents and Index: the program's own help page, copied to the program folder.
-    QString opened = recordingBrowser();
+    QString opened = test::recordingBrowser();
     s.window->menuItem("mnuContents")->trigger();
-    EXPECT_EQ(waitForFile(opened), "file://" + s.app.state().ProgramFolder + "/MP3Help.html");
+    EXPECT_EQ(test::openedAddress(opened), "file://" + s.app.state().ProgramFolder + "/MP3Help.html");
     EXPECT_TRUE(QFile::exists(s.app.state().ProgramFolder + "/MP3Help.html"));
 
-    opened = recordingBrowser();
+    opened = test::recordingBrowser();
     s.window->menuItem("mnuFreeSoftware")->trigger();
-    EXPECT_EQ(waitForFile(opened), HelpMenus::kDefaultFreeSoftwarePage);
+    EXPECT_EQ(test::openedAddress(opened), HelpMenus::kDefaultFreeSoftwarePage);
     EXPECT_TRUE(s.prompter.boxes.isEmpty());
 
     // The browser started but could not open the page. (Updates is enabled as the window
     // finishes loading.)
     s.window->Form1Init();
-    recordingBrowser(1);
+    test::recordingBrowser(1);
     s.window->menuItem("mnuUpdates")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&s] { return !s.prompter.boxes.isEmpty(); }, 5000));
     EXPECT_EQ(s.prompter.last().text, "Web Page not Opened");

@@ -14,6 +14,7 @@
 #include "platform/SettingsStore.h"
 
 #include "support/CdImage.h"
+#include "support/RecordingBrowser.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractButton>
@@ -97,20 +98,8 @@ Check shown(const char* widget) {
     return [widget](Walk& w) { return w.widgetVisible(widget); };
 }
 
-// The browser the help items start: it writes the address it was given into a file.
-QString recordingBrowser() {
-    const QString folder = freshFolder("browser");
-    QFile script(folder + "/browser");
-    script.open(QIODevice::WriteOnly);
-    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > \"%1/opened\"\n").arg(folder).toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("BROWSER", (folder + "/browser").toUtf8());
-    return folder + "/opened";
-}
-
 Check browserOpened(QString* file) {
-    return [file](Walk&) { return QTest::qWaitFor([file] { return QFile(*file).size() > 0; }, 5000); };
+    return [file](Walk&) { return !openedAddress(*file).isEmpty(); };
 }
 
 // The disc lookup asks a closed port of this machine, never the internet.
@@ -284,8 +273,7 @@ TEST(MenuWalk, EveryEnabledItemOfTheMenusAndPopupsHasAVisibleEffect) {
 
     // Items whose work is still being built, each with the work that builds it. Move an item
     // into the table when its work lands.
-    const std::map<QString, const char*> pending = {
-    };
+    const std::map<QString, const char*> pending = {};
     // Items with no effect to look for here, and why.
     const std::map<QString, const char*> exceptions = {
         {"mnuShuffleCancel", "only closes the shuffle popup"},

@@ -16,6 +16,7 @@
 #include "support/ModalScript.h"
 #include "support/Mp3Fixture.h"
 #include "support/QtPrinters.h"
+#include "support/RecordingBrowser.h"
 #include "support/RecordingPrompter.h"
 #include "support/SmallFilesystem.h"
 #include "support/TestEnvironment.h"
@@ -490,14 +491,7 @@ TEST_F(CddbWindow, Mp3FileInfoFindsTheDiscOfAFileFromTheCacheAndAppliesIt) {
 
 TEST_F(CddbWindow, DiscDataCommandsOpenTheClientsDialogsAndTheMusicBrowser) {
     addDisc("rock", "Browse Artist / Browse Album", {"One", "Two", "Three"});
-    const QString folder = test::freshFolder("browser");
-    {
-        QFile browser(folder + "/browser");
-        ASSERT_TRUE(browser.open(QIODevice::WriteOnly));
-        browser.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > \"%1/opened\"\n").arg(folder).toUtf8());
-        browser.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    qputenv("BROWSER", (folder + "/browser").toUtf8());
+    const QString opened = test::recordingBrowser();
     SettingsStore::setValue("CDDB", "Server", "BrowserPage", "http://music.example/{genre}/{id}?q={artist}");
     prompter.inputs = {QString("me@example.org")};
     QString viewedTitle;
@@ -531,10 +525,7 @@ TEST_F(CddbWindow, DiscDataCommandsOpenTheClientsDialogsAndTheMusicBrowser) {
     EXPECT_EQ(prompter.boxes[0].title, "About CDDB");
     EXPECT_EQ(SettingsStore::value("CDDB", "User", "Email"), "me@example.org");
     EXPECT_EQ(SettingsStore::value("CDDB", "Server", "Timeout"), "5");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(folder + "/opened").size() > 0; }, 5000));
-    QFile opened(folder + "/opened");
-    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
-    EXPECT_EQ(opened.readAll(), "http://music.example/rock/" + id + "?q=Browse%20Artist");
+    EXPECT_EQ(test::openedAddress(opened), "http://music.example/rock/" + id + "?q=Browse%20Artist");
     qunsetenv("BROWSER");
 }
 
@@ -639,14 +630,7 @@ TEST_F(CddbWindow, ALookupAtTheCdModesStartNamesTheRippedFiles) {
 
 TEST_F(CddbWindow, MusicBrowserLooksUpAnotherDiscInTheDriveFirst) {
     addDisc("rock", "First / Disc", {"a", "b", "c"});
-    const QString folder = test::freshFolder("browser");
-    {
-        QFile browser(folder + "/browser");
-        ASSERT_TRUE(browser.open(QIODevice::WriteOnly));
-        browser.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > \"%1/opened\"\n").arg(folder).toUtf8());
-        browser.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    qputenv("BROWSER", (folder + "/browser").toUtf8());
+    const QString opened = test::recordingBrowser();
     SettingsStore::setValue("CDDB", "Server", "BrowserPage", "http://music.example/{title}");
     QStringList afterBrowser;
     ModalScript script;
@@ -669,10 +653,7 @@ TEST_F(CddbWindow, MusicBrowserLooksUpAnotherDiscInTheDriveFirst) {
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(afterBrowser.size(), 4);
     EXPECT_EQ(app->state().TitleList, (QStringList{"w ", "x ", "y ", "z "}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(folder + "/opened").size() > 0; }, 5000));
-    QFile opened(folder + "/opened");
-    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
-    EXPECT_EQ(opened.readAll(), "http://music.example/Disc");
+    EXPECT_EQ(test::openedAddress(opened), "http://music.example/Disc");
     qunsetenv("BROWSER");
 }
 
