@@ -436,12 +436,15 @@ void CdRipPipeline::handOff() {
     app_.wmEncoding().jobs().EncodeWM(workPath_, outputPath_, QStringLiteral("WMA"));
 }
 
+Id3v1Tag CdRipPipeline::trackTag() const {
+    ProgramState& s = app_.state();
+    return Mp3Tagging::finishedTag({&s.cd, trackNumber_, false, row_, app_.mp3Batch().trackTitleBase(),
+                                    app_.player().tags().GetGenreNumber(s.cd)});
+}
+
 void CdRipPipeline::tagMp3(const QString& path) {
     ProgramState& s = app_.state();
-    TagOperations& tags = app_.player().tags();
-    Mp3Tagging::TagSource source{
-        &s.cd, trackNumber_, false, row_, app_.mp3Batch().trackTitleBase(), tags.GetGenreNumber(s.cd)};
-    Mp3Tagging::finishedTag(source).writeToFile(path);
+    trackTag().writeToFile(path);
     if (s.CddbTitlesPresent && s.config.AddCddbIdToFile == 1 && trackNumber_ >= 1 &&
         trackNumber_ < CdTrackInfo::kTracks) {
         // The lookup left each track's identifier; a failure to write it leaves a playable,
@@ -503,10 +506,9 @@ void CdRipPipeline::WMEncComplete() {
     if (QFileInfo::exists(outputPath_)) {
         // The same tag texts as a ripped MP3's, written in the WMA file's own tags.
         TagOperations& tags = app_.player().tags();
-        const int genre = tags.GetGenreNumber(s.cd);
-        const Id3v1Tag tag = Mp3Tagging::finishedTag(
-            {&s.cd, trackNumber_, false, row_, app_.mp3Batch().trackTitleBase(), genre});
-        tags.SaveID3(outputPath_, tag.title, tag.album, tag.artist, tag.year, tag.comment, genre);
+        const Id3v1Tag tag = trackTag();
+        tags.SaveID3(outputPath_, tag.title, tag.album, tag.artist, tag.year, tag.comment,
+                     tags.GetGenreNumber(s.cd));
     }
     if (s.StopRequested) {
         endWmaBatch(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/state/Id3v1Tag.h"
 #include "encoding/EncoderProcess.h"
 #include "encoding/Mp3enc2.h"
 
@@ -59,6 +60,8 @@ private:
     void afterNormalize();
     void handOff();
     void onMp3Finished(bool ok, const QString& error);
+    // The tag texts of the track just ripped, for an MP3's tag and a WMA's alike.
+    Id3v1Tag trackTag() const;
     void tagMp3(const QString& path);
     void nextOrEnd();
     void endWavBatch(bool stopped);
