@@ -6,7 +6,9 @@
 
 #include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -22,9 +24,10 @@ TEST(Form1Menus, MenuBarShowsTheSystemMenusWithHiddenItemsHidden) {
     Form1 window(app);
     window.Form1Init();
 
+    // The bar's captions read the same with their Alt accelerators marked.
     QStringList bar;
     for (QAction* action : window.menuBar()->actions())
-        bar << action->text();
+        bar << QString(action->text()).remove('&');
     EXPECT_EQ(bar, (QStringList{"File", "View", "Encode/Decode", "Options", "Help"}));
 
     struct Case {
@@ -54,4 +57,34 @@ TEST(Form1Menus, MenuBarShowsTheSystemMenusWithHiddenItemsHidden) {
     EXPECT_TRUE(window.menuItem("mnuUseLameEncoder")->isChecked());
     EXPECT_FALSE(window.menuItem("mnuInternal")->isChecked());
     EXPECT_TRUE(window.menuItem("mnuSelectSkinPlayer")->isEnabled());
+}
+
+TEST(Form1Menus, AltWithTheCaptionsLetterOpensEachMenuOfTheBar) {
+    test::RecordingPrompter prompter;
+    Sonarch app;
+    app.state().ProgramFolder = test::freshProgramFolder();
+    app.hooks().InitOutput = [](int) { return true; };
+    app.Load();
+    Form1 window(app);
+    window.Form1Init();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    const std::pair<Qt::Key, const char*> keys[] = {{Qt::Key_F, "mnuFile"},
+                                                    {Qt::Key_V, "mnuView"},
+                                                    {Qt::Key_E, "mnuConvert"},
+                                                    {Qt::Key_O, "mnuSetup"},
+                                                    {Qt::Key_H, "mnuHelp"}};
+    for (const auto& [key, name] : keys) {
+        auto* menu = window.findChild<QMenu*>(QLatin1String(name));
+        ASSERT_NE(menu, nullptr) << name;
+        QTest::keyClick(&window, key, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 3000)) << name;
+        // Escape closes the menu and leaves the bar; the window has the keys again.
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 3000)) << name;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
 }

@@ -4,6 +4,7 @@
 #include "platform/BrowserLauncher.h"
 #include "platform/Prompter.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -110,6 +111,24 @@ void FrmGeneral::showAbout() {
     resize(width(), twipsToPixels(kAboutHeight));
     show();
     raise();
+    activateWindow();
+    scmdOk_->setFocus();
+}
+
+void FrmGeneral::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        if (scmdOk_->isVisible()) {
+            scmdOk_->click();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FrmGeneral::WebConnect(const QString& address) {

@@ -34,6 +34,10 @@ public:
     static constexpr int kSplashHeight = 3225; // twips
     static constexpr int kAboutHeight = 5550;
 
+protected:
+    // The About box is a window of its own, not a dialog: Enter and Escape close it as its OK does.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QStackedWidget* panels_ = nullptr;
     QWidget* panelSplash_ = nullptr;

@@ -18,9 +18,10 @@ struct Entry {
     int flags;
 };
 
-// Menu bar, then popups. Within a menu, items stand in this order.
+// Menu bar, then popups. Within a menu, items stand in this order. The bar's menus carry Alt
+// accelerators, the ampersand marking the letter; the caption reads the same.
 const Entry kEntries[] = {
-    {"", "mnuFile", "File", Submenu},
+    {"", "mnuFile", "&File", Submenu},
     {"mnuFile", "mnuFileType", "Select Play File Type", Plain},
     {"mnuFile", "mnuSaveSongSet", "Save Song Set", Plain},
     {"mnuFile", "mnuLoadSongSet", "Load Song Set", Plain},
@@ -30,7 +31,7 @@ const Entry kEntries[] = {
     {"mnuFile", "sepFile2", "", Separator},
     {"mnuFile", "mnuQuit", "&Quit", Plain},
 
-    {"", "mnuView", "View", Submenu},
+    {"", "mnuView", "&View", Submenu},
     {"mnuView", "mnuSongInfo", "&File Details", Plain},
     {"mnuView", "mnuPhoto", "&Photo", Plain},
     {"mnuView", "mnuSongSets", "&Song Sets", Plain},
@@ -43,7 +44,7 @@ const Entry kEntries[] = {
     {"mnuView", "xmm", "", Separator | Hidden},
     {"mnuView", "mnuMiniPlayer", "Pocketdeck", Disabled},
 
-    {"", "mnuConvert", "Encode/Decode", Submenu},
+    {"", "mnuConvert", "&Encode/Decode", Submenu},
     {"mnuConvert", "mnuCdToWav", "CD to WAV", Checkable},
     {"mnuConvert", "mnuCDtoMP3", "CD to MP3", Checkable},
     {"mnuConvert", "mnuCDtoWMA", "CD to WMA", Checkable},
@@ -51,7 +52,7 @@ const Entry kEntries[] = {
     {"mnuConvert", "mnuConvertFromFile", "Convert From File", Checkable},
     {"mnuConvert", "mnuLineIn", "Encode From Device", Plain},
 
-    {"", "mnuSetup", "Options", Submenu},
+    {"", "mnuSetup", "&Options", Submenu},
     {"mnuSetup", "mnuMainSetup", "General Setup", Plain},
     {"mnuSetup", "mnuAutoMix", "DJ Mix / Output Setup", Plain},
     {"mnuSetup", "mnuFilingSystem", "Filing System", Plain},
@@ -68,7 +69,7 @@ const Entry kEntries[] = {
     {"mnuSetup", "mnuUseLameEncoder", "Use Lame Encoder", Checkable | Hidden},
     {"mnuSetup", "mnuXing", "Use Xing Encoder", Checkable | Hidden},
 
-    {"", "mnuHelp", "Help", Submenu},
+    {"", "mnuHelp", "&Help", Submenu},
     {"mnuHelp", "mnuContents", "Contents and Index", Plain},
     {"mnuHelp", "mnuAbout", "About Sonarch", Plain},
     {"mnuHelp", "mnuTips", "Tip Of The Day", Plain},

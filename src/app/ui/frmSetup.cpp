@@ -276,6 +276,8 @@ frmSetup::frmSetup(SetupDialogModel& model, QWidget* parent)
         bottom->addWidget(button);
     }
     layout->addLayout(bottom, 1, 0, 1, 2);
+    // Enter anywhere in the dialog is OK; Escape is Cancel (reject).
+    findChild<QPushButton*>(QStringLiteral("cmdOK"))->setDefault(true);
     connect(findChild<QPushButton*>(QStringLiteral("cmdOK")), &QPushButton::clicked, &model_,
             &SetupDialogModel::cmdOK);
     connect(findChild<QPushButton*>(QStringLiteral("cmdCancel")), &QPushButton::clicked, &model_,

@@ -69,6 +69,7 @@ Form2::Form2(QList<QueueEntry>& queue, int row, Mp3Play& player, QWidget* parent
     g->addWidget(eMore, 7, 4);
     auto* ok = named(new QPushButton(QStringLiteral("OK"), panel), "cmdPunchInOutOK");
     auto* cancel = named(new QPushButton(QStringLiteral("Cancel"), panel), "cmdPunchInOutCancel");
+    ok->setDefault(true);
     g->addWidget(ok, 8, 2);
     g->addWidget(cancel, 8, 3);
 

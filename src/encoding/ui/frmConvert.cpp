@@ -38,6 +38,7 @@ frmConvert::frmConvert(QWidget* parent) : QDialog(parent) {
     }
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     grid->addWidget(ok, 7, 0);

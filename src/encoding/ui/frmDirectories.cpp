@@ -71,6 +71,7 @@ frmDirectories::frmDirectories(ConfigOptions& config, QString programFolder, QWi
     auto* buttons = new QHBoxLayout;
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     auto* defaults = new QPushButton(QStringLiteral("Set Defaults"), this);

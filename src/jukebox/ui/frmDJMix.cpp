@@ -106,7 +106,9 @@ frmDJMix::frmDJMix(DjMix& djMix, QWidget* parent) : QDialog(parent), djMix_(djMi
         buttons->addWidget(b);
         return b;
     };
-    connect(button("cmdOK", "OK"), &QPushButton::clicked, this, &frmDJMix::accept);
+    QPushButton* ok = button("cmdOK", "OK");
+    ok->setDefault(true); // Enter anywhere in the dialog is OK
+    connect(ok, &QPushButton::clicked, this, &frmDJMix::accept);
     connect(button("cmdCancel", "Cancel"), &QPushButton::clicked, this, &frmDJMix::reject);
     connect(button("cmdDefaults", "Set Defaults"), &QPushButton::clicked, this, &frmDJMix::setDefaults);
     main->addLayout(buttons);
