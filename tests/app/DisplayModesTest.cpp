@@ -3,6 +3,7 @@
 #include "app/Sonarch.h"
 #include "app/ui/Form1.h"
 #include "app/ui/MainFrameUi.h"
+#include "songinfo/InfoViewer.h"
 #include "jukebox/PlayerControl.h"
 #include "platform/Clock.h"
 #include "platform/TextLineFile.h"
@@ -210,4 +211,27 @@ TEST(DisplayModes, PhotoSizeMenusResizeThePhotoAndSaveAtOnce) {
     for (int i = 0; i < 3; ++i)
         config.text();
     EXPECT_EQ(config.number(), 3465);
+}
+
+TEST(DisplayModes, ClientAreaIsWhatTheSkinCoversInTheFullWindowAndWithTheEditorOpen) {
+    Window w;
+    w.window->Form1Init();
+    QWidget* surface = w.window->centralWidget();
+    QWidget* stick = w.window->findChild<QWidget*>("imgStick");
+    QWidget* titles = w.window->findChild<QWidget*>("PanelTitles");
+    ASSERT_NE(stick, nullptr);
+    ASSERT_NE(titles, nullptr);
+    // No strip of the window on the right of the skin nor a band below it.
+    EXPECT_EQ(w.height(), 7200);
+    EXPECT_EQ(w.window->width(), stick->width());
+    EXPECT_EQ(surface->width(), stick->width());
+    EXPECT_EQ(surface->height(), titles->geometry().bottom() + 1);
+    EXPECT_EQ(w.window->height(), w.window->menuBar()->height() + surface->height());
+
+    // The editor's taller window ends with the editor's panel.
+    w.app.infoViewer().ToggleInfoEditor();
+    ASSERT_EQ(w.height(), 8200);
+    QWidget* panel = w.window->findChild<QWidget*>("InfoPanel");
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_LE(std::abs(surface->height() - (panel->geometry().bottom() + 1)), 1);
 }

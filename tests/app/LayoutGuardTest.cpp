@@ -65,6 +65,9 @@ const QStringList kMeantOutside = {
     // The photo (128 or 230 by 128 pixels) is 15 twips larger than its corner panel, whose
     // edge trims that last pixel row and column; the encoder panel takes the same corner.
     "Form1: Photo",
+    // The database tab is placed at 9000 twips for the 9600-twip outer width; its 36-pixel
+    // picture reaches 4 pixels past the 9480-twip client area, as it did inside the borders.
+    "Form1: imgDataBase",
 };
 
 // Windows another piece of work is reworking now; their findings are reported but do not fail
@@ -387,10 +390,10 @@ TEST_F(LayoutGuardTest, OpeningAndClosingTheViewerLeavesTheWindowInPlace) {
     const QPoint place = window.pos();
     QTest::mouseClick(window.findChild<QWidget*>("imgViewInfo"), Qt::LeftButton);
     EXPECT_EQ(window.pos(), place);
-    EXPECT_EQ(window.height(), 547); // 8200 twips
+    EXPECT_EQ(window.height(), 523); // 8200 twips, less the frame: the menu bar and the client area
     QTest::mouseClick(window.findChild<QWidget*>("cmdCloseInfoViewer"), Qt::LeftButton);
     EXPECT_EQ(window.pos(), place);
-    EXPECT_EQ(window.height(), 480);
+    EXPECT_EQ(window.height(), 456); // 7200 twips
 }
 
 TEST_F(LayoutGuardTest, DialogsOfTheMenus) {

@@ -5,6 +5,7 @@
 
 #include "app/DisplayModes.h"
 #include "app/state/Twips.h"
+#include "app/ui/MainFrameUi.h"
 #include "database/AutoQueueCriteria.h"
 #include "database/DatabaseView.h"
 #include "database/SongDatabase.h"
@@ -248,7 +249,7 @@ TEST(MenuWalk, EveryEnabledItemOfTheMenusAndPopupsHasAVisibleEffect) {
          [sortedTitles](Walk& w) { queueOf(w, sortedTitles); }},
         // Play bar popup
         {"mnuMaximize", "the full window again",
-         [](Walk& w) { return w.window().height() == twipsToPixels(7200); },
+         [](Walk& w) { return w.window().findChild<MainFrameUi*>()->heightTwips() == 7200; },
          [](Walk& w) { w.window().StickOnly(); }},
         // Photo popup
         {"mnuPhotoSquare", "the square photo",

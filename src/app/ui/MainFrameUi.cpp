@@ -82,6 +82,13 @@ MainFrameUi::MainFrameUi(Sonarch& app, QMainWindow& window, QWidget* surface)
     wireVideo();
     wireKeys();
     wireHelp();
+    window_.resize(twipsToPixels(pixelsToTwips(window_.width()) - kFrameWidth), window_.height());
+    setHeightTwips(heightTwips_);
+}
+
+int MainFrameUi::menuBarPixels() const {
+    const QMenuBar* menus = window_.menuBar();
+    return menus && !menus->isHidden() ? menus->sizeHint().height() : 0;
 }
 
 QWidget* MainFrameUi::control(const char* name) const {
@@ -98,19 +105,16 @@ int MainFrameUi::heightTwips() const {
     // height (8200 twips stays 8200 rather than 8205).
     if (appliedPixels_ == window_.height())
         return heightTwips_;
-    return pixelsToTwips(window_.height());
+    return pixelsToTwips(window_.height() - menuBarPixels()) + kFrameHeight;
 }
 
 void MainFrameUi::setHeightTwips(int twips) {
     heightTwips_ = twips;
     // The play-bar-only height counts the title bar and borders as well: the window then shows
     // just the bar, whatever the window manager's frame (none at all without one).
-    int pixels = twipsToPixels(twips);
-    if (twips <= DisplayModes::kStickHeight && imgStick_) {
-        const QMenuBar* menus = window_.menuBar();
-        pixels = imgStick_->geometry().bottom() + 1 +
-                 (menus && !menus->isHidden() ? menus->sizeHint().height() : 0);
-    }
+    int pixels = twipsToPixels(std::max(0, twips - kFrameHeight)) + menuBarPixels();
+    if (twips <= DisplayModes::kStickHeight && imgStick_)
+        pixels = imgStick_->geometry().bottom() + 1 + menuBarPixels();
     appliedPixels_ = pixels;
     window_.resize(window_.width(), pixels);
     // A taller window that would run past the bottom of the screen moves up just enough.
@@ -199,7 +203,7 @@ void MainFrameUi::wireModes() {
 
 void MainFrameUi::wireVideo() {
     VideoPlacement& video = app_.video();
-    video.windowSize = [this] { return QSize(pixelsToTwips(window_.width()), heightTwips()); };
+    video.windowSize = [this] { return QSize(pixelsToTwips(window_.width()) + kFrameWidth, heightTwips()); };
     auto place = [this](const QRect& twips) {
         if (QWidget* panel = control("PanelVideo"))
             panel->setGeometry(pixels(twips));

@@ -33,6 +33,11 @@ public:
     int heightTwips() const;
     void setHeightTwips(int twips);
 
+    // The form's sizes are outer sizes: its borders, title bar and menu bar take this much of
+    // them, and the rest is the client area the skin covers (9480 x 6555 twips in the full window).
+    static constexpr int kFrameWidth = 120;  // twips
+    static constexpr int kFrameHeight = 645; // twips
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -44,6 +49,7 @@ private:
     bool keyEvent(QObject* watched, QKeyEvent* key);
     QWidget* control(const char* name) const;
     void connectMenu(const char* name, std::function<void()> action);
+    int menuBarPixels() const;
 
     Sonarch& app_;
     QMainWindow& window_;
