@@ -214,9 +214,20 @@ TEST(HelpMenus, PagesOpenInTheBrowserAndFailuresAreTold) {
     EXPECT_EQ(s.prompter.last().text, "Could not find associated Browser");
     EXPECT_EQ(s.prompter.last().title, "Browser Not Found");
 
-    // The help page fails quietly.
-    const qsizetype boxes = s.prompter.boxes.size();
-    s.window->menuItem("mnuContents")->trigger();
-    QTest::qWait(50);
-    EXPECT_EQ(s.prompter.boxes.size(), boxes);
+    // The help page with no browser, and with one that fails: the same box, naming the help
+    // file so the user can open it another way.
+    const QString helpFile = s.app.state().ProgramFolder + "/MP3Help.html";
+    for (const bool browserFails : {false, true}) {
+        SCOPED_TRACE(browserFails ? "browser fails" : "no browser");
+        s.prompter.boxes.clear();
+        if (browserFails)
+            test::recordingBrowser(1);
+        s.window->menuItem("mnuContents")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&s] { return !s.prompter.boxes.isEmpty(); }, 5000));
+        EXPECT_EQ(s.prompter.last().text, "Could not find associated Browser\n\nThe help file is " + helpFile);
+        EXPECT_EQ(s.prompter.last().title, "Browser Not Found");
+        EXPECT_EQ(s.prompter.last().icon, MsgIcon::Warning);
+        QTest::qWait(100);
+        EXPECT_EQ(s.prompter.boxes.size(), 1); // one box per failure
+    }
 }

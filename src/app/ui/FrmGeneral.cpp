@@ -4,11 +4,13 @@
 #include "platform/BrowserLauncher.h"
 #include "platform/Prompter.h"
 
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace sonarch {
@@ -147,6 +149,18 @@ void FrmGeneral::WebConnect(const QString& address) {
         notOpened();
         break;
     }
+}
+
+void FrmGeneral::OpenHelpPage(const QString& path) {
+    auto notFound = [path] {
+        Prompter::current().message(QStringLiteral("Could not find associated Browser") +
+                                        QStringLiteral("\n\nThe help file is ") + QDir::toNativeSeparators(path),
+                                    QStringLiteral("Browser Not Found"), MsgButtons::Ok, MsgIcon::Warning);
+    };
+    // The launcher hands its text over unchanged: the help page goes as a file address.
+    if (BrowserLauncher::open(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded), notFound) !=
+        BrowserLauncher::Result::Started)
+        notFound();
 }
 
 } // namespace sonarch

@@ -30,6 +30,10 @@ public:
     // ("Browser Not Found") or the page could not be opened ("URL Failed"), the latter also
     // when the browser started reports a failure later.
     static void WebConnect(const QString& address);
+    // Opens the help page (a local file) in the browser. When no browser can be found or the one
+    // started fails, the "Browser Not Found" box says so and names the file, so the user can
+    // open it another way.
+    static void OpenHelpPage(const QString& path);
 
     static constexpr int kSplashHeight = 3225; // twips
     static constexpr int kAboutHeight = 5550;

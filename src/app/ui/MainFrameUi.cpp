@@ -10,7 +10,6 @@
 #include "app/ui/FrmGeneral.h"
 #include "app/ui/MainMenus.h"
 #include "app/ui/frmTip.h"
-#include "platform/BrowserLauncher.h"
 #include "platform/DefaultFiles.h"
 
 #include <QAction>
@@ -24,7 +23,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QUrl>
 
 namespace sonarch {
 
@@ -232,11 +230,7 @@ void MainFrameUi::wireKeys() {
 void MainFrameUi::wireHelp() {
     HelpMenus& help = app_.help();
     help.WebConnect = [](const QString& address) { FrmGeneral::WebConnect(address); };
-    // No message when the help page cannot be opened.
-    // The launcher hands its text over unchanged: the help page goes as a file address.
-    help.OpenHelpPage = [](const QString& path) {
-        BrowserLauncher::open(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
-    };
+    help.OpenHelpPage = [](const QString& path) { FrmGeneral::OpenHelpPage(path); };
     connectMenu("mnuContents", [&help] { help.Contents(); });
     connectMenu("mnuAbout", [this] { showAbout(); });
     connectMenu("mnuTips", [this] { showTipOfTheDay(); });
