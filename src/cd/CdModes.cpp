@@ -4,6 +4,7 @@
 #include "app/SetupDialogModel.h"
 #include "app/Sonarch.h"
 #include "app/SubsystemHooks.h"
+#include "cd/DiscLookup.h"
 #include "encoding/EncoderModes.h"
 #include "encoding/FilingSystem.h"
 #include "jukebox/FolderBrowser.h"
@@ -66,6 +67,17 @@ void CdModes::mnuCDtoWMA() {
 }
 
 void CdModes::menuCommand(int type, const QString& label) {
+    // Entering a CD mode with no disc to read says so before anything is stopped or switched:
+    // the song playing goes on and the user stays where they were.
+    if (!cdModeOn()) {
+        if (!app_.setup().cdromInitDone())
+            app_.setup().InitCDROM();
+        reader_.RefreshDisc();
+        if (!reader_.DriveReady()) {
+            driveNotReady();
+            return;
+        }
+    }
     EncodeModeFlags& m = app_.state().modes;
     const bool thisModeOn = type == 0 ? m.CdToWavChecked : type == 1 ? m.CdToMp3Mode : m.CdToWmaChecked;
     // Another mode is left (its queue and levels back) before this one parks them, so
@@ -172,6 +184,11 @@ void CdModes::CreateDirectory() {
         s.CurrentFolder = QDir(folder).absolutePath() + QLatin1Char('/');
 }
 
+void CdModes::driveNotReady() {
+    Prompter::current().message(DiscLookup::kDriveNotReady, QStringLiteral("CD-ROM"), MsgButtons::Ok,
+                                MsgIcon::Warning);
+}
+
 bool CdModes::readTracks() {
     ProgramState& s = app_.state();
     for (;;) {
@@ -179,9 +196,7 @@ bool CdModes::readTracks() {
         s.CddbTitlesPresent = false;
         reader_.RefreshDisc();
         if (!reader_.DriveReady()) {
-            Prompter::current().message(
-                QStringLiteral("Drive not ready, insert a CD, or use Options/Setup to select another drive"),
-                QStringLiteral("CD-ROM"), MsgButtons::Ok, MsgIcon::Warning);
+            driveNotReady();
             quitEncoderMode();
             return false;
         }

@@ -64,6 +64,7 @@ private:
     void leave();
     void enter(int type);
     bool readTracks(); // false: the mode was left again
+    void driveNotReady(); // the "Drive not ready" box
     void quitEncoderMode();
 
     Sonarch& app_;

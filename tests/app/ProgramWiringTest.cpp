@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/Mp3Play.h"
 
+#include "support/CdImage.h"
 #include "support/MediaFixtures.h"
 #include "support/TestEnvironment.h"
 
@@ -182,6 +183,8 @@ void prepareDeviceSession(RunningProgram& program) {
 
 TEST(ProgramWiring, ACdModeAsksBeforeAbortingAWaitingDeviceEncoding) {
     qputenv("SONARCH_AUDIO_SOURCE", "audiotestsrc is-live=true");
+    QByteArray pcm;
+    const ScopedEnv disc("SONARCH_CD_DEVICE", writeCdImage(freshFolder("disc"), {150, 160}, pcm).toLocal8Bit());
     struct Case {
         const char* name;
         MsgAnswer answer;
@@ -192,6 +195,8 @@ TEST(ProgramWiring, ACdModeAsksBeforeAbortingAWaitingDeviceEncoding) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RunningProgram program;
+        program.app.state().config.AutoCreateFolders = 1; // no TAG Info dialog
+        program.app.state().config.UseCddbWhenRipping = 0;
         prepareDeviceSession(program);
         DeviceEncoding& device = program.app.wmEncoding().device();
         ASSERT_EQ(device.StartCaption(), DeviceEncoding::kStart);
@@ -202,10 +207,35 @@ TEST(ProgramWiring, ACdModeAsksBeforeAbortingAWaitingDeviceEncoding) {
         EXPECT_EQ(program.prompter.boxes.first().text, ConvertFromFile::kDeviceQuestion);
         EXPECT_EQ(program.prompter.boxes.first().title, QStringLiteral("Line-In"));
         EXPECT_EQ(device.StartCaption() == DeviceEncoding::kStart, c.sessionAfter);
-        // Going on, the mode looks for the disc (there is none here).
-        EXPECT_EQ(program.prompter.boxes.size() > 1, !c.sessionAfter);
+        // Going on, the mode reads the disc and is on.
+        EXPECT_EQ(program.app.state().modes.CdToWavChecked, !c.sessionAfter);
     }
     qunsetenv("SONARCH_AUDIO_SOURCE");
+}
+
+TEST(ProgramWiring, ACdModeWithNoDiscSaysSoAndTheSongPlayingGoesOn) {
+    const ScopedEnv noDisc("SONARCH_CD_DEVICE", "/nonexistent/disc.cue");
+    for (const char* item : {"mnuCdToWav", "mnuCDtoMP3", "mnuCDtoWMA"}) {
+        SCOPED_TRACE(item);
+        RunningProgram program;
+        Sonarch& app = program.app;
+        queueSong(app, 30.0);
+        app.state().config.DualVoiceOutput = 0;
+        app.player().StartQueueItem();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app.state().player.IsPlaying; }, 5000));
+        program.prompter.boxes.clear();
+
+        program.window->menuItem(QLatin1String(item))->trigger();
+        ASSERT_EQ(program.prompter.boxes.size(), 1);
+        EXPECT_EQ(program.prompter.last().text,
+                  "Drive not ready, insert a CD, or use Options/Setup to select another drive");
+        EXPECT_EQ(program.prompter.last().title, "CD-ROM");
+        QTest::qWait(300);
+        EXPECT_TRUE(app.state().player.IsPlaying);
+        EXPECT_EQ(app.jukebox().queue().titles(), QStringList{"Song"});
+        EXPECT_FALSE(program.window->menuItem(QLatin1String(item))->isChecked());
+        app.player().StopAll();
+    }
 }
 
 TEST(ProgramWiring, F9AndF10RecordFromTheDeviceIntoTheShownFolderAndSwitchToItsType) {
