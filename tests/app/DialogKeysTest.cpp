@@ -58,14 +58,10 @@ TEST(DialogKeys, EscapeAndEnterCloseEveryDialogOfTheMenus) {
         bool enter; // the dialog has an OK or a lone Close that Enter presses
     };
     const Case cases[] = {
-        {"mnuAbout", "FrmGeneral", true},
-        {"mnuTips", "frmTip", true},
-        {"mnuFileType", "frmFileType", true},
-        {"mnuMainSetup", "frmSetup", true},
-        {"mnuAutoMix", "frmDJMix", true},
-        {"mnuFilingSystem", "frmDirectories", true},
-        {"mnuConvertFromFile", "frmConvert", true},
-        {"mnuWeb", "frmWeb", false},
+        {"mnuAbout", "FrmGeneral", true},           {"mnuTips", "frmTip", true},
+        {"mnuFileType", "frmFileType", true},       {"mnuMainSetup", "frmSetup", true},
+        {"mnuAutoMix", "frmDJMix", true},           {"mnuFilingSystem", "frmDirectories", true},
+        {"mnuConvertFromFile", "frmConvert", true}, {"mnuWeb", "frmWeb", false},
         {"mnuStations", "frmStations", false},
     };
     for (const Case& c : cases) {

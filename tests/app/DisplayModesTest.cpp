@@ -3,10 +3,10 @@
 #include "app/Sonarch.h"
 #include "app/ui/Form1.h"
 #include "app/ui/MainFrameUi.h"
-#include "songinfo/InfoViewer.h"
 #include "jukebox/PlayerControl.h"
 #include "platform/Clock.h"
 #include "platform/TextLineFile.h"
+#include "songinfo/InfoViewer.h"
 
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"

@@ -224,7 +224,8 @@ TEST(HelpMenus, PagesOpenInTheBrowserAndFailuresAreTold) {
             test::recordingBrowser(1);
         s.window->menuItem("mnuContents")->trigger();
         ASSERT_TRUE(QTest::qWaitFor([&s] { return !s.prompter.boxes.isEmpty(); }, 5000));
-        EXPECT_EQ(s.prompter.last().text, "Could not find associated Browser\n\nThe help file is " + helpFile);
+        EXPECT_EQ(s.prompter.last().text,
+                  "Could not find associated Browser\n\nThe help file is " + helpFile);
         EXPECT_EQ(s.prompter.last().title, "Browser Not Found");
         EXPECT_EQ(s.prompter.last().icon, MsgIcon::Warning);
         QTest::qWait(100);

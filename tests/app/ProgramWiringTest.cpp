@@ -184,7 +184,8 @@ void prepareDeviceSession(RunningProgram& program) {
 TEST(ProgramWiring, ACdModeAsksBeforeAbortingAWaitingDeviceEncoding) {
     qputenv("SONARCH_AUDIO_SOURCE", "audiotestsrc is-live=true");
     QByteArray pcm;
-    const ScopedEnv disc("SONARCH_CD_DEVICE", writeCdImage(freshFolder("disc"), {150, 160}, pcm).toLocal8Bit());
+    const ScopedEnv disc("SONARCH_CD_DEVICE",
+                         writeCdImage(freshFolder("disc"), {150, 160}, pcm).toLocal8Bit());
     struct Case {
         const char* name;
         MsgAnswer answer;

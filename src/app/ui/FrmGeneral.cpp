@@ -154,7 +154,8 @@ void FrmGeneral::WebConnect(const QString& address) {
 void FrmGeneral::OpenHelpPage(const QString& path) {
     auto notFound = [path] {
         Prompter::current().message(QStringLiteral("Could not find associated Browser") +
-                                        QStringLiteral("\n\nThe help file is ") + QDir::toNativeSeparators(path),
+                                        QStringLiteral("\n\nThe help file is ") +
+                                        QDir::toNativeSeparators(path),
                                     QStringLiteral("Browser Not Found"), MsgButtons::Ok, MsgIcon::Warning);
     };
     // The launcher hands its text over unchanged: the help page goes as a file address.
