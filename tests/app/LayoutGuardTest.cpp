@@ -1,6 +1,7 @@
 // A guard for later changes: walks the program's windows and panels at their own sizes and
 // fails where a control's text or picture is cut off, a control lies outside its parent, or two
-// visible controls overlap where the layout does not mean them to. With SONARCH_SCREENSHOTS set
+// visible controls overlap where the layout does not mean them to, or a text reads at less than
+// 4.5:1 against what is drawn under it. With SONARCH_SCREENSHOTS set
 // to a folder, every window walked is also saved there as a PNG for a person to look at.
 #include "app/Sonarch.h"
 #include "app/ui/Form1.h"
@@ -11,6 +12,7 @@
 
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
+#include "support/TextContrast.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -277,6 +279,7 @@ protected:
         QCoreApplication::processEvents();
         saveShot(&window, QStringLiteral("Form1-") + state);
         report(state, layoutProblems(&window));
+        report(state, test::lowContrastTexts(&window));
     }
 
     // The window a menu item opens, modal or not, found by its name, walked and closed again.
@@ -292,6 +295,7 @@ protected:
             walked = true;
             saveShot(opened, opened->objectName());
             report(QLatin1String(item), layoutProblems(opened));
+            report(QLatin1String(item), test::lowContrastTexts(opened));
             opened->close();
         };
         QTimer poll;
@@ -420,6 +424,7 @@ TEST_F(LayoutGuardTest, TagDialogs) {
         QCoreApplication::processEvents();
         saveShot(dialog, dialog->objectName());
         report(dialog->objectName(), layoutProblems(dialog));
+        report(dialog->objectName(), test::lowContrastTexts(dialog));
         dialog->hide();
     }
 }

@@ -58,7 +58,7 @@ frmDirectories::frmDirectories(ConfigOptions& config, QString programFolder, QWi
     label1->setObjectName(QStringLiteral("Label1"));
     lblSample_ = new QLabel(nameFrame);
     lblSample_->setObjectName(QStringLiteral("lblSample"));
-    lblSample_->setStyleSheet(QStringLiteral("color: grey;"));
+    lblSample_->setStyleSheet(QStringLiteral("color: #555555;")); // a sample, softer yet readable
     nameCol->addWidget(chkUseArtist_);
     nameCol->addWidget(chkUseAlbum_);
     nameCol->addWidget(label1);

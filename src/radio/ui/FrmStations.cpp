@@ -130,7 +130,8 @@ FrmStations::FrmStations(WebRadio& radio, QWidget* parent) : QDialog(parent), ra
     imgBuffer_ = place<QLabel>(this, "imgBuffer", 870, 5520, 3750, 150);
     imgBuffer_->setStyleSheet(QStringLiteral("background: #00A000;"));
     url_ = button(this, "imgURL", QString(), 4740, 5415, 930, 375);
-    noUrl_ = label(this, "imgNoURL", QStringLiteral("www"), 4740, 5415, 930, 375, "#404040", true);
+    // Dimmed as the link it stands for is missing, yet still readable on black.
+    noUrl_ = label(this, "imgNoURL", QStringLiteral("www"), 4740, 5415, 930, 375, "#8C8C8C", true);
     auto* quit = button(this, "cmdQuit", QString(), 5805, 5400, 690, 390);
     quit->setText(QStringLiteral("Quit"));
 

@@ -5,6 +5,7 @@
 #include "skins/MainSkin.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLayout>
 #include <QPixmap>
@@ -15,6 +16,14 @@
 namespace sonarch {
 
 namespace {
+
+// The skin gives no colour for the panels' own captions: they take a colour that reads on the
+// picture under them, light on a dark one and dark on a light one.
+QColor captionColourOn(const QImage& picture) {
+    const QColor average =
+        picture.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+    return average.lightness() < 128 ? QColor(226, 230, 240) : QColor(20, 22, 28);
+}
 
 void setPicture(QWidget* widget, const QPixmap& picture) {
     if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -46,14 +55,9 @@ void setPicture(QWidget* widget, const QPixmap& picture) {
         button->resize(picture.size());
     } else {
         // Panels keep their place in the window's layout and take the picture as background.
-        // The skin gives no colour for the panels' own captions: they take a colour that reads
-        // on the picture, light on a dark one and dark on a light one.
         QPalette palette = widget->palette();
         palette.setBrush(QPalette::Window, QBrush(picture));
-        const QColor average =
-            picture.toImage().scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
-        palette.setColor(QPalette::WindowText,
-                         average.lightness() < 128 ? QColor(226, 230, 240) : QColor(20, 22, 28));
+        palette.setColor(QPalette::WindowText, captionColourOn(picture.toImage()));
         widget->setPalette(palette);
         widget->setAutoFillBackground(true);
     }
@@ -86,6 +90,20 @@ void setColour(QWidget* widget, const QColor& colour, bool text) {
         widget->setAutoFillBackground(true);
     }
     widget->setPalette(palette);
+}
+
+// The skin's lists draw no focus of their own that reads on their colours: a frame in a colour
+// that stands out from the list's background marks the one the keys go to.
+void markFocus(QWidget& window) {
+    for (QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
+        if (view->focusPolicy() == Qt::NoFocus)
+            continue;
+        const bool dark = view->palette().color(QPalette::Base).lightness() < 128;
+        const QString mark = dark ? QStringLiteral("#ffc83c") : QStringLiteral("#1a2a8c");
+        view->setStyleSheet(QStringLiteral("QAbstractItemView { border: 2px solid %1; }"
+                                           " QAbstractItemView:focus { border: 2px solid %2; }")
+                                .arg(view->palette().color(QPalette::Base).darker(140).name(), mark));
+    }
 }
 
 } // namespace
@@ -156,6 +174,17 @@ void MainSkinUi::apply(QWidget& window, const MainSkinLoad& load) {
             images.append(QPixmap::fromImage(image));
         PlayBar::setSkinPictures(images, green, red);
     }
+    // The file details lie on the top panel's picture, not on a picture of their own.
+    if (auto* top = qobject_cast<QLabel*>(find(QStringLiteral("PicTopPanel")));
+        top && !top->pixmap().isNull())
+        if (QWidget* details = find(QStringLiteral("PanelSongInfo"))) {
+            const QRect under(details->mapTo(top->parentWidget(), QPoint(0, 0)) - top->pos(),
+                              details->size());
+            QPalette palette = details->palette();
+            palette.setColor(QPalette::WindowText, captionColourOn(top->pixmap().toImage().copy(under)));
+            details->setPalette(palette);
+        }
+    markFocus(window);
     if (!load.complete)
         return;
     for (int i = 0; i < 19; ++i)
