@@ -1,7 +1,11 @@
-// Every dialog the menus open closes with Escape, and those with an OK (or a lone Close) take
-// Enter for it, wherever the dialog's focus is: the keyboard alone finishes each of them.
+// The keyboard alone reaches the program: every dialog the menus open closes with Escape, and
+// those with an OK (or a lone Close) take Enter for it, wherever the dialog's focus is; the list
+// the keys go to shows it.
 #include "RunningProgram.h"
 
+#include "support/TextContrast.h"
+
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
@@ -74,6 +78,34 @@ TEST(DialogKeys, EscapeAndEnterCloseEveryDialogOfTheMenus) {
             EXPECT_TRUE(closesOnKey(program, c.item, c.window, key))
                 << c.window << (key == Qt::Key_Escape ? " Escape" : " Enter");
         }
+    }
+}
+
+TEST(KeyboardFocus, TheSkinnedListWithTheFocusShowsAFrameThatStandsOutFromItsColours) {
+    RunningProgram program;
+    program.window->show();
+    program.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(program.window.get()));
+    for (const char* name : {"Dir1", "lstSongs"}) {
+        SCOPED_TRACE(name);
+        auto* list = program.window->findChild<QAbstractItemView*>(QLatin1String(name));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->isVisible());
+        const QColor base = list->palette().color(QPalette::Base);
+        const QPoint edge(0, list->height() / 2);
+        const QColor before = list->grab().toImage().pixelColor(edge);
+        list->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->hasFocus(); }, 3000));
+        QTest::qWait(20);
+        const QImage focused = list->grab().toImage();
+        // Two pixels of the edge carry the mark all round, and the mark reads on the list.
+        for (const QPoint at : {edge, edge + QPoint(1, 0), QPoint(list->width() / 2, 0),
+                                QPoint(list->width() - 1, list->height() / 2)}) {
+            const QColor mark = focused.pixelColor(at);
+            EXPECT_GE(contrastRatio(mark, base), 3.0) << at.x() << "," << at.y() << " " << qPrintable(mark.name());
+            EXPECT_GE(contrastRatio(mark, before), 3.0) << at.x() << "," << at.y();
+        }
+        list->clearFocus();
     }
 }
 
