@@ -120,6 +120,10 @@ void FolderBrowser::showPicture(const QString& folder, const QStringList& names)
             }
         }
     }
+    photoNames_.clear();
+    for (const QString& name : names)
+        if (!name.isEmpty())
+            photoNames_ << name;
     if (hooks_.SetMiniPhoto)
         hooks_.SetMiniPhoto(chosen);
 
@@ -129,6 +133,16 @@ void FolderBrowser::showPicture(const QString& folder, const QStringList& names)
     photoWidth_ = (ownWidth == kWidePhotoWidth || ownWidth == kSquarePhotoWidth) ? ownWidth : configured;
     photoLeft_ = (kWidePhotoWidth - photoWidth_) / 2.0;
     Q_EMIT photoChanged();
+}
+
+QString FolderBrowser::photoMissingText() const {
+    if (!photoPicture_.isEmpty() || photoNames_.isEmpty())
+        return {};
+    QStringList files;
+    for (const QString& name : photoNames_)
+        files << name + QStringLiteral(".jpg");
+    return QStringLiteral("No picture: looked for ") + files.join(QStringLiteral(", ")) +
+           QStringLiteral(" (or .bmp, .gif)");
 }
 
 void FolderBrowser::NewFolder() {

@@ -117,6 +117,9 @@ public:
     // Shows the last picture found of names (each tried as GIF, BMP, then JPG) in folder, on the
     // photo panel and the mini player; the default picture when there is none.
     void showPicture(const QString& folder, const QStringList& names);
+    // When the default picture shows, the picture names that were looked for and not found,
+    // for the user to name a picture so: "Harbour Lights.jpg", then each further name.
+    QString photoMissingText() const;
 
 Q_SIGNALS:
     void dirPathChanged(const QString& path);
@@ -149,6 +152,7 @@ private:
     QStringList titleBoxes_ = QStringList(kTitleBoxes);
     int titlePageStart_ = 0;
     QString photoPicture_;
+    QStringList photoNames_; // the names showPicture last looked for
     int photoWidth_ = 3465;
     double photoLeft_ = 0;
 };

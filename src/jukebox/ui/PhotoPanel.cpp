@@ -9,6 +9,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sonarch {
@@ -69,6 +70,19 @@ PhotoPanel::PhotoPanel(FolderBrowser& browser, QWidget* parent) : QWidget(parent
     Photo_ = new QLabel(this);
     Photo_->setObjectName(QStringLiteral("Photo"));
     Photo_->setScaledContents(true);
+    // On a dark band of its own at the foot of the picture, so it reads on any skin's picture.
+    lblPhotoMissing_ = new QLabel(Photo_);
+    lblPhotoMissing_->setObjectName(QStringLiteral("lblPhotoMissing"));
+    lblPhotoMissing_->setWordWrap(true);
+    lblPhotoMissing_->setAlignment(Qt::AlignCenter);
+    lblPhotoMissing_->setAutoFillBackground(true);
+    QPalette band = lblPhotoMissing_->palette();
+    band.setColor(QPalette::Window, QColor(10, 11, 16));
+    band.setColor(QPalette::WindowText, QColor(226, 230, 240));
+    lblPhotoMissing_->setPalette(band);
+    QFont small = lblPhotoMissing_->font();
+    small.setPixelSize(11);
+    lblPhotoMissing_->setFont(small);
     connect(&browser_, &FolderBrowser::photoChanged, this, &PhotoPanel::showPhoto);
     showPhoto();
 }
@@ -83,6 +97,13 @@ void PhotoPanel::showPhoto() {
     Photo_->setPixmap(picture.isNull() ? defaultPicture() : picture);
     Photo_->setGeometry(static_cast<int>(std::lround(browser_.photoLeft() / kTwipsPerPixel)), 0,
                         twipsToPixels(browser_.photoWidth()), twipsToPixels(browser_.photoHeight()));
+    const QString missing = picture.isNull() ? browser_.photoMissingText() : QString();
+    lblPhotoMissing_->setText(missing);
+    lblPhotoMissing_->setToolTip(missing);
+    // As tall as the hint's lines at the photo's width, up to the whole photo.
+    const int band = std::min(Photo_->height(), lblPhotoMissing_->heightForWidth(Photo_->width()) + 4);
+    lblPhotoMissing_->setGeometry(0, Photo_->height() - band, Photo_->width(), band);
+    lblPhotoMissing_->setVisible(!missing.isEmpty());
     Image8_->setVisible(browser_.sideImagesVisible());
     Image9_->setVisible(browser_.sideImagesVisible());
 }

@@ -27,6 +27,7 @@ private:
 
     FolderBrowser& browser_;
     QLabel* Photo_ = nullptr;
+    QLabel* lblPhotoMissing_ = nullptr; // over the default picture: the names looked for
     QLabel* Image8_ = nullptr;
     QLabel* Image9_ = nullptr;
 };
