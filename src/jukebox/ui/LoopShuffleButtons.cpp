@@ -41,6 +41,7 @@ LoopShuffleButtons::LoopShuffleButtons(SongQueue& queue, QMenu* loopMenu, QMenu*
     // The loop symbol beside the switch; its picture comes from the main skin.
     auto* lblRepeat = new QLabel(this);
     lblRepeat->setObjectName(QStringLiteral("lblRepeat"));
+    lblRepeat->setToolTip(QStringLiteral(" Loop lamp: lit while a loop is on "));
     layout->addWidget(lblRepeat);
     chkLoop_ = new QToolButton(this);
     chkLoop_->setObjectName(QStringLiteral("chkLoop"));

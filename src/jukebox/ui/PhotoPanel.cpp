@@ -70,6 +70,7 @@ PhotoPanel::PhotoPanel(FolderBrowser& browser, QWidget* parent) : QWidget(parent
     Photo_ = new QLabel(this);
     Photo_->setObjectName(QStringLiteral("Photo"));
     Photo_->setScaledContents(true);
+    Photo_->setToolTip(QStringLiteral(" Click for the photo size "));
     // On a dark band of its own at the foot of the picture, so it reads on any skin's picture.
     lblPhotoMissing_ = new QLabel(Photo_);
     lblPhotoMissing_->setObjectName(QStringLiteral("lblPhotoMissing"));

@@ -152,8 +152,10 @@ PlayBar::PlayBar(PlayerControl& player, const ProgramState& state, QWidget* pare
     }
     Ball_ = named(this, "Ball", 2130, 135, 240, 240);
     Ball_->setScaledContents(true);
+    Ball_->setToolTip(QStringLiteral(" Play lamp: green while a song or job runs "));
     imgMS_ = named(this, "imgMS", 2430, 135, 720, 240);
     imgMS_->setScaledContents(true);
+    imgMS_->setToolTip(QStringLiteral(" Stereo / Mono "));
     // The speed column: the caption picture lblSpd on top, under it the number with the two
     // speed buttons beside it, all within the bar's 405 twips.
     lblSpeed_ = named(this, "lblSpeed", 3150, 150, 330, 255);
@@ -187,6 +189,7 @@ PlayBar::PlayBar(PlayerControl& player, const ProgramState& state, QWidget* pare
     knob.setColor(QPalette::Window, QColor(190, 190, 205));
     imgButtonSong_->setPalette(knob);
     imgButtonSong_->installEventFilter(this);
+    imgButtonSong_->setToolTip(QStringLiteral(" Song position: drag to move "));
 
     // The speed caption, and the picture that stands in the song track's place in the encoder
     // modes; both take their pictures from the main skin.

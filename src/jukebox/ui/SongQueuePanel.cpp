@@ -30,6 +30,8 @@ SongQueuePanel::SongQueuePanel(Jukebox& jukebox, QWidget* parent) : QWidget(pare
 
     lstSongs_ = new QListWidget(this);
     lstSongs_->setObjectName(QStringLiteral("lstSongs"));
+    // There is no Next button: the queue is the way to skip.
+    lstSongs_->setToolTip(QStringLiteral(" Song queue: while a song plays, click another to skip to it "));
 
     SongQueue& queue = jukebox_.queue();
     connect(addAll, &QToolButton::clicked, &jukebox_, &Jukebox::AddAll);

@@ -87,9 +87,21 @@ QLabel* ToneSliders::knob(Knob which) const {
 }
 
 void ToneSliders::placeKnobs() {
-    SliderVolume_->move(SliderVolume_->x(), twipsToPixels(tone_.volumeTop()));
-    SliderTreble_->move(SliderTreble_->x(), twipsToPixels(tone_.trebleTop()));
-    SliderBass_->move(SliderBass_->x(), twipsToPixels(tone_.bassTop()));
+    // A knob is a bare picture: its tip names it and tells the level it stands at.
+    const struct {
+        Knob which;
+        double top;
+        const char* name;
+    } knobs[] = {{Knob::Volume, tone_.volumeTop(), "Volume"},
+                 {Knob::Treble, tone_.trebleTop(), "Treble"},
+                 {Knob::Bass, tone_.bassTop(), "Bass"}};
+    for (const auto& k : knobs) {
+        QLabel* label = knob(k.which);
+        label->move(label->x(), twipsToPixels(k.top));
+        label->setToolTip(QStringLiteral(" %1 %2 ")
+                              .arg(QLatin1String(k.name))
+                              .arg(ToneControl::levelForTop(k.which, k.top)));
+    }
 }
 
 void ToneSliders::paintEvent(QPaintEvent* event) {
