@@ -239,9 +239,12 @@ void glyph(QPainter& p, const QRectF& r, Glyph kind, const QColor& colour) {
 void caption(QPainter& p, const QRect& r, const QString& text, const QColor& colour = kInk,
              bool bold = true) {
     p.save();
-    int size = std::clamp(r.height() - 5, 7, 11);
+    // As large as the button's height allows; a caption too wide in bold goes to the normal
+    // weight before it goes smaller, so it keeps a readable height.
+    int size = std::clamp(r.height() - 3, 7, 12);
     QFont font = pixelFont(size, bold);
-    // Shrink until the caption fits the button's width.
+    if (bold && QFontMetrics(font).horizontalAdvance(text) > r.width() - 4)
+        font.setBold(false);
     while (size > 6 && QFontMetrics(font).horizontalAdvance(text) > r.width() - 4)
         font.setPixelSize(--size);
     p.setFont(font);
@@ -656,11 +659,11 @@ QImage panelsSheet() {
             p.fillRect(QRect(centre + 5, y, 4, 1), QColor(120, 126, 146));
         }
         p.save();
-        p.setFont(pixelFont(7, true));
-        p.setPen(QColor(170, 178, 200));
+        p.setFont(pixelFont(11, true));
+        p.setPen(QColor(190, 198, 220));
         p.translate(mixer.left() + 9, mixer.top() + track.top + 44);
         p.rotate(-90);
-        p.drawText(QRect(-30, -6, 60, 10), Qt::AlignCenter, QLatin1String(track.name));
+        p.drawText(QRect(-30, -7, 60, 13), Qt::AlignCenter, QLatin1String(track.name));
         p.restore();
     }
     const QRect right = rectOf("PicRightPanel");

@@ -102,7 +102,8 @@ TEST(KeyboardFocus, TheSkinnedListWithTheFocusShowsAFrameThatStandsOutFromItsCol
         for (const QPoint at : {edge, edge + QPoint(1, 0), QPoint(list->width() / 2, 0),
                                 QPoint(list->width() - 1, list->height() / 2)}) {
             const QColor mark = focused.pixelColor(at);
-            EXPECT_GE(contrastRatio(mark, base), 3.0) << at.x() << "," << at.y() << " " << qPrintable(mark.name());
+            EXPECT_GE(contrastRatio(mark, base), 3.0)
+                << at.x() << "," << at.y() << " " << qPrintable(mark.name());
             EXPECT_GE(contrastRatio(mark, before), 3.0) << at.x() << "," << at.y();
         }
         list->clearFocus();

@@ -38,7 +38,8 @@ TEST(PhotoPanelHint, TheDefaultPictureNamesThePicturesLookedForUntilOneIsThere) 
     EXPECT_EQ(lowContrastTexts(program.window.get()), QStringList());
 
     // Named as it says, the picture shows and the hint goes.
-    ASSERT_TRUE(QFile::rename(folder + QStringLiteral("/cover.jpg"), folder + QStringLiteral("/Harbour Lights.JPG")));
+    ASSERT_TRUE(
+        QFile::rename(folder + QStringLiteral("/cover.jpg"), folder + QStringLiteral("/Harbour Lights.JPG")));
     program.app.jukebox().browser().setDirPath(QDir::tempPath());
     program.app.jukebox().browser().setDirPath(folder);
     EXPECT_TRUE(QTest::qWaitFor([hint] { return !hint->isVisible(); }, 3000));

@@ -36,8 +36,8 @@ TEST(PictureTips, EveryPictureOnlyControlOfTheMainWindowHasATip) {
             continue;
         auto* label = qobject_cast<QLabel*>(w);
         auto* button = qobject_cast<QAbstractButton*>(w);
-        const bool pictureOnly =
-            (label && !label->pixmap().isNull() && label->text().isEmpty()) || (button && button->text().isEmpty());
+        const bool pictureOnly = (label && !label->pixmap().isNull() && label->text().isEmpty()) ||
+                                 (button && button->text().isEmpty());
         if (pictureOnly && w->toolTip().trimmed().isEmpty())
             untold << w->objectName();
     }

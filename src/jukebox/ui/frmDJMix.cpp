@@ -140,7 +140,9 @@ frmDJMix::Spin frmDJMix::addSpin(const char* boxName, const char* barName, const
     Spin s;
     s.box = new QLineEdit(row);
     s.box->setObjectName(QString::fromLatin1(boxName));
-    s.box->setEnabled(false);
+    // Set by the arrows only, yet shown as a value to read rather than a control switched off.
+    s.box->setReadOnly(true);
+    s.box->setFocusPolicy(Qt::NoFocus);
     s.box->setMaximumWidth(40);
     s.bar = new QScrollBar(Qt::Vertical, row);
     s.bar->setObjectName(QString::fromLatin1(barName));
