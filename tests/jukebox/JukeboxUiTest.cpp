@@ -185,6 +185,58 @@ TEST_F(JukeboxUiTest, SongSetListTakesTheCornerAndADoubleClickLoadsTheSet) {
     EXPECT_EQ(lstSongs->item(0)->text(), QStringLiteral("one"));
 }
 
+TEST_F(JukeboxUiTest, FolderListKeepsTheOpenedFolderAndItsSubfoldersInViewWithWholeReadableRows) {
+    auto* Dir1 = find<QListWidget>("Dir1");
+    // A deep library: artist, album and a folder holding five subfolders, opened by double
+    // clicks one level after the other, as a user goes down.
+    QString folder = songs;
+    for (const char* level : {"The Lanterns", "Harbour Lights", "Disc One", "Bonus Tracks"}) {
+        folder += QLatin1Char('/') + QLatin1String(level);
+        QDir().mkpath(folder);
+    }
+    const QStringList subfolders = {"Acoustic", "Demos", "Live", "Outtakes", "Remixes"};
+    for (const QString& sub : subfolders)
+        QDir(folder).mkdir(sub);
+    app.jukebox().browser().setDirPath(folder);
+    app.jukebox().browser().setDirPath(songs);
+
+    const auto rowOf = [Dir1](const QString& name) {
+        for (int i = 0; i < Dir1->count(); ++i)
+            if (Dir1->item(i)->text().trimmed() == name)
+                return i;
+        return -1;
+    };
+    const auto fullyShown = [Dir1](int row) {
+        const QRect rect = Dir1->visualItemRect(Dir1->item(row));
+        return Dir1->viewport()->rect().contains(rect);
+    };
+    QString path = songs;
+    for (const char* level : {"The Lanterns", "Harbour Lights", "Disc One", "Bonus Tracks"}) {
+        SCOPED_TRACE(level);
+        path += QLatin1Char('/') + QLatin1String(level);
+        const int row = rowOf(QLatin1String(level));
+        ASSERT_GE(row, 0);
+        Dir1->scrollToItem(Dir1->item(row));
+        clickRow(Dir1, row, true);
+        ASSERT_EQ(app.jukebox().browser().dirPath(), path);
+        const int current = Dir1->currentRow();
+        EXPECT_EQ(Dir1->item(current)->text().trimmed(), QLatin1String(level));
+        EXPECT_TRUE(fullyShown(current));
+    }
+    // The subfolders of the last one follow it in view, as many as the list has rows for.
+    const int rowsInView = Dir1->viewport()->height() / Dir1->sizeHintForRow(0);
+    ASSERT_GE(rowsInView, 4);
+    for (int i = 0; i < std::min<int>(int(subfolders.size()), rowsInView - 1); ++i) {
+        const int row = rowOf(subfolders.at(i));
+        ASSERT_EQ(row, Dir1->currentRow() + 1 + i) << qPrintable(subfolders.at(i));
+        EXPECT_TRUE(fullyShown(row)) << qPrintable(subfolders.at(i));
+    }
+    // No row is cut at the foot of the list: the rows fill it whole.
+    EXPECT_EQ(Dir1->viewport()->height() % Dir1->sizeHintForRow(0), 0);
+    for (int i = 0; i < Dir1->count(); ++i)
+        EXPECT_FALSE(Dir1->item(i)->text().contains(QChar(0x2026))) << qPrintable(Dir1->item(i)->text());
+}
+
 TEST_F(JukeboxUiTest, FolderListOpensAFolderOnADoubleClickAndOffersANewOneOnARightClick) {
     QDir(songs).mkdir(QStringLiteral("Live"));
     touch(songs + "/Live", {"encore.mp3"});

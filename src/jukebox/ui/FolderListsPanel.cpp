@@ -9,6 +9,8 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace sonarch {
 
 FolderListsPanel::FolderListsPanel(FolderBrowser& browser, QWidget* parent)
@@ -18,6 +20,10 @@ FolderListsPanel::FolderListsPanel(FolderBrowser& browser, QWidget* parent)
     Drive1_->setObjectName(QStringLiteral("Drive1"));
     Dir1_ = new QListWidget(this);
     Dir1_->setObjectName(QStringLiteral("Dir1"));
+    // One row height for open and closed folders, so whole rows fill the list.
+    const int icon = Dir1_->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, Dir1_);
+    Dir1_->setIconSize(QSize(icon, icon));
+    Dir1_->setUniformItemSizes(true);
     Dir1_->viewport()->installEventFilter(this);
     Fillist_ = new QListWidget(this);
     Fillist_->setObjectName(QStringLiteral("Fillist"));
@@ -41,6 +47,24 @@ void FolderListsPanel::resizeEvent(QResizeEvent* /*event*/) {
     const int comboHeight = Drive1_->sizeHint().height();
     Drive1_->setGeometry(0, 0, width(), comboHeight);
     Dir1_->setGeometry(0, comboHeight + 4, width(), height() - comboHeight - 4);
+    showFolders();
+}
+
+void FolderListsPanel::fitWholeRows() {
+    // Whole rows only: a row cut in half at the foot reads as a different name.
+    const int top = Dir1_->y();
+    const int room = height() - top;
+    const int frame = 2 * Dir1_->frameWidth();
+    const int row = rowHeight();
+    const int rows = std::max(1, (room - frame) / row);
+    Dir1_->resize(width(), std::min(room, frame + rows * row));
+}
+
+int FolderListsPanel::rowHeight() const {
+    if (Dir1_->count() > 0)
+        return std::max(1, Dir1_->sizeHintForRow(0));
+    const int icon = Dir1_->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, Dir1_);
+    return std::max(Dir1_->fontMetrics().height(), icon) + 2;
 }
 
 void FolderListsPanel::showDrives() {
@@ -63,16 +87,40 @@ void FolderListsPanel::showFolders() {
     const QIcon closed = style()->standardIcon(QStyle::SP_DirIcon);
     int currentRow = -1;
     bool belowCurrent = false;
-    for (const FolderBrowser::FolderRow& row : browser_.folderRows()) {
+    const QList<FolderBrowser::FolderRow> rows = browser_.folderRows();
+    // Two blanks a level, fewer when a deep folder's name would not fit otherwise: the names are
+    // what the user reads, the indentation only the order. A name still too wide ends in "…".
+    const int room = Dir1_->viewport()->width() - Dir1_->iconSize().width() - 12;
+    const QFontMetrics metrics = Dir1_->fontMetrics();
+    int step = 2;
+    const auto fits = [&](int blanks) {
+        for (const FolderBrowser::FolderRow& row : rows)
+            if (metrics.horizontalAdvance(QString(row.depth * blanks, QLatin1Char(' ')) + row.name) > room)
+                return false;
+        return true;
+    };
+    while (step > 0 && !fits(step))
+        --step;
+    for (const FolderBrowser::FolderRow& row : rows) {
+        const QString text = QString(row.depth * step, QLatin1Char(' ')) + row.name;
         auto* item = new QListWidgetItem(belowCurrent ? closed : open,
-                                         QString(row.depth * 2, QLatin1Char(' ')) + row.name, Dir1_);
+                                         metrics.elidedText(text, Qt::ElideRight, std::max(room, 0)), Dir1_);
         item->setData(Qt::UserRole, row.path);
+        item->setToolTip(row.path);
         if (row.current) {
             currentRow = Dir1_->count() - 1;
             belowCurrent = true;
         }
     }
     Dir1_->setCurrentRow(currentRow);
+    fitWholeRows();
+    // The folder just opened and its subfolders in view: the last subfolder first, then the
+    // folder itself, which wins when they do not all fit.
+    if (currentRow >= 0) {
+        Dir1_->doItemsLayout(); // the rows' places now, not at the next idle moment
+        Dir1_->scrollToItem(Dir1_->item(Dir1_->count() - 1), QAbstractItemView::EnsureVisible);
+        Dir1_->scrollToItem(Dir1_->item(currentRow), QAbstractItemView::EnsureVisible);
+    }
 }
 
 void FolderListsPanel::showFiles() {

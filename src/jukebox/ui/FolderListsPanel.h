@@ -11,7 +11,8 @@ class FolderBrowser;
 
 // The drive list Drive1 above the folder list Dir1, and the hidden file list Fillist that the
 // database's automatic search reads. A double click opens a folder; a right-button release on
-// the folder list creates a new folder in the one shown.
+// the folder list creates a new folder in the one shown. The list keeps the folder shown and its
+// subfolders in view, shows whole rows only, and narrows the indentation for deep folders.
 class FolderListsPanel : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +27,8 @@ private:
     void showDrive();
     void showFolders();
     void showFiles();
+    int rowHeight() const; // a row of the folder list, in pixels
+    void fitWholeRows();
 
     FolderBrowser& browser_;
     QComboBox* Drive1_ = nullptr;
