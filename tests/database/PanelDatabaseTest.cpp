@@ -10,6 +10,7 @@
 #include "jukebox/FolderBrowser.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
+#include "songinfo/FileDetails.h"
 #include "support/Mp3Fixture.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
@@ -179,7 +180,6 @@ TEST(PanelDatabase, AutoAddPicksAStartFolderWalksItAndReportsAndPlayTypeChangesE
     auto* cmdSearch = window.findChild<QToolButton*>(QStringLiteral("cmdSearch"));
     QSignalSpy done(&app.autoSearch(), &AutoSearchAdd::finished);
     cmdSearch->click();
-    EXPECT_EQ(app.jukebox().browser().dirPath(), folder);
     if (done.isEmpty()) {
         EXPECT_EQ(cmdSearch->text(), QStringLiteral("Cancel"));
         ASSERT_TRUE(done.wait(10000));
@@ -187,6 +187,71 @@ TEST(PanelDatabase, AutoAddPicksAStartFolderWalksItAndReportsAndPlayTypeChangesE
     EXPECT_EQ(prompter.last().text, QStringLiteral("2 new titles found"));
     EXPECT_EQ(app.database().recordsText(), QStringLiteral("2"));
     EXPECT_EQ(cmdSearch->text(), QStringLiteral("Auto Add"));
+}
+
+TEST(PanelDatabase, AutoAddPickerHasItsCaptionKeepsItsListsStillAndTheSearchPutsTheUsersViewBack) {
+    RecordingPrompter prompter;
+    Sonarch app;
+    app.state().ProgramFolder = freshProgramFolder();
+    app.hooks().InitOutput = [](int) { return true; };
+    app.Load();
+    app.state().config.PlayFileType = QStringLiteral("*.MP3");
+    // The user's own folder, with two songs in its title boxes.
+    const QString mine = freshFolder(QStringLiteral("mine"));
+    for (const char* name : {"First Song.mp3", "Second Song.mp3"})
+        writeFile(mine + '/' + QLatin1String(name), QByteArray("not really audio"));
+    // The folder to search: a song whose tag the walk reads, and a deep folder with a long name.
+    const QString folder = freshFolder(QStringLiteral("walk"));
+    QByteArray tagged(1000, '\0');
+    QByteArray tag("TAG");
+    for (const QByteArray& field : {QByteArray("Scanned Title"), QByteArray("Scanned Artist"),
+                                    QByteArray("Scanned Album"), QByteArray("1999"), QByteArray("Scanned")})
+        tag += field.leftJustified(field == "1999" ? 4 : 30, '\0');
+    tag += char(0);
+    writeFile(folder + QStringLiteral("/scanned.mp3"), tagged + tag);
+    const QString deep = folder + QStringLiteral("/A folder with a rather long name to widen the path label/"
+                                                 "and another one below it just as long as the first");
+    QDir().mkpath(deep);
+
+    Form1 window(app);
+    window.Form1Init();
+    app.Activate();
+    FolderBrowser& browser = app.jukebox().browser();
+    browser.setDirPath(mine);
+    ASSERT_EQ(browser.titleBoxes().at(0), QStringLiteral("First Song"));
+    // What the details panel shows for the song playing.
+    FileDetails& details = app.details();
+    details.setTitle(QStringLiteral("Playing Title"));
+    details.setArtist(QStringLiteral("Playing Artist"));
+
+    QString caption;
+    QRect listBefore, listAfter;
+    QTimer::singleShot(0, &window, [&] {
+        auto* dialog = window.findChild<FrmGeneralPages*>(QStringLiteral("FrmGeneralPages"));
+        ASSERT_NE(dialog, nullptr);
+        caption = dialog->windowTitle();
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("Dir1"));
+        QCoreApplication::processEvents();
+        listBefore = list->geometry();
+        dialog->setFolder(deep);
+        QCoreApplication::processEvents();
+        listAfter = list->geometry();
+        dialog->setFolder(folder);
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    QSignalSpy done(&app.autoSearch(), &AutoSearchAdd::finished);
+    window.findChild<QToolButton*>(QStringLiteral("cmdSearch"))->click();
+    ASSERT_TRUE(done.count() > 0 || done.wait(10000));
+
+    EXPECT_EQ(caption, FrmGeneralPages::kPickerCaption);
+    EXPECT_EQ(listAfter, listBefore);
+    EXPECT_EQ(prompter.last().text, QStringLiteral("1 new titles found"));
+    EXPECT_EQ(browser.dirPath(), mine);
+    EXPECT_EQ(browser.titleBoxes().at(0), QStringLiteral("First Song"));
+    EXPECT_EQ(browser.titleBoxes().at(1), QStringLiteral("Second Song"));
+    EXPECT_EQ(details.title(), QStringLiteral("Playing Title"));
+    EXPECT_EQ(details.artist(), QStringLiteral("Playing Artist"));
+    EXPECT_EQ(details.album(), QString());
 }
 
 namespace {

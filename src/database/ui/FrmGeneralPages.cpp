@@ -22,7 +22,8 @@ template <typename W> W* named(W* widget, const char* name) {
 
 FrmGeneralPages::FrmGeneralPages(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmGeneralPages"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint);
+    // A caption, but no buttons on the title bar: the dialog ends through its own buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     resize(twipsToPixels(5250), twipsToPixels(3120));
 
     drive1_ = named(new QComboBox(this), "Drive1");
@@ -31,6 +32,9 @@ FrmGeneralPages::FrmGeneralPages(QWidget* parent) : QDialog(parent) {
             drive1_->addItem(volume.rootPath());
     dir1_ = named(new QListWidget(this), "Dir1");
     lblPath_ = named(new QLabel(this), "lblPath");
+    // A long path must not widen its column: the lists would move under the pointer between
+    // the two clicks of a double click. The path is shortened in the middle instead.
+    lblPath_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     file1_ = named(new QListWidget(this), "File1");
     label1_ = named(new QLabel(QStringLiteral("Select a title ..............."), this), "Label1");
     lblStartFrom_ =
@@ -48,6 +52,8 @@ FrmGeneralPages::FrmGeneralPages(QWidget* parent) : QDialog(parent) {
     cmdClose_ = named(new QPushButton(QStringLiteral("Close"), this), "CmdClose");
 
     auto* g = new QGridLayout(this);
+    g->setColumnStretch(0, 1);
+    g->setColumnStretch(1, 1);
     g->addWidget(drive1_, 0, 0);
     g->addWidget(lblPath_, 1, 0);
     g->addWidget(dir1_, 2, 0, 3, 1);
@@ -102,6 +108,7 @@ void FrmGeneralPages::setMode(Mode mode) {
     cmdOK_->setVisible(picker || criteria);
     list1_->setVisible(criteria);
     lblAutoSet_->setVisible(criteria);
+    setWindowTitle(picker ? kPickerCaption : single ? kSingleFileCaption : kCriteriaCaption);
     pickerOk_ = false;
 }
 
@@ -127,8 +134,18 @@ bool FrmGeneralPages::includeSubfolders() const {
     return chkSubs_->isChecked();
 }
 
+void FrmGeneralPages::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    showPath();
+}
+
+void FrmGeneralPages::showPath() {
+    lblPath_->setText(lblPath_->fontMetrics().elidedText(folder_, Qt::ElideMiddle, lblPath_->width()));
+    lblPath_->setToolTip(folder_);
+}
+
 void FrmGeneralPages::fillLists() {
-    lblPath_->setText(folder_);
+    showPath();
     dir1_->clear();
     QDir dir(folder_);
     if (dir.cdUp()) {

@@ -31,13 +31,22 @@ public:
     // True when the picker was closed with OK.
     bool pickerOk() const { return pickerOk_; }
 
+    // The window's caption in each mode.
+    static inline const QString kPickerCaption = QStringLiteral("Auto Add - Start Folder");
+    static inline const QString kSingleFileCaption = QStringLiteral("Manual Add/Update");
+    static inline const QString kCriteriaCaption = QStringLiteral("Auto-Queue Criteria");
+
 Q_SIGNALS:
     void criteriaRemoveRequested(int index);
     // cmdAdd with a file selected (name within folder()), or with none (empty name).
     void addRequested(const QString& name);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void fillLists();
+    void showPath();
 
     QComboBox* drive1_ = nullptr;
     QListWidget* dir1_ = nullptr;

@@ -10,6 +10,7 @@
 #include "jukebox/FolderBrowser.h"
 #include "jukebox/Jukebox.h"
 #include "platform/Prompter.h"
+#include "songinfo/FileDetails.h"
 #include "songinfo/Genres.h"
 
 #include <QAction>
@@ -490,18 +491,44 @@ void PanelDatabase::autoSearchClicked() {
         search.cancel();
         return;
     }
+    FolderBrowser& browser = app_.jukebox().browser();
+    const QString userFolder = browser.dirPath();
     FrmGeneralPages& dialog = pages();
     dialog.setMode(FrmGeneralPages::Mode::SearchPicker);
-    dialog.setFolder(app_.jukebox().browser().dirPath());
+    dialog.setFolder(userFolder);
     dialog.exec();
     if (!dialog.pickerOk())
         return;
     // The main window moves to the chosen folder without switching the play type.
-    ConfigOptions& config = app_.state().config;
-    const int keep = config.AutoDetectFileType;
-    config.AutoDetectFileType = 0;
-    app_.jukebox().browser().setDirPath(dialog.folder());
-    config.AutoDetectFileType = keep;
+    const auto moveTo = [this, &browser](const QString& folder) {
+        ConfigOptions& config = app_.state().config;
+        const int keep = config.AutoDetectFileType;
+        config.AutoDetectFileType = 0;
+        if (!browser.setDirPath(folder))
+            browser.LoadFolder(); // the same folder: its titles again
+        config.AutoDetectFileType = keep;
+    };
+    moveTo(dialog.folder());
+    // The walk shows each file's tag in the details panel and keeps the folder list from
+    // listing: when it ends, the details shown before and the user's folder come back (or the
+    // folder the user went to meanwhile, listed now).
+    FileDetails& details = app_.details();
+    const QString searchFolder = browser.dirPath();
+    const QStringList texts = {details.title(), details.artist(), details.album(), details.year(),
+                               details.comment()};
+    const int genre = details.genre();
+    connect(
+        &search, &AutoSearchAdd::finished, this,
+        [this, &browser, &details, moveTo, userFolder, searchFolder, texts, genre](int) {
+            details.setGenre(genre);
+            details.setTitle(texts.at(0));
+            details.setArtist(texts.at(1));
+            details.setAlbum(texts.at(2));
+            details.setYear(texts.at(3));
+            details.setComment(texts.at(4));
+            moveTo(browser.dirPath() == searchFolder ? userFolder : browser.dirPath());
+        },
+        Qt::SingleShotConnection);
     search.DoSearch(dialog.folder(), dialog.includeSubfolders());
 }
 
