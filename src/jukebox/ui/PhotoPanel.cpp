@@ -71,7 +71,7 @@ PhotoPanel::PhotoPanel(FolderBrowser& browser, QWidget* parent) : QWidget(parent
     Photo_->setObjectName(QStringLiteral("Photo"));
     Photo_->setScaledContents(true);
     Photo_->setToolTip(QStringLiteral(" Click for the photo size "));
-    // On a dark band of its own at the foot of the picture, so it reads on any skin's picture.
+    // On a dark band of its own over the picture, so it reads on any skin's picture.
     lblPhotoMissing_ = new QLabel(Photo_);
     lblPhotoMissing_->setObjectName(QStringLiteral("lblPhotoMissing"));
     lblPhotoMissing_->setWordWrap(true);
@@ -102,8 +102,14 @@ void PhotoPanel::showPhoto() {
     lblPhotoMissing_->setText(missing);
     lblPhotoMissing_->setToolTip(missing);
     // As tall as the hint's lines at the photo's width, up to the whole photo.
-    const int band = std::min(Photo_->height(), lblPhotoMissing_->heightForWidth(Photo_->width()) + 4);
-    lblPhotoMissing_->setGeometry(0, Photo_->height() - band, Photo_->width(), band);
+    constexpr int kMargin = 3;
+    const int width = Photo_->width();
+    const QRect lines = lblPhotoMissing_->fontMetrics().boundingRect(
+        QRect(0, 0, width - 2 * kMargin, 1000), Qt::AlignCenter | Qt::TextWordWrap, missing);
+    const int band = std::min(Photo_->height(), lines.height() + 2 * kMargin);
+    lblPhotoMissing_->setMargin(kMargin);
+    // Along the top: the database tab lies over the corner's lower right.
+    lblPhotoMissing_->setGeometry(0, 0, width, band);
     lblPhotoMissing_->setVisible(!missing.isEmpty());
     Image8_->setVisible(browser_.sideImagesVisible());
     Image9_->setVisible(browser_.sideImagesVisible());
