@@ -66,7 +66,7 @@ TEST(DialogKeys, EscapeAndEnterCloseEveryDialogOfTheMenus) {
         {"mnuFileType", "frmFileType", true},       {"mnuMainSetup", "frmSetup", true},
         {"mnuAutoMix", "frmDJMix", true},           {"mnuFilingSystem", "frmDirectories", true},
         {"mnuConvertFromFile", "frmConvert", true}, {"mnuWeb", "frmWeb", false},
-        {"mnuStations", "frmStations", false},
+        {"mnuStations", "frmStations", false},      {"mnuLineIn", "frmLineIn", false},
     };
     for (const Case& c : cases) {
         for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
