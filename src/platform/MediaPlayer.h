@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 
@@ -167,6 +168,7 @@ private:
     QString fileName_;
     std::optional<StreamLinkPlaylist> playlist_;
     bool fromLinkFile_ = false;
+    QStringList entryFailures_; // why each entry of the link file failed, since one last played
     int entryIndex_ = 0;
     int refIndex_ = 0;
     QUrl currentUri_;
