@@ -529,9 +529,9 @@ void expectFailureShown(const RecordingPrompter& prompter, qsizetype boxes, cons
     ASSERT_EQ(prompter.boxes.size(), boxes)
         << kind.name.toStdString() << ": " << prompter.texts().join(u'|').toStdString();
     const auto& box = prompter.last();
-    EXPECT_EQ(box.title, kind.title) << kind.name.toStdString();
-    EXPECT_EQ(box.text, kind.text) << kind.name.toStdString();
-    EXPECT_EQ(radio.lblStatus(), box.text) << kind.name.toStdString();
+    EXPECT_EQ(box.title.toStdString(), kind.title.toStdString()) << kind.name.toStdString();
+    EXPECT_EQ(box.text.toStdString(), kind.text.toStdString()) << kind.name.toStdString();
+    EXPECT_EQ(radio.lblStatus().toStdString(), box.text.toStdString()) << kind.name.toStdString();
     EXPECT_TRUE(readsWhole(window.findChild<QLabel*>(QStringLiteral("lblStatus")), box.text))
         << kind.name.toStdString();
     EXPECT_EQ(radio.playLook(), WebRadio::Look::Normal) << kind.name.toStdString();
@@ -630,9 +630,58 @@ TEST_F(WebRadioTest, AStreamThatStopsSendingSaysSoWithItsAddressWhateverTheTimeo
     ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.boxes.isEmpty(); }, 40000))
         << "status " << radio().lblStatus().toStdString();
     EXPECT_EQ(prompter.last().title, QStringLiteral("Media Error"));
-    EXPECT_EQ(prompter.last().text, "The stream stopped sending for 16 seconds: " + station.url().toString());
+    EXPECT_EQ(prompter.last().text.toStdString(),
+              ("The stream stopped sending for 16 seconds: " + station.url().toString()).toStdString());
     EXPECT_EQ(radio().lblStatus(), prompter.last().text);
     ui->stations().reject();
+}
+
+TEST_F(WebRadioTest, TheSelectedGenreAndCountryTheTimeAndAFailureReadWholeInTheBrowser) {
+    LoopbackStreamServer::Options options;
+    options.stopAfterBytes = 40000; // two and a half seconds, then the server ends the stream
+    options.lifetimeMs = 60000;
+    LoopbackStreamServer station(stationAudio(), options);
+    ASSERT_TRUE(station.start());
+    const QString link =
+        station.url(QStringLiteral("/live/classical/switzerland/high-quality-128k.mp3")).toString();
+    writeStations(stationsFile, {{"Classical", "Switzerland"}},
+                  {{"Radio Swiss Classic", "Switzerland", "Classical", link}});
+    window.show();
+    window.menuItem(QStringLiteral("mnuStations"))->trigger();
+    FrmStations& frm = ui->stations();
+    auto* genre = frm.findChild<QLabel*>(QStringLiteral("lblGenre"));
+    auto* time = frm.findChild<QLabel*>(QStringLiteral("lblTime"));
+    auto* status = frm.findChild<QLabel*>(QStringLiteral("lblStatus"));
+    EXPECT_EQ(genre->text().toStdString(), "Classical / Switzerland");
+    EXPECT_TRUE(readsWhole(genre, QStringLiteral("Classical / Switzerland")));
+
+    QTest::mouseClick(frm.findChild<QPushButton*>(QStringLiteral("img1")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return time->text().startsWith(QStringLiteral("00:01 / ")); }, 10000))
+        << time->text().toStdString();
+    EXPECT_EQ(time->text().toStdString(), "00:01 / 00:00");
+    EXPECT_TRUE(readsWhole(time, QStringLiteral("00:01 / 00:00")));
+    const QImage playing = frm.grab().toImage();
+    // A station listened to for more than 99 minutes.
+    Q_EMIT app.player().mediaTimeShown(QStringLiteral("100:00 / 00:00"));
+    EXPECT_EQ(time->text().toStdString(), "100:00 / 00:00");
+    EXPECT_TRUE(readsWhole(time, QStringLiteral("100:00 / 00:00")));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.boxes.isEmpty(); }, 10000));
+    const QString failure = QStringLiteral("The server ended the stream: ") + link;
+    EXPECT_EQ(prompter.last().text.toStdString(), failure.toStdString());
+    EXPECT_TRUE(readsWhole(status, failure));
+    // The reason and the server's address read in the window, not in its tooltip only.
+    const QRegularExpression blanks(QStringLiteral("\\s"));
+    QString reasonAndServer =
+        QStringLiteral("The server ended the stream: http://127.0.0.1:%1/").arg(station.port());
+    EXPECT_TRUE(status->text().remove(blanks).contains(reasonAndServer.remove(blanks)))
+        << status->text().toStdString();
+    if (qEnvironmentVariableIsSet("SONARCH_SCREENSHOTS")) {
+        const QString folder = qEnvironmentVariable("SONARCH_SCREENSHOTS");
+        playing.save(folder + QStringLiteral("/station-browser-playing.png"));
+        frm.grab().save(folder + QStringLiteral("/station-browser-failed.png"));
+    }
+    frm.reject();
 }
 
 TEST_F(WebRadioTest, StopEndsAStreamAtOnceWhileItConnectsAndWhileItBuffers) {
@@ -693,14 +742,20 @@ TEST(WebRadioBoxes, EveryErrorOverTheStationBrowserShowsAReadableBoxThatWaitsFor
     Sonarch app;
     app.state().ProgramFolder = freshProgramFolder();
     Form1 window{app};
+    FailingStations servers;
+    ASSERT_TRUE(servers.start());
+    const QList<FailingStations::Kind> kinds = servers.kinds();
+    QList<QStringList> stations;
+    for (int i = 0; i < kinds.size(); ++i)
+        stations << QStringList{QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')), "UK", "Pop",
+                                kinds[i].link};
+    writeStations(app.state().ProgramFolder + QStringLiteral("/Stations.mdb"), {{"Pop", "UK"}}, stations);
     window.show();
     window.menuItem(QStringLiteral("mnuStations"))->trigger();
     RadioUi* ui = window.findChild<RadioUi*>();
     ASSERT_TRUE(ui->stations().isVisible());
-    LoopbackStreamServer gone(stationAudio(), {});
-    ASSERT_TRUE(gone.start());
-    const QString refused = gone.url().toString();
-    gone.stop();
+    auto* list = ui->stations().findChild<QListWidget*>(QStringLiteral("lstStations"));
+    auto* play = ui->stations().findChild<QPushButton*>(QStringLiteral("img1"));
 
     // The user reads each box for a moment and then presses its button.
     struct Seen {
@@ -730,18 +785,24 @@ TEST(WebRadioBoxes, EveryErrorOverTheStationBrowserShowsAReadableBoxThatWaitsFor
         });
     });
     user.start(20);
-    for (int round = 0; round < 5; ++round) {
-        QElapsedTimer shown;
-        shown.start();
-        ui->radio().StartStation(refused);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() > round; }, 10000)) << "round " << round;
+    // Five failures in a row by the Play button, the first kind twice.
+    const QList<int> rows = {0, 3, 4, 2, 0};
+    for (int round = 0; round < rows.size(); ++round) {
+        const FailingStations::Kind& kind = kinds[rows[round]];
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(rows[round])).center());
+        QTest::mouseClick(play, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() > round; }, 10000)) << kind.name.toStdString();
         QTest::qWait(100);
         const Seen& box = seen[round];
-        EXPECT_EQ(box.text, QStringLiteral("Open Error - File Not Found / No Internet Connection"));
-        EXPECT_GT(box.readablePixels, 40) << "round " << round << ": the text stands out from its background";
-        EXPECT_TRUE(box.owned) << "round " << round << ": the box belongs to the station browser";
+        EXPECT_EQ(box.text.toStdString(), kind.text.toStdString());
+        EXPECT_GT(box.readablePixels, 40)
+            << kind.name.toStdString() << ": the text stands out from its background";
+        EXPECT_TRUE(box.owned) << kind.name.toStdString() << ": the box belongs to the station browser";
         EXPECT_EQ(ui->radio().lblStatus(), box.text);
     }
+    QTest::qWait(300);
+    EXPECT_EQ(seen.size(), rows.size()) << "one box for each failure";
     ui->stations().reject();
 }
 
