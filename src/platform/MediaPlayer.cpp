@@ -538,11 +538,6 @@ void MediaPlayer::onEndOfStream() {
         openEntry(entryIndex_ + 1, 0, true);
         return;
     }
-    // A network stream without a length has no end of its own: the server closed it.
-    if (!currentIsLocal() && duration_ <= 0) {
-        fail(false, tr("The server ended the stream: %1").arg(currentUri_.toString()));
-        return;
-    }
     // The clip stays open at its start, so Play plays it again.
     gst_element_set_state(pipeline_, live_ ? GST_STATE_READY : GST_STATE_PAUSED);
     if (!live_)

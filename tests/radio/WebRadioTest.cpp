@@ -512,7 +512,7 @@ struct FailingStations {
              "The stream sends no audio that can be played: " + sendsGarbage.url().toString()},
             {"stops sending mid-play", stalls.url().toString(), error,
              "The stream stopped sending for 2 seconds: " + stalls.url().toString()},
-            {"closed mid-play", closes.url().toString(), error,
+            {"closed mid-play", closes.url().toString(), "Web Radio",
              "The server ended the stream: " + closes.url().toString()},
             {"never sends", neverAnswers.url().toString(), error,
              "The stream did not answer within 2 seconds: " + neverAnswers.url().toString()},
