@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 
 namespace sonarch {
@@ -233,8 +234,18 @@ void FrmStations::refresh() {
     showFitted(lblTime_, radio_.lblTime(), 9);
     // A failure's reason comes first and its address after, over two lines: what still does
     // not fit is cut at the end with an ellipsis, and the whole text is the tooltip.
-    lblStatus_->setText(fitInLines(radio_.lblStatus().simplified(), lblStatus_->font(),
-                                   lblStatus_->contentsRect().width(), 2));
+    const QString status = radio_.lblStatus().simplified();
+    const int room = lblStatus_->contentsRect().width();
+    QString statusShown = fitInLines(status, lblStatus_->font(), room, 2);
+    // A reason and the address after it read best on a line each.
+    static const QRegularExpression address(QStringLiteral("(?<=: )[a-z]+://"));
+    const qsizetype at = status.indexOf(address);
+    const QFontMetrics metrics(lblStatus_->font());
+    if (statusShown.contains(QLatin1Char('\n')) && at > 0 &&
+        metrics.horizontalAdvance(status.left(at).trimmed()) <= room)
+        statusShown = status.left(at).trimmed() + QLatin1Char('\n') +
+                      metrics.elidedText(status.mid(at), Qt::ElideRight, room);
+    lblStatus_->setText(statusShown);
     lblStatus_->setToolTip(radio_.lblStatus());
     lblTitle_->setText(radio_.lblTitle());
     lblAuthor_->setText(radio_.lblAuthor());
