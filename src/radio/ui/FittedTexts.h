@@ -17,12 +17,12 @@ void useDialogFont(QWidget* window);
 // Widens every label and check box of the window whose caption does not fit, keeping
 // its left edge; call it once the captions are set.
 void widenToCaptions(QWidget* window);
-// The text broken into at most maxLines lines of at most width pixels (at blanks where it can,
-// inside a long address where it must), joined by line breaks; what does not fit is cut at the
-// end of the last line with an ellipsis.
 // Shows the text on one line in the label: in the dialog font when it fits, else in a font up to
 // smallestPixelSize that fits, else cut with an ellipsis. The whole text is the tooltip.
 void showFitted(QLabel* label, const QString& text, int smallestPixelSize);
+// The text broken into at most maxLines lines of at most width pixels (at blanks where it can,
+// inside a long address where it must), joined by line breaks; what does not fit is cut at the
+// end of the last line with an ellipsis.
 QString fitInLines(const QString& text, const QFont& font, int width, int maxLines);
 
 } // namespace sonarch
