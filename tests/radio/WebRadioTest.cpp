@@ -538,7 +538,7 @@ void expectFailureShown(const RecordingPrompter& prompter, qsizetype boxes, cons
     EXPECT_NE(mp.PlayState(), MediaPlayer::Playing) << kind.name.toStdString();
 }
 
-TEST_F(WebRadioTest, EveryKindOfFailureByThePlayButtonShowsItsBoxEveryTimeInOneOpeningAndTheNext) {
+TEST_F(WebRadioTest, EveryKindOfFailureByPlayOrADoubleClickShowsItsBoxEveryTimeInOneOpeningAndTheNext) {
     ASSERT_TRUE(SettingsStore::setValue(QStringLiteral("Sonarch"), QStringLiteral("Radio"),
                                         QStringLiteral("StreamTimeout"), QStringLiteral("2")));
     FailingStations servers;
@@ -552,20 +552,29 @@ TEST_F(WebRadioTest, EveryKindOfFailureByThePlayButtonShowsItsBoxEveryTimeInOneO
     window.show();
     const MediaPlayer& mp = app.player().MP();
 
-    // Every kind, one after another in one opening of the browser; then again after reopening it.
+    // Every kind, one after another in one opening of the browser by the Play button; then again
+    // after reopening it, by a double click on the station.
     const QList<QList<int>> openings = {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 3, 6, 9, 2}};
     for (const QList<int>& rows : openings) {
+        const bool byDoubleClick = &rows != &openings.first();
         window.menuItem(QStringLiteral("mnuStations"))->trigger();
         FrmStations& frm = ui->stations();
         ASSERT_TRUE(frm.isVisible());
         auto* list = frm.findChild<QListWidget*>(QStringLiteral("lstStations"));
         ASSERT_EQ(list->count(), kinds.size());
         for (int row : rows) {
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                              list->visualItemRect(list->item(row)).center());
-            ASSERT_EQ(radio().stationLink(), kinds[row].link);
+            const QPoint station = list->visualItemRect(list->item(row)).center();
             const qsizetype before = prompter.boxes.size();
-            QTest::mouseClick(frm.findChild<QPushButton*>(QStringLiteral("img1")), Qt::LeftButton);
+            if (byDoubleClick) {
+                // A double click: its first press and release, then the second press.
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, station);
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, station);
+                ASSERT_EQ(radio().stationLink(), kinds[row].link);
+            } else {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, station);
+                ASSERT_EQ(radio().stationLink(), kinds[row].link);
+                QTest::mouseClick(frm.findChild<QPushButton*>(QStringLiteral("img1")), Qt::LeftButton);
+            }
             ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.boxes.size() > before; }, 20000))
                 << kinds[row].name.toStdString() << ": no box; status " << radio().lblStatus().toStdString();
             QTest::qWait(200); // a second box for the same failure would come now

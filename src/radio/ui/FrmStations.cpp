@@ -144,6 +144,11 @@ FrmStations::FrmStations(WebRadio& radio, QWidget* parent) : QDialog(parent), ra
         if (row != radio_.stationRow())
             radio_.selectStation(row);
     });
+    // A double click on a station plays it, as Play would.
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] {
+        radio_.PlayPressed();
+        radio_.PlayReleased();
+    });
     connect(play_, &QPushButton::pressed, &radio_, &WebRadio::PlayPressed);
     connect(play_, &QPushButton::released, &radio_, &WebRadio::PlayReleased);
     connect(stop_, &QPushButton::pressed, &radio_, &WebRadio::StopPressed);
