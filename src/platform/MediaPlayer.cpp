@@ -33,6 +33,27 @@ bool isNotFound(GError* error) {
            (error->code == GST_RESOURCE_ERROR_NOT_FOUND || error->code == GST_RESOURCE_ERROR_OPEN_READ ||
             error->code == GST_RESOURCE_ERROR_OPEN_READ_WRITE);
 }
+
+// What was received is no audio the player can decode (a web page, a text, an unknown format).
+bool isNoPlayableAudio(GError* error) {
+    if (!error)
+        return false;
+    if (error->domain == GST_CORE_ERROR)
+        return error->code == GST_CORE_ERROR_MISSING_PLUGIN;
+    return error->domain == GST_STREAM_ERROR &&
+           (error->code == GST_STREAM_ERROR_TYPE_NOT_FOUND || error->code == GST_STREAM_ERROR_WRONG_TYPE ||
+            error->code == GST_STREAM_ERROR_CODEC_NOT_FOUND || error->code == GST_STREAM_ERROR_DECODE ||
+            error->code == GST_STREAM_ERROR_DEMUX || error->code == GST_STREAM_ERROR_FORMAT);
+}
+
+// The network source's own time limit is switched off: the stall watch reports a silent stream,
+// with its own words and the user's timeout. Left on, the source gives up first on a stream
+// that stops sending, tries to resume it in the middle, and fails with "Server does not support
+// seeking", which tells the user nothing.
+void onSourceSetup(GstElement*, GstElement* source, gpointer) {
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(source), "timeout"))
+        g_object_set(source, "timeout", 0u, nullptr);
+}
 } // namespace
 
 // The latest picture, filled on the streaming thread and read on the UI thread.
@@ -218,6 +239,7 @@ void MediaPlayer::setFileName(const QString& name) {
 void MediaPlayer::close() {
     teardown();
     playlist_.reset();
+    entryFailures_.clear();
     fromLinkFile_ = false;
     entryIndex_ = refIndex_ = 0;
     currentUri_.clear();
@@ -363,6 +385,7 @@ bool MediaPlayer::buildPipeline(const QUrl& uri) {
     }
     g_object_set(playbin, "uri", uriText.constData(), "audio-sink", audioSink, "video-sink", videoSink,
                  "volume", amplitudeForHundredthsOfDecibel(volume_), nullptr);
+    g_signal_connect(playbin, "source-setup", G_CALLBACK(onSourceSetup), nullptr);
     pipeline_ = playbin;
     return true;
 }
@@ -438,18 +461,41 @@ void MediaPlayer::onBusMessage(GstMessage* message) {
 void MediaPlayer::onError(GstMessage* message) {
     GError* error = nullptr;
     gst_message_parse_error(message, &error, nullptr);
-    // souphttpsrc reports a server it cannot reach (refused, no route) only as a stream failure of
-    // the source: before a network stream has opened, that is an address not found.
-    const bool unreachable = !currentIsLocal() && readyState_ != Complete && error &&
-                             error->domain == GST_STREAM_ERROR && GST_IS_BASE_SRC(GST_MESSAGE_SRC(message));
-    const bool notFound = isNotFound(error) || unreachable;
-    QString text = gErrorText(error);
+    if (currentIsLocal()) {
+        const bool notFound = isNotFound(error);
+        const QString text = gErrorText(error);
+        g_clear_error(&error);
+        fail(notFound, text);
+        return;
+    }
+    // A network stream's failure says what happened in words of its own, then names the stream.
+    const bool fromSource = GST_IS_BASE_SRC(GST_MESSAGE_SRC(message));
+    const bool opened = readyState_ == Complete;
+    bool notFound = false;
+    QString reason = gErrorText(error);
+    if (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    if (fromSource && opened && error && error->domain == GST_RESOURCE_ERROR) {
+        // The source lost the connection and could not take the stream up again.
+        reason = tr("The stream stopped sending");
+    } else if (fromSource && !opened && error && error->domain == GST_STREAM_ERROR) {
+        // souphttpsrc reports a server it cannot reach (refused, unknown host, no route) only as
+        // a stream failure of the source.
+        notFound = true;
+        reason = tr("The server cannot be reached");
+    } else if (error && error->domain == GST_RESOURCE_ERROR && error->code == GST_RESOURCE_ERROR_NOT_FOUND) {
+        notFound = true; // the server has no such stream (HTTP 404)
+    } else if (fromSource && error && error->domain == GST_RESOURCE_ERROR &&
+               error->code == GST_RESOURCE_ERROR_OPEN_READ) {
+        // Any other HTTP error status: the server is there and refused the stream.
+        reason = tr("The server answered with an error (%1)").arg(reason);
+    } else if (isNoPlayableAudio(error)) {
+        reason = tr("The stream sends no audio that can be played");
+    } else if (reason.isEmpty()) {
+        reason = tr("The stream could not be played");
+    }
     g_clear_error(&error);
-    // A network stream's failure names the stream, after the reason.
-    if (!currentIsLocal() && !text.isEmpty())
-        text = (text.endsWith(QLatin1Char('.')) ? text.chopped(1) : text) + QStringLiteral(": ") +
-               currentUri_.toString();
-    fail(notFound, text);
+    fail(notFound, reason + QStringLiteral(": ") + currentUri_.toString());
 }
 
 void MediaPlayer::fail(bool notFound, const QString& description) {
@@ -459,12 +505,30 @@ void MediaPlayer::fail(bool notFound, const QString& description) {
         openEntry(entryIndex_, refIndex_ + 1, playWhenReady_ || playState_ == Playing);
         return;
     }
+    const QString reason = description.isEmpty() ? kUnknownError : description;
+    // The entries of a stream link follow one another: one that cannot be played gives way to
+    // the next, and when none is left the report gives every entry's reason.
+    if (fromLinkFile_ && playlist_ && entryIndex_ + 1 < playlist_->entries.size()) {
+        entryFailures_ << reason;
+        openEntry(entryIndex_ + 1, 0, playWhenReady_ || playState_ == Playing);
+        return;
+    }
+    // Reports of the failed clip still queued (an open state, a ready state) would arrive after
+    // the failure and cover it: they are dropped.
+    ++generation_;
     teardown();
-    errorCode_ = notFound ? kErrorNotFound : kErrorFailed;
-    errorDescription_ = description.isEmpty() ? kUnknownError : description;
+    errorCode_ = notFound && entryFailures_.isEmpty() ? kErrorNotFound : kErrorFailed;
+    errorDescription_ = reason;
+    if (!entryFailures_.isEmpty()) {
+        entryFailures_ << reason;
+        errorDescription_ = tr("No stream of the stream link %1 could be played:").arg(fileName_) +
+                            QLatin1Char('\n') + entryFailures_.join(QLatin1Char('\n'));
+        entryFailures_.clear();
+    }
     playWhenReady_ = false;
     buffering_ = false;
     setReadyState(Uninitialized);
+    setOpenState(Closed);
     Q_EMIT MediaError();
     setPlayState(Stopped);
 }
@@ -516,6 +580,7 @@ void MediaPlayer::becomeReady() {
     if (readyState_ == Complete || !pipeline_)
         return;
     localOpenWatchdog_.stop();
+    entryFailures_.clear(); // an entry that plays ends the run of failed ones
     queryDuration();
     readVideoSize();
     streamAnswered_ = true;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 
@@ -130,6 +131,8 @@ Q_SIGNALS:
     // Opening or playing failed: ErrorCode and ErrorDescription tell why. The player is stopped.
     // A network stream that does not answer, or stops sending while it opens, buffers or plays,
     // fails this way after streamTimeoutSeconds(), with a description that names its address.
+    // A stream link's entries are tried in turn; when none plays, the description gives each
+    // entry's reason.
     void MediaError();
     void OpenStateChange(int oldState, int newState);
     // A network stream started (true) or finished (false) filling its buffer.
@@ -167,6 +170,7 @@ private:
     QString fileName_;
     std::optional<StreamLinkPlaylist> playlist_;
     bool fromLinkFile_ = false;
+    QStringList entryFailures_; // why each entry of the link file failed, since one last played
     int entryIndex_ = 0;
     int refIndex_ = 0;
     QUrl currentUri_;

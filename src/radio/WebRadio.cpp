@@ -7,6 +7,7 @@
 
 #include <QCollator>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -43,6 +44,18 @@ WebRadio::WebRadio(ProgramState& state, PlayerControl& player, QObject* parent)
                                                                           : player.ErrorDescription());
         set(bufferShown_, false);
         set(lblBuffering_, false);
+    });
+    // A station that hangs up ends its stream the way a song ends, which says nothing to the
+    // listener: the browser says what happened, with the address.
+    connect(&mp, &MediaPlayer::EndOfStream, this, [this] {
+        const MediaPlayer& player = player_.MP();
+        const QUrl clip(player.GetMediaInfoString(MediaPlayer::ClipFileName));
+        if (!shown_ || player.Duration() > 0 || clip.scheme().size() <= 1 || clip.isLocalFile())
+            return;
+        const QString text = tr("The server ended the stream: %1").arg(clip.toString());
+        set(lblStatus_, text);
+        set(playLook_, Look::Normal);
+        Prompter::current().message(text, QStringLiteral("Web Radio"), MsgButtons::Ok, MsgIcon::Information);
     });
     connect(&player_, &PlayerControl::bufferingShown, this, [this](const QString& status, double width) {
         set(lblStatus_, status);

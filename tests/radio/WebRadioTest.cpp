@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -38,6 +39,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace sonarch::test {
 namespace {
@@ -428,76 +431,266 @@ TEST_F(WebRadioTest, APickedStationPlaysFromTheLoopbackServerAndStopEmptiesTheFi
     frm.reject();
 }
 
-// Three stations that fail in the ways the network does: one takes the connection and never
-// answers, one sends a little audio and then nothing while holding the connection, one sends
-// bytes that are no audio.
+// Whether a label shows its text whole, or cut with a visible ellipsis and the whole text in
+// its tooltip; and whether every line it shows fits inside it.
+::testing::AssertionResult readsWhole(const QLabel* label, const QString& whole) {
+    const QString shown = label->text();
+    const QFontMetrics metrics = label->fontMetrics();
+    const int room = label->contentsRect().width();
+    for (const QString& line : shown.split(u'\n'))
+        if (metrics.horizontalAdvance(line) > room)
+            return ::testing::AssertionFailure()
+                   << label->objectName().toStdString() << " is clipped: \"" << line.toStdString()
+                   << "\" needs " << metrics.horizontalAdvance(line) << " of " << room << " pixels";
+    // Lines broken inside an address read as one text.
+    auto letters = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    const QString read = letters(shown);
+    if (read == letters(whole))
+        return ::testing::AssertionSuccess();
+    const QChar ellipsis(0x2026);
+    if (read.endsWith(ellipsis) && letters(whole).startsWith(read.chopped(1)) && label->toolTip() == whole)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << label->objectName().toStdString() << " shows \"" << shown.toStdString() << "\" for \""
+           << whole.toStdString() << "\", tooltip \"" << label->toolTip().toStdString() << "\"";
+}
+
+// Every way a station fails that a user meets, each from a server of its own on the loopback
+// address; the unknown host is a name under .invalid, which no resolver knows. The timeout is
+// the user's setting, two seconds here.
 struct FailingStations {
-    static LoopbackStreamServer::Options silent() {
+    struct Kind {
+        QString name, link, title, text;
+    };
+    static LoopbackStreamServer::Options with(std::function<void(LoopbackStreamServer::Options&)> change) {
         LoopbackStreamServer::Options o;
-        o.answers = false;
-        o.lifetimeMs = 60000;
+        o.lifetimeMs = 120000;
+        change(o);
         return o;
     }
-    static LoopbackStreamServer::Options stalling() {
-        LoopbackStreamServer::Options o;
-        o.stallAfterBytes = 24000; // a second and a half at 128 kbit/s
-        o.lifetimeMs = 60000;
-        return o;
+    LoopbackStreamServer refuses{stationAudio(), with([](auto&) {})};
+    LoopbackStreamServer notFound{stationAudio(), with([](auto& o) { o.status = 404; })};
+    LoopbackStreamServer serverError{stationAudio(), with([](auto& o) { o.status = 500; })};
+    LoopbackStreamServer webPage{"<html><body><p>Our stream has moved.</p></body></html>\r\n",
+                                 with([](auto& o) { o.contentType = "text/html"; })};
+    LoopbackStreamServer sendsGarbage{QByteArray(4096, '\x01'), with([](auto&) {})};
+    LoopbackStreamServer stalls{stationAudio(), with([](auto& o) { o.stallAfterBytes = 16000; })};
+    LoopbackStreamServer closes{stationAudio(), with([](auto& o) { o.stopAfterBytes = 16000; })};
+    LoopbackStreamServer neverAnswers{stationAudio(), with([](auto& o) { o.answers = false; })};
+    QString linkFolder = freshFolder(QStringLiteral("links"));
+
+    bool start() {
+        for (LoopbackStreamServer* s :
+             {&refuses, &notFound, &serverError, &webPage, &sendsGarbage, &stalls, &closes, &neverAnswers})
+            if (!s->start())
+                return false;
+        refuses.stop(); // its port now refuses connections
+        return true;
     }
-    static LoopbackStreamServer::Options garbage() {
-        LoopbackStreamServer::Options o;
-        o.lifetimeMs = 60000;
-        return o;
+    // A stream link file (ASX) with one entry for each address.
+    QString linkFile(const QString& name, const QStringList& addresses) const {
+        QByteArray asx = "<ASX version=\"3.0\">\r\n";
+        for (const QString& address : addresses)
+            asx += "<ENTRY><REF HREF=\"" + address.toUtf8() + "\"/></ENTRY>\r\n";
+        return writeFile(linkFolder + QLatin1Char('/') + name + QStringLiteral(".asx"), asx + "</ASX>\r\n");
     }
-    LoopbackStreamServer neverAnswers{stationAudio(), silent()};
-    LoopbackStreamServer stalls{stationAudio(), stalling()};
-    LoopbackStreamServer sendsGarbage{QByteArray(4096, '\x01'), garbage()};
-    bool start() { return neverAnswers.start() && stalls.start() && sendsGarbage.start(); }
+    QList<Kind> kinds() const {
+        const QString open = PlayerControl::kOpenErrorText;
+        const QString error = QStringLiteral("Media Error");
+        const QString unknownHost = QStringLiteral("http://no-such-station.invalid/stream.mp3");
+        const QString allFail =
+            linkFile(QStringLiteral("all fail"), {notFound.url().toString(), unknownHost});
+        return {
+            {"refused connection", refuses.url().toString(), "Open", open},
+            {"unknown host", unknownHost, "Open", open},
+            {"HTTP 404", notFound.url().toString(), "Open", open},
+            {"HTTP 500", serverError.url().toString(), error,
+             "The server answered with an error (Internal Server Error): " + serverError.url().toString()},
+            {"a web page", webPage.url().toString(), error,
+             "The stream sends no audio that can be played: " + webPage.url().toString()},
+            {"bytes that are no audio", sendsGarbage.url().toString(), error,
+             "The stream sends no audio that can be played: " + sendsGarbage.url().toString()},
+            {"stops sending mid-play", stalls.url().toString(), error,
+             "The stream stopped sending for 2 seconds: " + stalls.url().toString()},
+            {"closed mid-play", closes.url().toString(), "Web Radio",
+             "The server ended the stream: " + closes.url().toString()},
+            {"never sends", neverAnswers.url().toString(), error,
+             "The stream did not answer within 2 seconds: " + neverAnswers.url().toString()},
+            {"a playlist whose entries all fail", allFail, error,
+             "No stream of the stream link " + allFail + " could be played:\nNot Found: " +
+                 notFound.url().toString() + "\nThe server cannot be reached: " + unknownHost},
+        };
+    }
 };
 
-TEST_F(WebRadioTest, EveryStreamFailureIsShownEachTimeWithItsReasonAndTheStatusFollows) {
+// After a failure: its box was the last, the status reads what the box said, and Play is ready.
+void expectFailureShown(const RecordingPrompter& prompter, qsizetype boxes, const FailingStations::Kind& kind,
+                        FrmStations& window, WebRadio& radio, const MediaPlayer& mp) {
+    ASSERT_EQ(prompter.boxes.size(), boxes)
+        << kind.name.toStdString() << ": " << prompter.texts().join(u'|').toStdString();
+    const auto& box = prompter.last();
+    EXPECT_EQ(box.title.toStdString(), kind.title.toStdString()) << kind.name.toStdString();
+    EXPECT_EQ(box.text.toStdString(), kind.text.toStdString()) << kind.name.toStdString();
+    EXPECT_EQ(radio.lblStatus().toStdString(), box.text.toStdString()) << kind.name.toStdString();
+    EXPECT_TRUE(readsWhole(window.findChild<QLabel*>(QStringLiteral("lblStatus")), box.text))
+        << kind.name.toStdString();
+    EXPECT_EQ(radio.playLook(), WebRadio::Look::Normal) << kind.name.toStdString();
+    EXPECT_NE(mp.PlayState(), MediaPlayer::Playing) << kind.name.toStdString();
+}
+
+TEST_F(WebRadioTest, EveryKindOfFailureByPlayOrADoubleClickShowsItsBoxEveryTimeInOneOpeningAndTheNext) {
     ASSERT_TRUE(SettingsStore::setValue(QStringLiteral("Sonarch"), QStringLiteral("Radio"),
                                         QStringLiteral("StreamTimeout"), QStringLiteral("2")));
     FailingStations servers;
     ASSERT_TRUE(servers.start());
-    writeStations(stationsFile, {{"Pop", "UK"}},
-                  {{"A Silent", "UK", "Pop", servers.neverAnswers.url().toString()},
-                   {"B Stalling", "UK", "Pop", servers.stalls.url().toString()},
-                   {"C Garbage", "UK", "Pop", servers.sendsGarbage.url().toString()}});
-    window.menuItem(QStringLiteral("mnuStations"))->trigger();
-    ASSERT_EQ(radio().stationNames().size(), 3);
+    const QList<FailingStations::Kind> kinds = servers.kinds();
+    QList<QStringList> stations;
+    for (int i = 0; i < kinds.size(); ++i)
+        stations << QStringList{QStringLiteral("%1 %2").arg(i, 2, 10, QLatin1Char('0')).arg(kinds[i].name),
+                                "UK", "Pop", kinds[i].link};
+    writeStations(stationsFile, {{"Pop", "UK"}}, stations);
+    window.show();
+    const MediaPlayer& mp = app.player().MP();
 
-    struct Expect {
-        QString title, text;
-    };
-    const QList<Expect> expected = {
-        {"Media Error",
-         "The stream did not answer within 2 seconds: " + servers.neverAnswers.url().toString()},
-        {"Media Error", "The stream stopped sending for 2 seconds: " + servers.stalls.url().toString()},
-        {"Media Error", QString()}, // GStreamer's own words on what it was sent, then the address
-    };
-    for (int round = 0; round < 5; ++round) {
-        const int station = round % 3;
-        radio().selectStation(station);
-        radio().PlayPressed();
-        radio().PlayReleased();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.boxes.size() > round; }, 20000))
-            << "round " << round << ": no message; status " << radio().lblStatus().toStdString();
-        const auto& box = prompter.boxes[round];
-        EXPECT_EQ(box.title, expected[station].title) << box.text.toStdString();
-        if (!expected[station].text.isEmpty())
-            EXPECT_EQ(box.text, expected[station].text);
-        else
-            EXPECT_TRUE(box.text.endsWith(QStringLiteral(": ") + servers.sendsGarbage.url().toString()))
-                << box.text.toStdString();
-        EXPECT_FALSE(box.text.isEmpty());
-        EXPECT_EQ(radio().lblStatus(), box.text) << "the status says what the box said";
-        EXPECT_EQ(radio().playLook(), WebRadio::Look::Normal);
-        EXPECT_NE(app.player().MP().PlayState(), MediaPlayer::Playing);
+    // Every kind, one after another in one opening of the browser by the Play button; then again
+    // after reopening it, by a double click on the station.
+    const QList<QList<int>> openings = {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 3, 6, 9, 2}};
+    for (const QList<int>& rows : openings) {
+        const bool byDoubleClick = &rows != &openings.first();
+        window.menuItem(QStringLiteral("mnuStations"))->trigger();
+        FrmStations& frm = ui->stations();
+        ASSERT_TRUE(frm.isVisible());
+        auto* list = frm.findChild<QListWidget*>(QStringLiteral("lstStations"));
+        ASSERT_EQ(list->count(), kinds.size());
+        for (int row : rows) {
+            const QPoint station = list->visualItemRect(list->item(row)).center();
+            const qsizetype before = prompter.boxes.size();
+            if (byDoubleClick) {
+                // A double click: its first press and release, then the second press.
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, station);
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, station);
+                ASSERT_EQ(radio().stationLink(), kinds[row].link);
+            } else {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, station);
+                ASSERT_EQ(radio().stationLink(), kinds[row].link);
+                QTest::mouseClick(frm.findChild<QPushButton*>(QStringLiteral("img1")), Qt::LeftButton);
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.boxes.size() > before; }, 20000))
+                << kinds[row].name.toStdString() << ": no box; status " << radio().lblStatus().toStdString();
+            QTest::qWait(200); // a second box for the same failure would come now
+            expectFailureShown(prompter, before + 1, kinds[row], frm, radio(), mp);
+        }
+        QTest::mouseClick(frm.findChild<QPushButton*>(QStringLiteral("cmdQuit")), Qt::LeftButton);
+        ASSERT_FALSE(frm.isVisible());
     }
-    QTest::qWait(300);
-    EXPECT_EQ(prompter.boxes.size(), 5) << "one message per failure";
+}
+
+TEST_F(WebRadioTest, EveryKindOfFailureByAStreamLinkShowsItsBoxAndPlayAfterItShowsTheNext) {
+    ASSERT_TRUE(SettingsStore::setValue(QStringLiteral("Sonarch"), QStringLiteral("Radio"),
+                                        QStringLiteral("StreamTimeout"), QStringLiteral("2")));
+    FailingStations servers;
+    ASSERT_TRUE(servers.start());
+    const QList<FailingStations::Kind> kinds = servers.kinds();
+    writeStations(stationsFile, {{"Pop", "UK"}}, {{"Refused", "UK", "Pop", kinds[0].link}});
+    window.show();
+    for (qsizetype i = 0; i < kinds.size(); ++i) {
+        const FailingStations::Kind& kind = kinds[i];
+        // A stream link opened from the file manager: the program starts with it on its command
+        // line, and the deferred start opens the browser with it.
+        const QString link = kind.link.endsWith(QLatin1String(".asx"))
+                                 ? kind.link
+                                 : servers.linkFile(QStringLiteral("link %1").arg(i), {kind.link});
+        const qsizetype before = prompter.boxes.size();
+        app.setCommandLine(QLatin1Char('"') + link + QLatin1Char('"'));
+        app.CheckForSong();
+        ASSERT_EQ(app.state().PendingStreamLink, link);
+        app.hooks().ShowWebRadio();
+        FrmStations& frm = ui->stations();
+        ASSERT_TRUE(frm.isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.boxes.size() > before; }, 20000))
+            << kind.name.toStdString() << ": no box; status " << radio().lblStatus().toStdString();
+        QTest::qWait(200);
+        expectFailureShown(prompter, before + 1, kind, frm, radio(), app.player().MP());
+        QTest::mouseClick(frm.findChild<QPushButton*>(QStringLiteral("cmdQuit")), Qt::LeftButton);
+    }
+    // The link is started once; Play afterwards starts the selected station, which fails as well.
+    window.menuItem(QStringLiteral("mnuStations"))->trigger();
+    FrmStations& frm = ui->stations();
+    const qsizetype before = prompter.boxes.size();
+    QTest::mouseClick(frm.findChild<QPushButton*>(QStringLiteral("img1")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.boxes.size() > before; }, 20000));
+    expectFailureShown(prompter, before + 1, kinds[0], frm, radio(), app.player().MP());
+    frm.reject();
+}
+
+TEST_F(WebRadioTest, AStreamThatStopsSendingSaysSoWithItsAddressWhateverTheTimeout) {
+    // Longer than the network source's own time limit (15 seconds), which used to fail first with
+    // "Server does not support seeking".
+    ASSERT_TRUE(SettingsStore::setValue(QStringLiteral("Sonarch"), QStringLiteral("Radio"),
+                                        QStringLiteral("StreamTimeout"), QStringLiteral("16")));
+    LoopbackStreamServer::Options options;
+    options.stallAfterBytes = 16000; // a second of audio, then silence on an open connection
+    options.lifetimeMs = 60000;
+    LoopbackStreamServer station(stationAudio(), options);
+    ASSERT_TRUE(station.start());
+    writeStations(stationsFile, {{"Pop", "UK"}}, {{"Stalls", "UK", "Pop", station.url().toString()}});
+    window.menuItem(QStringLiteral("mnuStations"))->trigger();
+    QTest::mouseClick(ui->stations().findChild<QPushButton*>(QStringLiteral("img1")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.boxes.isEmpty(); }, 40000))
+        << "status " << radio().lblStatus().toStdString();
+    EXPECT_EQ(prompter.last().title, QStringLiteral("Media Error"));
+    EXPECT_EQ(prompter.last().text.toStdString(),
+              ("The stream stopped sending for 16 seconds: " + station.url().toString()).toStdString());
+    EXPECT_EQ(radio().lblStatus(), prompter.last().text);
     ui->stations().reject();
+}
+
+TEST_F(WebRadioTest, TheSelectedGenreAndCountryTheTimeAndAFailureReadWholeInTheBrowser) {
+    LoopbackStreamServer::Options options;
+    options.stopAfterBytes = 40000; // two and a half seconds, then the server ends the stream
+    options.lifetimeMs = 60000;
+    LoopbackStreamServer station(stationAudio(), options);
+    ASSERT_TRUE(station.start());
+    const QString link =
+        station.url(QStringLiteral("/live/classical/switzerland/high-quality-128k.mp3")).toString();
+    writeStations(stationsFile, {{"Classical", "Switzerland"}},
+                  {{"Radio Swiss Classic", "Switzerland", "Classical", link}});
+    window.show();
+    window.menuItem(QStringLiteral("mnuStations"))->trigger();
+    FrmStations& frm = ui->stations();
+    auto* genre = frm.findChild<QLabel*>(QStringLiteral("lblGenre"));
+    auto* time = frm.findChild<QLabel*>(QStringLiteral("lblTime"));
+    auto* status = frm.findChild<QLabel*>(QStringLiteral("lblStatus"));
+    EXPECT_EQ(genre->text().toStdString(), "Classical / Switzerland");
+    EXPECT_TRUE(readsWhole(genre, QStringLiteral("Classical / Switzerland")));
+
+    QTest::mouseClick(frm.findChild<QPushButton*>(QStringLiteral("img1")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return time->text().startsWith(QStringLiteral("00:01 / ")); }, 10000))
+        << time->text().toStdString();
+    EXPECT_EQ(time->text().toStdString(), "00:01 / 00:00");
+    EXPECT_TRUE(readsWhole(time, QStringLiteral("00:01 / 00:00")));
+    const QImage playing = frm.grab().toImage();
+    // A station listened to for more than 99 minutes.
+    Q_EMIT app.player().mediaTimeShown(QStringLiteral("100:00 / 00:00"));
+    EXPECT_EQ(time->text().toStdString(), "100:00 / 00:00");
+    EXPECT_TRUE(readsWhole(time, QStringLiteral("100:00 / 00:00")));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.boxes.isEmpty(); }, 10000));
+    const QString failure = QStringLiteral("The server ended the stream: ") + link;
+    EXPECT_EQ(prompter.last().text.toStdString(), failure.toStdString());
+    EXPECT_TRUE(readsWhole(status, failure));
+    // The reason and the server's address read in the window, not in its tooltip only.
+    const QRegularExpression blanks(QStringLiteral("\\s"));
+    QString reasonAndServer =
+        QStringLiteral("The server ended the stream: http://127.0.0.1:%1/").arg(station.port());
+    EXPECT_TRUE(status->text().remove(blanks).contains(reasonAndServer.remove(blanks)))
+        << status->text().toStdString();
+    if (qEnvironmentVariableIsSet("SONARCH_SCREENSHOTS")) {
+        const QString folder = qEnvironmentVariable("SONARCH_SCREENSHOTS");
+        playing.save(folder + QStringLiteral("/station-browser-playing.png"));
+        frm.grab().save(folder + QStringLiteral("/station-browser-failed.png"));
+    }
+    frm.reject();
 }
 
 TEST_F(WebRadioTest, StopEndsAStreamAtOnceWhileItConnectsAndWhileItBuffers) {
@@ -558,14 +751,20 @@ TEST(WebRadioBoxes, EveryErrorOverTheStationBrowserShowsAReadableBoxThatWaitsFor
     Sonarch app;
     app.state().ProgramFolder = freshProgramFolder();
     Form1 window{app};
+    FailingStations servers;
+    ASSERT_TRUE(servers.start());
+    const QList<FailingStations::Kind> kinds = servers.kinds();
+    QList<QStringList> stations;
+    for (int i = 0; i < kinds.size(); ++i)
+        stations << QStringList{QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')), "UK", "Pop",
+                                kinds[i].link};
+    writeStations(app.state().ProgramFolder + QStringLiteral("/Stations.mdb"), {{"Pop", "UK"}}, stations);
     window.show();
     window.menuItem(QStringLiteral("mnuStations"))->trigger();
     RadioUi* ui = window.findChild<RadioUi*>();
     ASSERT_TRUE(ui->stations().isVisible());
-    LoopbackStreamServer gone(stationAudio(), {});
-    ASSERT_TRUE(gone.start());
-    const QString refused = gone.url().toString();
-    gone.stop();
+    auto* list = ui->stations().findChild<QListWidget*>(QStringLiteral("lstStations"));
+    auto* play = ui->stations().findChild<QPushButton*>(QStringLiteral("img1"));
 
     // The user reads each box for a moment and then presses its button.
     struct Seen {
@@ -595,18 +794,24 @@ TEST(WebRadioBoxes, EveryErrorOverTheStationBrowserShowsAReadableBoxThatWaitsFor
         });
     });
     user.start(20);
-    for (int round = 0; round < 5; ++round) {
-        QElapsedTimer shown;
-        shown.start();
-        ui->radio().StartStation(refused);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() > round; }, 10000)) << "round " << round;
+    // Five failures in a row by the Play button, the first kind twice.
+    const QList<int> rows = {0, 3, 4, 2, 0};
+    for (int round = 0; round < rows.size(); ++round) {
+        const FailingStations::Kind& kind = kinds[rows[round]];
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(rows[round])).center());
+        QTest::mouseClick(play, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() > round; }, 10000)) << kind.name.toStdString();
         QTest::qWait(100);
         const Seen& box = seen[round];
-        EXPECT_EQ(box.text, QStringLiteral("Open Error - File Not Found / No Internet Connection"));
-        EXPECT_GT(box.readablePixels, 40) << "round " << round << ": the text stands out from its background";
-        EXPECT_TRUE(box.owned) << "round " << round << ": the box belongs to the station browser";
+        EXPECT_EQ(box.text.toStdString(), kind.text.toStdString());
+        EXPECT_GT(box.readablePixels, 40)
+            << kind.name.toStdString() << ": the text stands out from its background";
+        EXPECT_TRUE(box.owned) << kind.name.toStdString() << ": the box belongs to the station browser";
         EXPECT_EQ(ui->radio().lblStatus(), box.text);
     }
+    QTest::qWait(300);
+    EXPECT_EQ(seen.size(), rows.size()) << "one box for each failure";
     ui->stations().reject();
 }
 

@@ -100,12 +100,23 @@ void LoopbackStreamServer::onReadable(Client& client) {
         client.socket->disconnectFromHost();
         return;
     }
+    if (options_.status != 200) {
+        const QByteArray reason = options_.status == 404   ? "Not Found"
+                                  : options_.status == 500 ? "Internal Server Error"
+                                                           : "Error";
+        const QByteArray page = "<html><body><h1>" + reason + "</h1></body></html>";
+        client.socket->write("HTTP/1.0 " + QByteArray::number(options_.status) + ' ' + reason +
+                             "\r\nContent-Type: text/html\r\nContent-Length: " +
+                             QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page);
+        client.socket->disconnectFromHost();
+        return;
+    }
     client.answering = true;
     client.withMetadata =
         !options_.streamTitle.isEmpty() && client.request.left(end).toLower().contains("icy-metadata: 1");
     QByteArray head =
         options_.chunked ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n" : "HTTP/1.0 200 OK\r\n";
-    head += "Content-Type: audio/mpeg\r\nConnection: close\r\nCache-Control: no-cache\r\n";
+    head += "Content-Type: " + options_.contentType + "\r\nConnection: close\r\nCache-Control: no-cache\r\n";
     if (!options_.stationName.isEmpty())
         head += "icy-name: " + options_.stationName + "\r\n";
     if (client.withMetadata)

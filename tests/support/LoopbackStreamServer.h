@@ -14,7 +14,8 @@ namespace sonarch::test {
 
 // An internet radio station for tests: an HTTP server on 127.0.0.1 only that answers every GET
 // with the same audio bytes repeated without end (or up to a limit), of unknown length, the way
-// a station streams. It stops by itself after `lifetimeMs`, and when destroyed.
+// a station streams; or, with another status, a short error page, the way a server refuses a
+// station it does not have. It stops by itself after `lifetimeMs`, and when destroyed.
 class LoopbackStreamServer : public QObject {
     Q_OBJECT
 public:
@@ -23,10 +24,12 @@ public:
         qint64 stopAfterBytes = -1;  // audio bytes per connection before it closes; -1 never
         qint64 stallAfterBytes = -1; // audio bytes per connection before it goes silent, open
         bool answers = true;         // false: takes the connection and never answers
-        QByteArray stationName;      // icy-name header, when not empty
-        QByteArray streamTitle;      // StreamTitle of ICY metadata, sent every `metaInterval` bytes
-        QByteArray streamUrl;        // StreamUrl of the same metadata
-        int metaInterval = 8192;     // audio bytes between metadata blocks (when a title is given)
+        int status = 200;            // another status answers with a short HTML page and closes
+        QByteArray contentType = "audio/mpeg";
+        QByteArray stationName;  // icy-name header, when not empty
+        QByteArray streamTitle;  // StreamTitle of ICY metadata, sent every `metaInterval` bytes
+        QByteArray streamUrl;    // StreamUrl of the same metadata
+        int metaInterval = 8192; // audio bytes between metadata blocks (when a title is given)
         int lifetimeMs = 15000;
     };
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 
 namespace sonarch {
@@ -80,7 +81,6 @@ FrmStations::FrmStations(WebRadio& radio, QWidget* parent) : QDialog(parent), ra
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(twipsToPixels(6675), twipsToPixels(5865));
     setStyleSheet(QStringLiteral("QDialog { background: #000000; }"));
-    useDialogFont(this);
 
     auto* banner = label(this, "Image1", QStringLiteral("Web Radio"), 450, 45, 1890, 705, "#FFFFEA", true);
     banner->setStyleSheet(QStringLiteral("color: #FFFFEA; font-size: 22px; font-weight: bold;"));
@@ -103,9 +103,9 @@ FrmStations::FrmStations(WebRadio& radio, QWidget* parent) : QDialog(parent), ra
     play_ = button(this, "img1", QStringLiteral(" Play "), 285, 2205, 645, 390);
     stop_ = button(this, "img2", QStringLiteral(" Stop "), 1110, 2205, 645, 390);
     pause_ = button(this, "img3", QStringLiteral(" Pause "), 1935, 2205, 645, 390);
-    label(this, "Label3", QStringLiteral("Stations :"), 2835, 90, 1005, 195, "#F1F1F1");
-    label(this, "Label1", QStringLiteral("Selected >"), 3870, 90, 1005, 210, "#F1F1F1");
-    lblGenre_ = label(this, "lblGenre", QString(), 4905, 90, 1650, 210, "#FFFFEA", true);
+    label(this, "Label3", QStringLiteral("Stations :"), 2835, 90, 705, 195, "#F1F1F1");
+    label(this, "Label1", QStringLiteral("Selected >"), 3630, 90, 795, 210, "#F1F1F1");
+    lblGenre_ = label(this, "lblGenre", QString(), 4470, 90, 2070, 210, "#FFFFEA", true);
     list_ = place<QListWidget>(this, "lstStations", 2850, 345, 3705, 2175);
     list_->setStyleSheet(QStringLiteral("background: #6B6B6B; color: #FFFFC0;"));
     skipBack_ = button(this, "imgSkipBack", QStringLiteral(" Skip Back "), 2850, 2550, 525, 315);
@@ -113,9 +113,9 @@ FrmStations::FrmStations(WebRadio& radio, QWidget* parent) : QDialog(parent), ra
     lblCount_ = label(this, "lblCount", QString(), 3375, 2625, 885, 180, "#C0FFFF", true);
     skipForward_ = button(this, "imgSkipForward", QStringLiteral(" Skip Forward "), 4275, 2550, 525, 315);
     skipForward_->setText(QStringLiteral(">|"));
-    auto* timeHeading = label(this, "Label10", QStringLiteral("Time :"), 4845, 2610, 600, 210, "#F1F1F1");
+    auto* timeHeading = label(this, "Label10", QStringLiteral("Time :"), 4845, 2610, 480, 210, "#F1F1F1");
     timeHeading->setStyleSheet(QStringLiteral("color: #F1F1F1; background: #000000;"));
-    lblTime_ = label(this, "lblTime", QString(), 5460, 2610, 1065, 210, "#FFFFEA", true);
+    lblTime_ = label(this, "lblTime", QString(), 5385, 2610, 1140, 210, "#FFFFEA", true);
     lblTime_->setStyleSheet(QStringLiteral("color: #FFFFEA; background: #6B6B6B;"));
     label(this, "Label5", QStringLiteral("Title"), 150, 2670, 555, 195, "#C0FFFF");
     lblTitle_ = panel(this, "lblTitle", 150, 2910, 6405, 285);
@@ -126,7 +126,9 @@ FrmStations::FrmStations(WebRadio& radio, QWidget* parent) : QDialog(parent), ra
     label(this, "Label8", QStringLiteral("Comment"), 150, 4440, 705, 195, "#C0FFFF");
     lblComment_ = panel(this, "lblComment", 150, 4680, 6405, 630);
     label(this, "Label9", QStringLiteral("Status"), 180, 5490, 555, 225, "#F1F1F1");
-    lblStatus_ = label(this, "lblStatus", QString(), 855, 5490, 3765, 210, "#F1F1F1", true);
+    // Two lines from under the comment to the foot of the window, so a failure's reason and its
+    // address read whole.
+    lblStatus_ = label(this, "lblStatus", QString(), 855, 5325, 3765, 525, "#F1F1F1", true);
     imgBuffer_ = place<QLabel>(this, "imgBuffer", 870, 5520, 3750, 150);
     imgBuffer_->setStyleSheet(QStringLiteral("background: #00A000;"));
     url_ = button(this, "imgURL", QString(), 4740, 5415, 930, 375);
@@ -143,6 +145,11 @@ FrmStations::FrmStations(WebRadio& radio, QWidget* parent) : QDialog(parent), ra
         if (row != radio_.stationRow())
             radio_.selectStation(row);
     });
+    // A double click on a station plays it, as Play would.
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] {
+        radio_.PlayPressed();
+        radio_.PlayReleased();
+    });
     connect(play_, &QPushButton::pressed, &radio_, &WebRadio::PlayPressed);
     connect(play_, &QPushButton::released, &radio_, &WebRadio::PlayReleased);
     connect(stop_, &QPushButton::pressed, &radio_, &WebRadio::StopPressed);
@@ -155,7 +162,9 @@ FrmStations::FrmStations(WebRadio& radio, QWidget* parent) : QDialog(parent), ra
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     connect(&radio_, &WebRadio::changed, this, &FrmStations::refresh);
 
+    useDialogFont(this);
     widenToCaptions(this);
+    fitRows();
 
     // The window sees every key before its controls.
     for (QWidget* child : findChildren<QWidget*>())
@@ -177,6 +186,28 @@ void FrmStations::done(int result) {
     radio_.Closing();
     radio_.setShown(false);
     QDialog::done(result);
+}
+
+void FrmStations::fitRows() {
+    // The headings take the width of their captions in the font found here, and the texts beside
+    // them the rest of the row up to the list's right edge: the selected genre and country
+    // ("Classical / Switzerland") and the time with three-digit minutes read whole.
+    const int right = list_->geometry().right();
+    constexpr int gap = 4;
+    auto hug = [](QLabel* heading, int left) {
+        const int width = heading->fontMetrics().horizontalAdvance(heading->text()) + 2;
+        heading->setGeometry(left, heading->y(), width, heading->height());
+        return left + width;
+    };
+    auto fill = [right](QWidget* text, int left) {
+        text->setGeometry(left, text->y(), right + 1 - left, text->height());
+    };
+    auto* stationsHeading = findChild<QLabel*>(QStringLiteral("Label3"));
+    auto* selectedHeading = findChild<QLabel*>(QStringLiteral("Label1"));
+    const int afterSelected = hug(selectedHeading, hug(stationsHeading, stationsHeading->x()) + gap);
+    fill(lblGenre_, afterSelected + gap);
+    auto* timeHeading = findChild<QLabel*>(QStringLiteral("Label10"));
+    fill(lblTime_, hug(timeHeading, skipForward_->geometry().right() + 1 + gap / 2) + gap / 2);
 }
 
 bool FrmStations::eventFilter(QObject* watched, QEvent* event) {
@@ -203,21 +234,30 @@ void FrmStations::refresh() {
     }
     list_->setCurrentRow(radio_.stationRow());
     list_->setVisible(radio_.listShown());
-    // A long genre and country pair is cut with an ellipsis; the whole text is its tooltip.
-    lblGenre_->setText(
-        lblGenre_->fontMetrics().elidedText(radio_.lblGenre(), Qt::ElideRight, lblGenre_->width()));
-    lblGenre_->setToolTip(radio_.lblGenre());
-    // A failure's reason comes first and its address after: what does not fit is cut at the
-    // end, and the whole text is the tooltip.
-    lblStatus_->setText(lblStatus_->fontMetrics().elidedText(radio_.lblStatus(), Qt::ElideRight,
-                                                             lblStatus_->contentsRect().width()));
+    // A long genre and country pair, or a time past 99 minutes, takes a smaller font; one still
+    // longer is cut with an ellipsis, and the whole text is the tooltip.
+    showFitted(lblGenre_, radio_.lblGenre(), 9);
+    showFitted(lblTime_, radio_.lblTime(), 9);
+    // A failure's reason comes first and its address after, over two lines: what still does
+    // not fit is cut at the end with an ellipsis, and the whole text is the tooltip.
+    const QString status = radio_.lblStatus().simplified();
+    const int room = lblStatus_->contentsRect().width();
+    QString statusShown = fitInLines(status, lblStatus_->font(), room, 2);
+    // A reason and the address after it read best on a line each.
+    static const QRegularExpression address(QStringLiteral("(?<=: )[a-z]+://"));
+    const qsizetype at = status.indexOf(address);
+    const QFontMetrics metrics(lblStatus_->font());
+    if (statusShown.contains(QLatin1Char('\n')) && at > 0 &&
+        metrics.horizontalAdvance(status.left(at).trimmed()) <= room)
+        statusShown = status.left(at).trimmed() + QLatin1Char('\n') +
+                      metrics.elidedText(status.mid(at), Qt::ElideRight, room);
+    lblStatus_->setText(statusShown);
     lblStatus_->setToolTip(radio_.lblStatus());
     lblTitle_->setText(radio_.lblTitle());
     lblAuthor_->setText(radio_.lblAuthor());
     lblCopyright_->setText(radio_.lblCopyright());
     lblComment_->setText(radio_.lblComment());
     lblCount_->setText(radio_.lblCount());
-    lblTime_->setText(radio_.lblTime());
     imgBuffer_->setVisible(radio_.bufferShown());
     imgBuffer_->setFixedWidth(twipsToPixels(radio_.bufferWidth()));
     skipBack_->setVisible(radio_.skipShown());

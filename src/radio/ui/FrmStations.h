@@ -27,6 +27,7 @@ protected:
 
 private:
     void refresh();
+    void fitRows();
 
     WebRadio& radio_;
     QComboBox* genre_;
