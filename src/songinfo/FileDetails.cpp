@@ -123,7 +123,12 @@ void FileDetails::showTag(const Id3v1Tag& tag) {
     setComment(Id3v1Tag::shownText(tag.comment));
 }
 
+bool FileDetails::textsEmpty() const {
+    return title_.isEmpty() && artist_.isEmpty() && album_.isEmpty() && year_.isEmpty() && comment_.isEmpty();
+}
+
 void FileDetails::BlankInfo() {
+    shownFile_.clear();
     setTitle(QString());
     setArtist(QString());
     setAlbum(QString());
@@ -134,6 +139,7 @@ void FileDetails::BlankInfo() {
 }
 
 void FileDetails::ClearSongInfo() {
+    shownFile_.clear();
     setArtist(QString());
     setAlbum(QString());
     setYear(QString());
