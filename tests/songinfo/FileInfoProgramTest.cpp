@@ -144,6 +144,10 @@ TEST_F(FileInfoProgramTest, ShowsEachTagAsTheOtherWindowsDoAndLooksItsTrackUp) {
             EXPECT_TRUE(idPresent->isChecked());
             ModalScript::click(w, "cmdLookUpFile");
             EXPECT_EQ(selectedTrack(w), file.shown.title) << "the file's own track is chosen";
+            const QByteArray screenshots = qgetenv("SONARCH_SCREENSHOTS");
+            if (!screenshots.isEmpty())
+                w->grab().save(QString::fromLocal8Bit(screenshots) +
+                               QStringLiteral("/frmGetFileInfo-%1.png").arg(QString::fromLatin1(file.name)));
             EXPECT_TRUE(w->findChild<QWidget*>(QStringLiteral("cmdUpdateFile"))->isEnabled());
         }
         // Another folder: the identifier tick goes with the file it was read from.
