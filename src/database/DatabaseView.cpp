@@ -394,7 +394,8 @@ void DatabaseView::AddCriteria() {
 }
 
 void DatabaseView::ExcludeCriteria() {
-    criteria_.Exclude(fieldName(PopupColumn), SongRecordModel::shownText(model_.text(currentRow_, PopupColumn)));
+    criteria_.Exclude(fieldName(PopupColumn),
+                      SongRecordModel::shownText(model_.text(currentRow_, PopupColumn)));
 }
 
 void DatabaseView::ClearCriteria() {
