@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -161,6 +162,12 @@ TEST_F(FileInfoProgramTest, ShowsEachTagAsTheOtherWindowsDoAndLooksItsTrackUp) {
         EXPECT_TRUE(QTest::qWaitFor(
             [w] { return clickRow(w, "lstFiles", QStringLiteral("Arrived Later.mp3")); }, 5000));
         EXPECT_EQ(label(w, "txtTrackTitle"), set.first().shown.title);
+        // Deleted meanwhile, it leaves the list and the dialog shows no file.
+        QFile::remove(folder + QStringLiteral("/Arrived Later.mp3"));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [w] { return !clickRow(w, "lstFiles", QStringLiteral("Arrived Later.mp3")); }, 5000));
+        EXPECT_EQ(label(w, "txtTrackTitle"), QString());
+        EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("cmdLookUpFile"))->isEnabled());
     });
     EXPECT_TRUE(program.prompter.boxes.isEmpty()) << program.prompter.texts().join('|').toStdString();
 }
