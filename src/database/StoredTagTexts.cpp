@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <vector>
+
 namespace sonarch {
 
 namespace {
@@ -59,17 +61,23 @@ int StoredTagTexts::normalise(const QSqlDatabase& db) {
         return 0;
     if (!connection.transaction())
         return -1;
-    QSqlQuery update(connection);
+    // One prepared statement per column: an old database may hold thousands of padded values.
+    std::vector<QSqlQuery> updates;
+    for (const QString& column : columns) {
+        updates.emplace_back(connection);
+        updates.back().prepare(QStringLiteral("UPDATE SongData SET %1 = ? WHERE rowid = ?").arg(column));
+    }
     for (const Change& change : changes) {
-        update.prepare(
-            QStringLiteral("UPDATE SongData SET %1 = ? WHERE rowid = ?").arg(columns[change.column]));
-        update.addBindValue(change.shown);
-        update.addBindValue(change.id);
+        QSqlQuery& update = updates[static_cast<size_t>(change.column)];
+        update.bindValue(0, change.shown);
+        update.bindValue(1, change.id);
         if (!update.exec()) {
+            updates.clear();
             connection.rollback();
             return -1;
         }
     }
+    updates.clear();
     return connection.commit() ? static_cast<int>(records.size()) : -1;
 }
 
