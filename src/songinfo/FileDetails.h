@@ -107,7 +107,7 @@ public:
     // they hold no file's tag (nothing loaded, blanked, cleared), and the update then writes
     // nothing, so a user never loses a field they were not shown.
     QString shownFile() const { return shownFile_; }
-    void setShownFile(const QString& path) { shownFile_ = path; }
+    void setShownFile(const QString& path);
     // The five text boxes are empty.
     bool textsEmpty() const;
 
@@ -143,6 +143,8 @@ Q_SIGNALS:
     void infoChanged();
     void layoutChanged();
     void visibleChanged();
+    // The boxes now hold another file's tag, or none (the update button is only enabled with one).
+    void shownFileChanged();
     // ShowFileDetails ran (also when the panel was already shown).
     void fileDetailsShown();
 

@@ -64,6 +64,15 @@ protected:
                 find<QComboBox>("cboGenre")->currentIndex()};
     }
     void pressUpdate() { QTest::mouseClick(find<QToolButton>("cmdUpdateTag"), Qt::LeftButton); }
+    // The panel as drawn, saved when SONARCH_SCREENSHOTS names a folder.
+    void screenshot(const QString& name) {
+        const QByteArray folder = qgetenv("SONARCH_SCREENSHOTS");
+        if (!folder.isEmpty())
+            find("PanelSongInfo")
+                ->grab()
+                .save(QString::fromLocal8Bit(folder) + QStringLiteral("/PanelSongInfo-") + name +
+                      QStringLiteral(".png"));
+    }
 
     RunningProgram program;
 };
@@ -80,6 +89,8 @@ TEST_F(FileDetailsProgramTest, UpdateWithNoEntryLoadedWritesNothing) {
     program.window->menuItem(QStringLiteral("mnuSongInfo"))->trigger();
     ASSERT_TRUE(find("PanelSongInfo")->isVisible());
     EXPECT_EQ(panel(), (ShownTag{"", "", "", "", "", -1}));
+    EXPECT_FALSE(find<QToolButton>("cmdUpdateTag")->isEnabled());
+    screenshot(QStringLiteral("nothing loaded"));
 
     pressUpdate();
     EXPECT_EQ(readFile(path), song) << "the file keeps every field the user was never shown";
@@ -105,6 +116,8 @@ TEST_F(FileDetailsProgramTest, EachAwkwardTagShowsCleanlyAndAnEditWritesOnlyThat
         ShownTag expected = file.shown;
         expected.genre = file.tagged && file.shown.genre < 80 ? file.shown.genre : -1;
         EXPECT_EQ(panel(), expected);
+        EXPECT_TRUE(find<QToolButton>("cmdUpdateTag")->isEnabled());
+        screenshot(QString::fromLatin1(file.name));
 
         // Unchanged boxes keep every byte another program wrote.
         pressUpdate();
