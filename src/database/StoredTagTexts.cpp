@@ -19,9 +19,46 @@ const QStringList& tagFields() {
                                     QStringLiteral("Comment")};
     return fields;
 }
+
+// How far the records were searched: one row holding the highest record id seen. Records are
+// added in id order, so an opening searches only those added since the last one, not the whole
+// of a large database each time. Older readers ignore the table.
+const QString kCheckedTable = QStringLiteral("TagTextsShown");
+
+qint64 checkedThrough(QSqlDatabase& connection) {
+    QSqlQuery query(connection);
+    // A database that never had the table (an earlier version's) is searched whole.
+    if (!query.exec(QStringLiteral("SELECT Through FROM %1").arg(kCheckedTable)) || !query.next())
+        return 0;
+    return query.value(0).toLongLong();
+}
+
+qint64 highestId(QSqlDatabase& connection) {
+    QSqlQuery query(connection);
+    if (!query.exec(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM SongData")) || !query.next())
+        return -1;
+    return query.value(0).toLongLong();
+}
+
+bool setCheckedThrough(QSqlDatabase& connection, qint64 id) {
+    QSqlQuery query(connection);
+    if (!query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Through INTEGER)").arg(kCheckedTable)) ||
+        !query.exec(QStringLiteral("DELETE FROM %1").arg(kCheckedTable)))
+        return false;
+    query.prepare(QStringLiteral("INSERT INTO %1 (Through) VALUES (?)").arg(kCheckedTable));
+    query.addBindValue(id);
+    return query.exec();
+}
 } // namespace
 
 int StoredTagTexts::normalise(const QSqlDatabase& db) {
+    QSqlDatabase connection = db;
+    const qint64 through = checkedThrough(connection);
+    const qint64 highest = highestId(connection);
+    if (highest < 0)
+        return -1;
+    if (highest <= through)
+        return 0; // nothing added since the last search: no reading, no writing
     // SQLite's text functions stop at a NUL, so the test looks at the value's bytes; only the
     // few records it finds come back to be rewritten.
     QStringList columns, holdsNul;
@@ -30,11 +67,13 @@ int StoredTagTexts::normalise(const QSqlDatabase& db) {
         columns.append(name);
         holdsNul.append(QStringLiteral("instr(CAST(%1 AS BLOB), x'00') > 0").arg(name));
     }
-    QSqlDatabase connection = db;
     QSqlQuery find(connection);
     find.setForwardOnly(true);
-    if (!find.exec(QStringLiteral("SELECT rowid, %1 FROM SongData WHERE %2")
-                       .arg(columns.join(QStringLiteral(", ")), holdsNul.join(QStringLiteral(" OR ")))))
+    find.prepare(QStringLiteral("SELECT rowid, %1 FROM SongData WHERE rowid > ? AND rowid <= ? AND (%2)")
+                     .arg(columns.join(QStringLiteral(", ")), holdsNul.join(QStringLiteral(" OR "))));
+    find.addBindValue(through);
+    find.addBindValue(highest);
+    if (!find.exec())
         return -1;
     struct Change {
         qint64 id;
@@ -57,8 +96,6 @@ int StoredTagTexts::normalise(const QSqlDatabase& db) {
         }
     }
     find.finish();
-    if (changes.isEmpty())
-        return 0;
     if (!connection.transaction())
         return -1;
     // One prepared statement per column: an old database may hold thousands of padded values.
@@ -67,17 +104,21 @@ int StoredTagTexts::normalise(const QSqlDatabase& db) {
         updates.emplace_back(connection);
         updates.back().prepare(QStringLiteral("UPDATE SongData SET %1 = ? WHERE rowid = ?").arg(column));
     }
+    bool written = true;
     for (const Change& change : changes) {
         QSqlQuery& update = updates[static_cast<size_t>(change.column)];
         update.bindValue(0, change.shown);
         update.bindValue(1, change.id);
         if (!update.exec()) {
-            updates.clear();
-            connection.rollback();
-            return -1;
+            written = false;
+            break;
         }
     }
     updates.clear();
+    if (!written || !setCheckedThrough(connection, highest)) {
+        connection.rollback();
+        return -1;
+    }
     return connection.commit() ? static_cast<int>(records.size()) : -1;
 }
 

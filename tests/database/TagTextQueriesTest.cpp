@@ -21,6 +21,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -160,20 +162,27 @@ TEST_F(TagTextQueriesTest, BlankAndNulPaddedRecordsOfOneArtistAreOneArtistToFilt
 TEST_F(TagTextQueriesTest, ADatabaseWrittenWithNulPaddedValuesStoresThemAsShownWhenOpened) {
     const QString file = app.state().ProgramFolder + QStringLiteral("/SonarchData.mdb");
     {
-        SongDatabase db(QStringLiteral("earlier"));
-        ASSERT_TRUE(db.open(file));
+        // As an earlier version wrote them: straight from the tag, padding and all.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery insert(db);
+        ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO SongData (Path, File, \"Song Title\", Artist, "
+                                                  "\"Path\\File\") VALUES (?, ?, ?, ?, ?)")));
         for (int i = 0; i < 6; ++i) {
-            const QString artist = QStringLiteral("Artist 000") + (i % 2 ? QString() : QString(20, QChar(0)));
-            const QString title =
-                QStringLiteral("Song %1").arg(i) + (i % 3 ? QString() : QString(23, QChar(0)));
-            ASSERT_TRUE(
-                db.insertRecord({{QStringLiteral("Path"), QStringLiteral("/m")},
-                                 {QStringLiteral("File"), QStringLiteral("s%1").arg(i)},
-                                 {QStringLiteral("Song Title"), title},
-                                 {QStringLiteral("Artist"), artist},
-                                 {QStringLiteral("Path\\File"), QStringLiteral("/m/s%1.mp3").arg(i)}}));
+            insert.bindValue(0, QStringLiteral("/m"));
+            insert.bindValue(1, QStringLiteral("s%1").arg(i));
+            insert.bindValue(2,
+                             QStringLiteral("Song %1").arg(i) + (i % 3 ? QString() : QString(23, QChar(0))));
+            insert.bindValue(3, QStringLiteral("Artist 000") + (i % 2 ? QString() : QString(20, QChar(0))));
+            insert.bindValue(4, QStringLiteral("/m/s%1.mp3").arg(i));
+            ASSERT_TRUE(insert.exec());
         }
+        QSqlQuery check(db);
+        ASSERT_TRUE(check.exec(QStringLiteral("SELECT Artist FROM SongData")) && check.next());
+        ASSERT_TRUE(check.value(0).toString().contains(QChar(0))) << "the padding is stored";
     }
+    QSqlDatabase::removeDatabase(QStringLiteral("earlier"));
     start();
     ASSERT_EQ(label("lblRecords"), QStringLiteral("6"));
     for (int row = 0; row < 6; ++row) {
