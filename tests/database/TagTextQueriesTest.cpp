@@ -229,3 +229,45 @@ TEST_F(TagTextQueriesTest, EachAwkwardTagIsStoredShownAndFoundByItsShownText) {
 
 } // namespace
 } // namespace sonarch::test
+
+namespace sonarch::test {
+namespace {
+
+// Records that another writer adds with padding after an opening are rewritten at the next one.
+TEST(StoredTagTexts, EachOpeningRewritesThePaddedValuesAddedSinceTheLast) {
+    const QString file = freshFolder(QStringLiteral("db")) + QStringLiteral("/Songs.mdb");
+    ASSERT_TRUE(SongDatabase::MakeDatabase(file));
+    const auto add = [&file](int id, const QString& artist) {
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other writer"));
+            db.setDatabaseName(file);
+            ASSERT_TRUE(db.open());
+            QSqlQuery insert(db);
+            insert.prepare(QStringLiteral("INSERT INTO SongData (Artist, \"Path\\File\") VALUES (?, ?)"));
+            insert.addBindValue(artist);
+            insert.addBindValue(QStringLiteral("/m/%1.mp3").arg(id));
+            ASSERT_TRUE(insert.exec());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other writer"));
+    };
+    const auto artists = [&file] {
+        SongDatabase db(QStringLiteral("reader"));
+        EXPECT_TRUE(db.open(file));
+        QStringList found;
+        QSqlQuery query(db.connection());
+        query.exec(QStringLiteral("SELECT Artist FROM SongData ORDER BY rowid"));
+        while (query.next())
+            found << query.value(0).toString();
+        return found;
+    };
+    const QString padded = QStringLiteral("Band") + QString(26, QChar(0));
+    add(1, padded);
+    EXPECT_EQ(artists(), QStringList{"Band"});
+    add(2, padded);
+    add(3, QStringLiteral("Plain"));
+    EXPECT_EQ(artists(), (QStringList{"Band", "Band", "Plain"}));
+}
+
+} // namespace
+} // namespace sonarch::test
