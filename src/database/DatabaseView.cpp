@@ -375,7 +375,8 @@ void DatabaseView::FilterCommand() {
         return;
     }
     const QString field = fieldName(PopupColumn);
-    const QString value = model_.text(currentRow_, PopupColumn);
+    // The value the grid shows: a NUL-padded value would otherwise match only its own padding.
+    const QString value = SongRecordModel::shownText(model_.text(currentRow_, PopupColumn));
     applyFilter(QLatin1Char('[') + field + QStringLiteral("] Like ") + JetLike::quoted(value), QString());
     if (model_.rowCount() > 0)
         setFilterLabel(field + QStringLiteral(" - ") +
@@ -389,11 +390,12 @@ void DatabaseView::FilterAutoSet() {
 }
 
 void DatabaseView::AddCriteria() {
-    criteria_.Add(fieldName(PopupColumn), model_.text(currentRow_, PopupColumn));
+    criteria_.Add(fieldName(PopupColumn), SongRecordModel::shownText(model_.text(currentRow_, PopupColumn)));
 }
 
 void DatabaseView::ExcludeCriteria() {
-    criteria_.Exclude(fieldName(PopupColumn), model_.text(currentRow_, PopupColumn));
+    criteria_.Exclude(fieldName(PopupColumn),
+                      SongRecordModel::shownText(model_.text(currentRow_, PopupColumn)));
 }
 
 void DatabaseView::ClearCriteria() {

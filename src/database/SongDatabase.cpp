@@ -1,6 +1,7 @@
 #include "database/SongDatabase.h"
 
 #include "database/JetLike.h"
+#include "database/StoredTagTexts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -141,6 +142,10 @@ bool SongDatabase::open(const QString& path) {
                 lastError_ = QStringLiteral("The database's pattern matching could not be set up.");
             else
                 ok = true;
+            // Values stored with another tagger's NUL padding, by an earlier version; a file that
+            // cannot be written still opens, and its grid still shows the values cleanly.
+            if (ok)
+                StoredTagTexts::normalise(db);
         }
         if (!ok)
             db.close();

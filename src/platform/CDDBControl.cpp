@@ -456,8 +456,9 @@ std::optional<CDDBControl::CddbDisc> CDDBControl::ReadDiscFromFile(const QString
     // No disc: the cached discs that hold a track of the file's title, or a track of the file's
     // length by the file's artist.
     const std::optional<Id3v1Tag> tag = Id3v1Tag::readFromFile(mp3Path);
-    const QString title = tag ? tag->title.trimmed() : QString();
-    const QString artist = tag ? tag->artist.trimmed() : QString();
+    // The texts a user sees: a NUL-padded title matches as its blank-padded twin does.
+    const QString title = tag ? Id3v1Tag::shownText(tag->title).trimmed() : QString();
+    const QString artist = tag ? Id3v1Tag::shownText(tag->artist).trimmed() : QString();
     int seconds = -1;
     {
         TagLib::MPEG::File file(QFile::encodeName(mp3Path).constData());

@@ -123,7 +123,19 @@ void FileDetails::showTag(const Id3v1Tag& tag) {
     setComment(Id3v1Tag::shownText(tag.comment));
 }
 
+void FileDetails::setShownFile(const QString& path) {
+    if (shownFile_ == path)
+        return;
+    shownFile_ = path;
+    Q_EMIT shownFileChanged();
+}
+
+bool FileDetails::textsEmpty() const {
+    return title_.isEmpty() && artist_.isEmpty() && album_.isEmpty() && year_.isEmpty() && comment_.isEmpty();
+}
+
 void FileDetails::BlankInfo() {
+    setShownFile(QString());
     setTitle(QString());
     setArtist(QString());
     setAlbum(QString());
@@ -134,6 +146,7 @@ void FileDetails::BlankInfo() {
 }
 
 void FileDetails::ClearSongInfo() {
+    setShownFile(QString());
     setArtist(QString());
     setAlbum(QString());
     setYear(QString());

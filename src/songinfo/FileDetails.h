@@ -103,11 +103,19 @@ public:
     // nothing, so the previous song's genre never lingers.
     void showTag(const Id3v1Tag& tag);
 
+    // The file whose tag the boxes hold, the only file the update button may write; empty while
+    // they hold no file's tag (nothing loaded, blanked, cleared), and the update then writes
+    // nothing, so a user never loses a field they were not shown.
+    QString shownFile() const { return shownFile_; }
+    void setShownFile(const QString& path);
+    // The five text boxes are empty.
+    bool textsEmpty() const;
+
     // Empties title, artist, album and year, and the comment unless it holds the stream
     // status "Opening........." (a stream still opening keeps saying so); hides the web link.
-    // The genre is left as it is.
+    // The genre is left as it is. The boxes then hold no file's tag.
     void BlankInfo();
-    // Empties the five text boxes.
+    // Empties the five text boxes; they then hold no file's tag.
     void ClearSongInfo();
     // A stream link was chosen in the queue: blank, caption the duration and the comment for a
     // stream, say whether it is opening (something plays) or ready, and show the panel.
@@ -135,6 +143,8 @@ Q_SIGNALS:
     void infoChanged();
     void layoutChanged();
     void visibleChanged();
+    // The boxes now hold another file's tag, or none (the update button is only enabled with one).
+    void shownFileChanged();
     // ShowFileDetails ran (also when the panel was already shown).
     void fileDetailsShown();
 
@@ -146,6 +156,7 @@ private:
     QString album_;
     QString year_;
     QString comment_;
+    QString shownFile_;
     int genre_ = -1;
     QString songDuration_;
     QString bitrate_;

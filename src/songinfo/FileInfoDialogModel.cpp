@@ -45,6 +45,7 @@ QString padded(const QString& text, int width) {
 FileInfoDialogModel::FileInfoDialogModel(ProgramState& state, TagOperations& tags, FileLookupHost* lookup,
                                          std::function<void()> closeMp3File, QObject* parent)
     : QObject(parent), state_(state), tags_(tags), lookup_(lookup), closeMp3File_(std::move(closeMp3File)) {
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &FileInfoDialogModel::folderChanged);
     if (!setFolderIfReadable(state.config.DefaultDirectory))
         setFolderIfReadable(QDir::homePath());
     state.CurrentCddbDisc.reset();
@@ -83,14 +84,27 @@ void FileInfoDialogModel::changeFolder(const QString& path) {
 bool FileInfoDialogModel::setFolderIfReadable(const QString& path) {
     if (!readableFolder(path))
         return false;
+    if (!folder_.isEmpty())
+        watcher_.removePath(folder_);
     folder_ = normalFolder(path);
+    watcher_.addPath(folder_);
     listFiles();
+    chosenFile_.clear();
     return true;
 }
 
 void FileInfoDialogModel::listFiles() {
     files_ = QDir(folder_).entryList({QStringLiteral("*.mp3")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    chosenFile_.clear();
+}
+
+void FileInfoDialogModel::folderChanged() {
+    // Files saved or removed while the dialog is open, by this program or another.
+    listFiles();
+    if (!chosenFile_.isEmpty() && !files_.contains(chosenFile_)) {
+        chosenFile_.clear();
+        ClearInfo();
+    }
+    Q_EMIT changed();
 }
 
 QString FileInfoDialogModel::filePath() const {
@@ -109,11 +123,13 @@ void FileInfoDialogModel::chooseFile(const QString& name) {
     }
     const QString path = filePath();
     if (const std::optional<Id3v1Tag> tag = Id3v1Tag::readFromFile(path)) {
-        fileTitle_ = tag->title;
-        fileArtist_ = tag->artist;
-        fileAlbum_ = tag->album;
-        fileYear_ = tag->year;
-        fileComment_ = tag->comment;
+        // As every window shows a field: a NUL-padded one without its padding. The look-up's track
+        // choice and the update's "missing" and "incorrect" tests compare these same texts.
+        fileTitle_ = Id3v1Tag::shownText(tag->title);
+        fileArtist_ = Id3v1Tag::shownText(tag->artist);
+        fileAlbum_ = Id3v1Tag::shownText(tag->album);
+        fileYear_ = Id3v1Tag::shownText(tag->year);
+        fileComment_ = Id3v1Tag::shownText(tag->comment);
         fileGenre_ = Genres::nameOf(tag->genre);
         fileGenreNumber_ = tag->genre;
     }
@@ -137,6 +153,9 @@ void FileInfoDialogModel::ClearInfo() {
     fileGenre_.clear();
     fileComment_.clear();
     fileGenreNumber_ = -1;
+    // The tick belongs to the file shown; left over, it would claim an identifier for a folder
+    // or a file it was never read from.
+    idPresent_ = false;
     lookUpEnabled_ = false;
     fullDiskInfoEnabled_ = false;
     updateEnabled_ = false;
@@ -215,10 +234,12 @@ void FileInfoDialogModel::UpdateFile() {
     const int boxGenre = Genres::numberOf(genreText);
 
     if (options_[IncorrectFields]) {
+        // A field that keeps the file's value stays "keep", so its stored bytes (another
+        // program's NUL padding, leading blanks) are not rewritten.
         const auto corrected = [](const QString& matched, const QString& file) {
-            return !matched.isEmpty() && matched != file ? matched : file;
+            return !matched.isEmpty() && matched != file ? matched : QString();
         };
-        title = trackTitle;
+        title = trackTitle != fileTitle_ ? trackTitle : QString();
         album = corrected(matchedAlbum, fileAlbum_);
         artist = corrected(matchedArtist, fileArtist_);
         comment = corrected(matchedComment, fileComment_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -51,7 +52,8 @@ public:
     QStringList subfolders() const;
     // Moves the folder list; a folder that cannot be read leaves it where it was.
     void changeFolder(const QString& path);
-    // lstFiles: the folder's MP3 files (any case of ".mp3"), sorted by name.
+    // lstFiles: the folder's MP3 files (any case of ".mp3"), sorted by name; kept up to date
+    // while the dialog is open (a file that goes away stops being the chosen one).
     QStringList files() const { return files_; }
     // A click in the file list: shows that file.
     void chooseFile(const QString& name);
@@ -87,8 +89,8 @@ public:
     bool fullDiskInfoEnabled() const { return fullDiskInfoEnabled_; }
     bool updateEnabled() const { return updateEnabled_; }
 
-    // Empties the disc boxes, the track list and the tag labels, forgets the file's genre and
-    // disables the three disc buttons. The identifier box and the disc found stay.
+    // Empties the disc boxes, the track list and the tag labels, clears "File ID Present",
+    // forgets the file's genre and disables the three disc buttons. The disc found stays.
     void ClearInfo();
     // "Look Up File": looks the chosen file's disc up and shows it.
     void LookUpFile();
@@ -107,6 +109,7 @@ Q_SIGNALS:
 private:
     bool setFolderIfReadable(const QString& path);
     void listFiles();
+    void folderChanged();
 
     ProgramState& state_;
     TagOperations& tags_;
@@ -114,6 +117,7 @@ private:
     std::function<void()> closeMp3File_;
 
     QString folder_;
+    QFileSystemWatcher watcher_;
     QStringList files_;
     QString chosenFile_;
     QString fileTitle_, fileAlbum_, fileArtist_, fileYear_, fileGenre_, fileComment_;

@@ -31,8 +31,14 @@ void TagOperations::GetTag(int index) {
     const QString path = host_.entryPath(index);
     if (path.isEmpty())
         return;
-    if (const std::optional<Id3v1Tag> tag = Id3v1Tag::readFromFile(path))
+    if (const std::optional<Id3v1Tag> tag = Id3v1Tag::readFromFile(path)) {
         details_.showTag(*tag);
+        details_.setShownFile(path);
+    } else if (details_.textsEmpty()) {
+        // The blank boxes stand for this untagged file, so the user can give it a tag; boxes
+        // still holding another file's texts are not handed over to it.
+        details_.setShownFile(path);
+    }
 }
 
 void TagOperations::GetTag2(const QString& path, QVariantMap& record) {
@@ -42,12 +48,13 @@ void TagOperations::GetTag2(const QString& path, QVariantMap& record) {
     if (!tag)
         return;
     // The song database's field names.
-    record.insert(QStringLiteral("Song Title"), tag->title);
-    record.insert(QStringLiteral("Artist"), tag->artist);
-    record.insert(QStringLiteral("Year"), tag->year);
-    record.insert(QStringLiteral("Album"), tag->album);
-    record.insert(QStringLiteral("Comment"), tag->comment);
+    record.insert(QStringLiteral("Song Title"), Id3v1Tag::shownText(tag->title));
+    record.insert(QStringLiteral("Artist"), Id3v1Tag::shownText(tag->artist));
+    record.insert(QStringLiteral("Year"), Id3v1Tag::shownText(tag->year));
+    record.insert(QStringLiteral("Album"), Id3v1Tag::shownText(tag->album));
+    record.insert(QStringLiteral("Comment"), Id3v1Tag::shownText(tag->comment));
     details_.showTag(*tag);
+    details_.setShownFile(path);
     record.insert(QStringLiteral("Genre"), Genres::nameOf(details_.genre()));
 }
 
@@ -97,7 +104,11 @@ bool TagOperations::SaveID3(const QString& file, const QString& title, const QSt
 }
 
 bool TagOperations::UpdateTag() {
-    const QString path = host_.entryPath(host_.queueIndex());
+    // Only the file whose tag the panel shows: boxes left empty by a queue entry that was never
+    // loaded would otherwise blank every field of that entry's file.
+    const QString path = details_.shownFile();
+    if (path.isEmpty())
+        return false;
     const Id3v1Tag old = Id3v1Tag::readFromFile(path).value_or(Id3v1Tag{});
     // Padded so that an emptied box writes a blank field instead of keeping the old value. A box
     // that still shows the file's value passes nothing, so the field keeps the bytes another

@@ -22,14 +22,16 @@ public:
     TagOperations(FileDetails& details, TagHost& host);
 
     // Shows the block of queue entry index's file in the details panel: the five texts and
-    // the genre (nothing selected for a number outside the list). A file without a block, or a
-    // missing one, changes nothing.
+    // the genre (nothing selected for a number outside the list); the panel then shows that
+    // file. A file without a block, or a missing one, changes no box; an untagged file becomes
+    // the panel's file only while the boxes are empty.
     void GetTag(int index);
 
     // For a file being added to the song database: with the play file type "*.MP3" or "*.WMA"
     // and a block in the file, fills the record's "Song Title", "Artist", "Year", "Album",
-    // "Comment" and "Genre" (the genre's name, empty outside the list) and shows the tag in
-    // the details panel. Otherwise changes nothing. The caller stores the record.
+    // "Comment" (each as a user sees it, Id3v1Tag::shownText, so equal-looking records are
+    // equal) and "Genre" (the genre's name, empty outside the list) and shows the tag in the
+    // details panel. Otherwise changes nothing. The caller stores the record.
     void GetTag2(const QString& path, QVariantMap& record);
 
     // Writes the block of file. Album comes before artist here, unlike in the block. An empty
@@ -43,9 +45,11 @@ public:
     bool SaveID3(const QString& file, const QString& title, const QString& album, const QString& artist,
                  const QString& year, const QString& comment, int genre);
 
-    // The update button: writes the panel's five texts and genre into the current queue
-    // entry's file. Texts are cut to their field's width; an emptied box writes a blank field
-    // (not the old value); no genre selected keeps the file's genre.
+    // The update button: writes the panel's five texts and genre into the file whose tag the
+    // panel shows (FileDetails::shownFile), and nothing, returning false, when it shows none.
+    // Texts are cut to their field's width; an emptied box writes a blank field (not the old
+    // value); a box still showing the file's text keeps the field's bytes; no genre selected
+    // keeps the file's genre.
     bool UpdateTag();
 
     // The genre number for a file a job has just produced: the looked-up disc's genre through

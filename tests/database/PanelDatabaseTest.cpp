@@ -320,11 +320,11 @@ TEST(PanelDatabase, SkinnedPanelShowsMarksTheCancelPictureTheLiveCountAndUnpadde
     EXPECT_EQ(middle(button(1)), middle(picture("Button")));
     EXPECT_EQ(middle(button(3)), middle(picture("Indent")));
 
-    // The padded artist shows without its padding, and an edit that keeps the text keeps the bytes.
+    // The padded artist was stored as it shows when the database was opened.
     auto* grid = window.findChild<QTableView*>(QStringLiteral("DBGrid1"));
     EXPECT_EQ(grid->model()->index(1, 3).data().toString(), QStringLiteral("Beta"));
     EXPECT_TRUE(grid->model()->setData(grid->model()->index(1, 3), QStringLiteral("Beta")));
-    EXPECT_EQ(app.database().model().text(1, 3), QStringLiteral("Beta") + QString(26, QChar(0)));
+    EXPECT_EQ(app.database().model().text(1, 3), QStringLiteral("Beta"));
 
     // The search shows the padded artist without its padding.
     QString shownArtist;

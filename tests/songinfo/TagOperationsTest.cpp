@@ -291,11 +291,41 @@ TEST_F(TagOperationsTest, UpdateTag_WritesThePanelIntoTheCurrentEntry) {
 }
 
 TEST_F(TagOperationsTest, UpdateTag_WithAMissingEntryFileSaysSo) {
-    host.entries = {folder + QStringLiteral("/deleted.mp3")};
-    details.setTitle(QStringLiteral("T"));
+    host.entries = {song(QStringLiteral("deleted.mp3"), id3Block("T", "", "", "", "", 0))};
+    tags.GetTag(0);
+    ASSERT_TRUE(QFile::remove(host.entries.at(0)));
+    details.setTitle(QStringLiteral("T2"));
     EXPECT_FALSE(tags.UpdateTag());
     EXPECT_EQ(prompter.texts(), QStringList{"Can't open file"});
     EXPECT_FALSE(QFile::exists(host.entries.at(0)));
+}
+
+TEST_F(TagOperationsTest, UpdateTag_WritesOnlyTheFileThePanelShows) {
+    const QByteArray oldBlock = id3Block("Old", "Old artist", "Old album", "1970", "Old", 77);
+    const QString first = song(QStringLiteral("first.mp3"), oldBlock);
+    const QString second = song(QStringLiteral("second.mp3"));
+    host.entries = {first, second};
+    // Nothing shown yet: the current entry's file is not the panel's.
+    details.setTitle(QStringLiteral("Typed"));
+    EXPECT_FALSE(tags.UpdateTag());
+    details.BlankInfo();
+    tags.GetTag(0);
+    host.current = 1; // the queue moved on without loading the entry
+    details.setArtist(QStringLiteral("New artist"));
+    EXPECT_TRUE(tags.UpdateTag());
+    EXPECT_EQ(readFile(first), audio + id3Block("Old", "New artist", "Old album", "1970", "Old", 77));
+    EXPECT_EQ(readFile(second), audio);
+    // Blanked for another song, the panel shows no file; an untagged entry loaded into blank
+    // boxes is the panel's, so it can be given a tag.
+    details.BlankInfo();
+    EXPECT_FALSE(tags.UpdateTag());
+    tags.GetTag(1);
+    details.setTitle(QStringLiteral("Given"));
+    EXPECT_TRUE(tags.UpdateTag());
+    // The genre box keeps its selection through a blank, in sight, and is written with it.
+    EXPECT_EQ(readFile(second).right(128), id3Block("Given", "", "", "", "", 77));
+    EXPECT_EQ(readFile(second).size(), audio.size() + 128);
+    EXPECT_TRUE(prompter.boxes.isEmpty());
 }
 
 TEST_F(TagOperationsTest, GetTag2_FillsTheRecordForTaggedTypesOnly) {

@@ -101,6 +101,10 @@ PanelSongInfo::PanelSongInfo(FileDetails& details, TagOperations& tags, QWidget*
     connect(&details_, &FileDetails::infoChanged, this, &PanelSongInfo::showInfo);
     connect(&details_, &FileDetails::layoutChanged, this, &PanelSongInfo::showLayout);
     connect(&details_, &FileDetails::visibleChanged, this, [this] { setVisible(details_.isVisible()); });
+    // With no file's tag in the boxes there is nothing the update could rightly write.
+    const auto enableUpdate = [this] { cmdUpdateTag_->setEnabled(!details_.shownFile().isEmpty()); };
+    connect(&details_, &FileDetails::shownFileChanged, this, enableUpdate);
+    enableUpdate();
 
     showTexts();
     cboGenre_->setCurrentIndex(details_.genre());
