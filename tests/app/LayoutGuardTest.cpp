@@ -33,29 +33,47 @@ using namespace sonarch;
 
 namespace {
 
-// Overlaps the layout means: a control drawn over a background picture or inside a frame that is
-// its sibling, or several controls sharing one place of which one shows at a time. Each entry is
-// "window: first / second" with the two names in either order; "*" stands for any control.
-const QStringList kMeantOverlaps = {
-    // The skin's background pictures lie under the controls of their area.
-    "Form1: imgStick / *",
-    "Form1: PicTopPanel / *",
-    "Form1: PicTitleBoxes / *",
-    "Form1: PicRightPanel / *",
-    "Form1: PicMixer / *",
-    // The position knob rides on its track.
-    "Form1: imgSliderSong / imgButtonSong",
-    // The page counter fills the room between the two page arrows, edge to edge.
-    "Form1: lblInfoPageNumber / cmdInfoLeft",
-    "Form1: lblInfoPageNumber / cmdInfoRight",
-    // The mini player's position knob rides on its track too.
-    "FrmMiniPlayer: imgButtonSong / imgSLiderSong",
-    // The database tab sits on the right edge, across the panels beside it.
-    "Form1: imgDataBase / *",
-    // The database panel opens over the title boxes, and the encoder panel over the corner,
-    // where the song-set list may have been left open.
-    "Form1: PanelTitles / PanelDatabase",
-    "Form1: lstSongSets / PanelCdToMP3",
+// Overlaps the layout means: a control drawn over a background picture that is its sibling, or
+// two controls sharing one place of which one shows at a time. Each entry pairs one control with
+// each of the controls it names, exactly, in either order, and says why.
+struct MeantOverlap {
+    const char* window;
+    const char* control;
+    QStringList others;
+    const char* why;
+};
+const MeantOverlap kMeantOverlaps[] = {
+    {"Form1",
+     "imgStick",
+     {"PanelPlayBar", "PanelLoopShuffle", "imgSize"},
+     "the play bar's background picture lies under the bar's controls"},
+    {"Form1",
+     "PicTopPanel",
+     {"PanelFolders", "PanelQueue", "PanelPhoto", "PanelSongInfo", "lstSongSets", "PanelCdToMP3"},
+     "the top area's background picture lies under the three upper panels and what takes the corner"},
+    {"Form1",
+     "PicTitleBoxes",
+     {"Title_0", "Title_1", "Title_2", "Title_3", "Title_4", "Title_5", "Title_6", "Title_7", "Title_8",
+      "Title_9", "Title_10", "Title_11"},
+     "the title boxes lie on their background picture"},
+    {"Form1",
+     "PicRightPanel",
+     {"cmdUp", "cmdDown", "imgDataBase", "imgViewInfo", "imgEditInfo"},
+     "the page, database and information buttons lie on the strip right of the title boxes"},
+    {"Form1", "imgSliderSong", {"imgButtonSong"}, "the position knob rides on its track"},
+    {"Form1",
+     "lblInfoPageNumber",
+     {"cmdInfoLeft", "cmdInfoRight"},
+     "the page counter fills the room between the two page arrows, edge to edge"},
+    {"FrmMiniPlayer",
+     "imgSLiderSong",
+     {"imgButtonSong"},
+     "the mini player's position knob rides on its track"},
+    {"Form1", "PanelDatabase", {"PanelTitles"}, "the database panel opens over the title boxes"},
+    {"Form1",
+     "PanelCdToMP3",
+     {"lstSongSets"},
+     "the encoder panel opens over the corner, where the song-set list may have been left open"},
 };
 
 // Controls placed past their parent's edge on purpose: "window: control".
@@ -93,15 +111,11 @@ bool pendingFinding(const QString& problem) {
 }
 
 bool meantOverlap(const QString& window, const QString& a, const QString& b) {
-    for (const QString& entry : kMeantOverlaps) {
-        const QString where = entry.section(QLatin1String(": "), 0, 0);
-        const QStringList pair = entry.section(QLatin1String(": "), 1).split(QLatin1String(" / "));
-        if (where != window || pair.size() != 2)
+    for (const MeantOverlap& meant : kMeantOverlaps) {
+        if (window != QLatin1String(meant.window))
             continue;
-        const auto matches = [](const QString& pattern, const QString& name) {
-            return pattern == QLatin1String("*") || pattern == name;
-        };
-        if ((matches(pair[0], a) && matches(pair[1], b)) || (matches(pair[0], b) && matches(pair[1], a)))
+        const QString control = QLatin1String(meant.control);
+        if ((control == a && meant.others.contains(b)) || (control == b && meant.others.contains(a)))
             return true;
     }
     return false;

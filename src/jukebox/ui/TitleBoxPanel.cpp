@@ -18,7 +18,9 @@ constexpr int kBoxWidth = 2400;
 constexpr int kBoxHeight = 870;
 constexpr int kColumnStep = 2460;
 constexpr int kRowStep = 930;
-constexpr int kPageLeft = 8520;
+// The page arrows stand in the strip right of the boxes, with the information and database
+// buttons (from 8760 twips, 48 pixels wide).
+constexpr int kPageLeft = 8865;
 constexpr int kPageWidth = 495; // the skin's page pictures are 33 by 37 pixels
 constexpr int kPageHeight = 555;
 
