@@ -246,6 +246,34 @@ TEST_F(SkinCutsTest, EveryCutIsShownPixelForPixelInBothSkins) {
     }
 }
 
+// The loop lamp shows the skin's green and red lamps as the loop mode changes from its menu, and
+// the shuffle picture beside it stays.
+TEST_F(SkinCutsTest, LoopLampKeepsTheSkinsPicturesAcrossLoopModes) {
+    const QString folder = distinctColourSkin();
+    const QImage buttons(folder + QStringLiteral("/Buttons.bmp"));
+    app.state().config.MainSkinFolder = folder;
+    app.hooks().LoadSkin();
+    window.show();
+    const QImage green = buttons.copy(261, 139, 12, 7);
+    const QImage red = buttons.copy(244, 139, 12, 7);
+    const QImage shuffle = buttons.copy(293, 139, 12, 7);
+    auto* loop = window.findChild<QWidget*>(QStringLiteral("chkLoop"));
+    auto* cmdShuffle = window.findChild<QWidget*>(QStringLiteral("cmdShuffle"));
+    ASSERT_TRUE(loop && cmdShuffle);
+    const struct {
+        const char* item;
+        const QImage& lamp;
+    } steps[] = {{"mnuLoopSong", green}, {"mnuLoopOff", red}, {"mnuLoopSongSet", green}, {"mnuLoopOff", red}};
+    for (const auto& step : steps) {
+        window.findChild<QAction*>(QLatin1String(step.item))->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shownDifference(loop, step.lamp).toStdString(), "") << step.item;
+        EXPECT_TRUE(cmdShuffle->isVisible()) << step.item;
+        EXPECT_EQ(shownDifference(cmdShuffle, shuffle).toStdString(), "") << step.item;
+        EXPECT_FALSE(loop->geometry().intersects(cmdShuffle->geometry())) << step.item;
+    }
+}
+
 TEST_F(SkinCutsTest, EveryMiniSkinRecordReachesItsControlAndTheLedsRelightAfterALoad) {
     const QString folder = distinctColourSkin();
     const QImage buttons(folder + QStringLiteral("/Buttons.bmp"));
