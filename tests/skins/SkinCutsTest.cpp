@@ -53,7 +53,8 @@ QRgb centreOf(const QImage& image) {
 void paintCut(QPainter& painter, const QRect& rect, int n) {
     painter.fillRect(rect, colourNumber(n));
     if (rect.width() > 2 && rect.height() > 2) {
-        painter.setPen(colourNumber(n + 128));
+        const QColor fill = colourNumber(n);
+        painter.setPen(QColor(255 - fill.red(), 255 - fill.green(), 255 - fill.blue()));
         painter.drawRect(rect.adjusted(0, 0, -1, -1));
     }
 }
