@@ -194,16 +194,34 @@ TEST_F(SkinsUiTest, DefaultMiniSkinShowsExactlyItsRowsAndNoControlCoversAnother)
         }
 }
 
-TEST_F(SkinsUiTest, StartInMiniPlayerShowsTheMiniPlayerInsteadOfTheMainWindow) {
+// Started in the mini player: it shows its LEDs, the main window stays hidden, and the deferred
+// start (here a command-line file of a type that cannot play, whose message shows that it ran)
+// waits until the user leaves the mini player for the main window.
+TEST_F(SkinsUiTest, StartInMiniPlayerShowsItsLedsAndDefersTheStartUntilTheMainWindowShows) {
+    app.Load();
     app.state().config.StartInMiniPlayer = 1;
-    app.hooks().LoadSkinMini();
+    app.state().config.ShowTipsAtStart = 0;
+    app.setCommandLine(QStringLiteral("/tmp/Song.xyz"));
+    int mainShown = 0;
+    QObject::connect(&app, &Sonarch::activated, [&mainShown] { ++mainShown; });
     window.Form1Init();
     QWidget* frm = mini<QWidget>("");
     ASSERT_TRUE(QTest::qWaitFor([&] { return frm->isVisible(); }, 2000));
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(QFile::exists(home + QStringLiteral("/Mixer.dat")));
+    for (int i = 0; i < 19; ++i)
+        EXPECT_TRUE(mini(qPrintable(QStringLiteral("imgVU_%1").arg(i)))->isVisible()) << i;
+    // Several ticks of the database timer pass; nothing of the deferred start runs meanwhile.
+    QTest::qWait(600);
+    EXPECT_TRUE(prompter.boxes.empty());
+    EXPECT_EQ(mainShown, 0);
+    EXPECT_FALSE(window.isVisible());
+
     QTest::mouseClick(mini("cmdFullScreen"), Qt::LeftButton);
     EXPECT_TRUE(window.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.boxes.empty(); }, 5000));
+    EXPECT_TRUE(prompter.last().text.startsWith(QStringLiteral("Sonarch cannot play this kind of file")));
+    EXPECT_EQ(mainShown, 1);
 }
 
 TEST_F(SkinsUiTest, MiniPlayButtonPlaysTheQueueAndTheDisplaysFollowThePlayer) {

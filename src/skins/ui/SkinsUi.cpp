@@ -150,15 +150,6 @@ void SkinsUi::ShowMiniPlayer() {
     app_.SaveMixer();
     if (auto* photo = mini_->findChild<QLabel*>(QStringLiteral("Photo")); photo && photo->pixmap().isNull())
         photo->setPixmap(PhotoPanel::defaultPicture());
-    if (!window_.isVisible()) {
-        // At start-up the main window is shown right after this call (its first showing runs
-        // the first activation), so the mini player takes its place once that has happened.
-        QTimer::singleShot(0, this, [this] {
-            window_.hide();
-            mini_->open();
-        });
-        return;
-    }
     window_.hide();
     mini_->open();
 }
