@@ -1,6 +1,7 @@
 #include "app/ui/frmSetup.h"
 
 #include "app/SetupDialogModel.h"
+#include "app/ui/UpScrollBar.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -34,11 +35,9 @@ QComboBox* combo(const char* name, const QStringList& rows, QWidget* parent) {
 
 // A vertical scroll bar whose up arrow raises the value.
 QScrollBar* upScrollBar(const char* name, int minimum, int maximum, QWidget* parent) {
-    auto* bar = new QScrollBar(Qt::Vertical, parent);
+    auto* bar = new UpScrollBar(parent);
     bar->setObjectName(QString::fromLatin1(name));
     bar->setRange(minimum, maximum);
-    bar->setInvertedAppearance(true);
-    bar->setInvertedControls(true);
     bar->setFixedHeight(60);
     return bar;
 }
