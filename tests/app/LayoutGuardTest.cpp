@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace sonarch;
 
 namespace {
@@ -292,6 +294,15 @@ protected:
 
     // The window a menu item opens, modal or not, found by its name, walked and closed again.
     void walkOpened(const char* item, const char* name) {
+        openAndCheck(item, name, [item](QWidget* opened) {
+            saveShot(opened, opened->objectName());
+            report(QLatin1String(item), layoutProblems(opened));
+        });
+    }
+
+    // Triggers a menu item, finds the window it opens by its name (modal or not), runs check on
+    // it and closes it again.
+    void openAndCheck(const char* item, const char* name, const std::function<void(QWidget*)>& check) {
         bool walked = false;
         const auto walk = [&] {
             QWidget* opened = nullptr;
@@ -301,8 +312,7 @@ protected:
             if (!opened || walked)
                 return;
             walked = true;
-            saveShot(opened, opened->objectName());
-            report(QLatin1String(item), layoutProblems(opened));
+            check(opened);
             opened->close();
         };
         QTimer poll;
@@ -419,6 +429,36 @@ TEST_F(LayoutGuardTest, DialogsOfTheMenus) {
                   {"mnuCDDB", "frmCDDB"},         {"mnuStations", "frmStations"}};
     for (const auto& [item, name] : opened)
         walkOpened(item, name);
+}
+
+// The fixed dialogs open centred on the screen, at the same place every time, and offer no
+// minimise or maximise button.
+TEST_F(LayoutGuardTest, FixedDialogsOpenCentredOnTheScreenWithoutMinimiseOrMaximise) {
+    window.move(10, 10);
+    const QPoint centre = window.screen()->availableGeometry().center();
+    const auto fixedAndCentred = [centre](QWidget* dialog) {
+        const std::string name = dialog->objectName().toStdString();
+        EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMinimizeButtonHint) << name;
+        EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMaximizeButtonHint) << name;
+        EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << name;
+        const QPoint shown = dialog->frameGeometry().center();
+        EXPECT_LE((shown - centre).manhattanLength(), 6) // the window frame's margins
+            << name << " centred at " << shown.x() << "," << shown.y() << ", screen centre " << centre.x()
+            << "," << centre.y();
+    };
+    const struct {
+        const char* item;
+        const char* window;
+    } opened[] = {{"mnuFileType", "frmFileType"},
+                  {"mnuMainSetup", "frmSetup"},
+                  {"mnuTips", "frmTip"},
+                  {"mnuSearch", "frmFound"}};
+    for (const auto& [item, name] : opened)
+        for (int run = 0; run < 2; ++run)
+            openAndCheck(item, name, fixedAndCentred);
+    frmCDInfo cdInfo(app.state(), app.details(), CdInfoDialogModel::Context{}, &window);
+    cdInfo.show();
+    fixedAndCentred(&cdInfo);
 }
 
 // The tag dialogs that no menu opens yet, walked as they are built.

@@ -1,6 +1,7 @@
 #include "app/ui/frmSetup.h"
 
 #include "app/SetupDialogModel.h"
+#include "app/ui/ControlPlacement.h"
 #include "app/ui/UpScrollBar.h"
 
 #include <QButtonGroup>
@@ -76,7 +77,10 @@ void selectRow(QListWidget* list, int row) {
 } // namespace
 
 frmSetup::frmSetup(SetupDialogModel& model, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), model_(model) {
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      model_(model) {
+    // A fixed dialog with no control box: no minimise, maximise or close button.
     setObjectName(QStringLiteral("frmSetup"));
     setWindowTitle(QStringLiteral("Setup"));
     setModal(true);
@@ -288,6 +292,7 @@ frmSetup::frmSetup(SetupDialogModel& model, QWidget* parent)
     // Creating the dialog is its load: the controls are filled from the settings once.
     model_.ensureLoaded();
     showControls();
+    centreOnScreen(this);
 }
 
 QCheckBox* frmSetup::addCheck(const char* name, const char* caption, bool SetupControls::*member) {
