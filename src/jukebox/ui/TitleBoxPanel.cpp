@@ -2,6 +2,7 @@
 
 #include "app/state/Twips.h"
 #include "jukebox/FolderBrowser.h"
+#include "jukebox/ui/TitleBox.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -60,11 +61,8 @@ private:
 TitleBoxPanel::TitleBoxPanel(FolderBrowser& browser, QWidget* parent) : QWidget(parent), browser_(browser) {
     setObjectName(QStringLiteral("PanelTitles"));
     for (int i = 0; i < FolderBrowser::kTitleBoxes; ++i) {
-        auto* box = new QLabel(this);
+        auto* box = new TitleBox(this);
         box->setObjectName(QStringLiteral("Title_%1").arg(i));
-        box->setAlignment(Qt::AlignCenter);
-        box->setWordWrap(true);
-        box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_TranslucentBackground);
         QFont bold = box->font();
         bold.setBold(true);

@@ -239,6 +239,8 @@ void InfoPanel::addOpeners(QWidget* surface) {
                              kOpenerTop);
     auto* edit = imageButton("imgEditInfo", QStringLiteral("Edit"), QStringLiteral(" Edit Info "), host, 9135,
                              kOpenerTop);
+    for (QToolButton* opener : {view, edit})
+        opener->resize(twipsToPixels(330), twipsToPixels(555)); // the skin's pictures' size
     connect(view, &QToolButton::clicked, &viewer_, &InfoViewer::ToggleInfoViewer);
     connect(edit, &QToolButton::clicked, &viewer_, &InfoViewer::ToggleInfoEditor);
 }
