@@ -461,6 +461,21 @@ TEST_F(LayoutGuardTest, FixedDialogsOpenCentredOnTheScreenWithoutMinimiseOrMaxim
     fixedAndCentred(&cdInfo);
 }
 
+// A video playing at its standard place over the title boxes leaves the buttons of the strip
+// beside them free: the page arrows, the database and the information buttons.
+TEST_F(LayoutGuardTest, VideoOverTheTitleBoxesLeavesTheStripButtonsFree) {
+    QWidget* video = window.findChild<QWidget*>("PanelVideo");
+    ASSERT_NE(video, nullptr);
+    video->show();
+    const QRect shown(video->mapTo(&window, QPoint()), video->size());
+    for (const char* name : {"cmdUp", "cmdDown", "imgDataBase", "imgViewInfo", "imgEditInfo"}) {
+        QWidget* button = window.findChild<QWidget*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(shown.intersects(QRect(button->mapTo(&window, QPoint()), button->size()))) << name;
+    }
+    video->hide();
+}
+
 // The tag dialogs that no menu opens yet, walked as they are built.
 TEST_F(LayoutGuardTest, TagDialogs) {
     frmGetFileInfo fileInfo(
