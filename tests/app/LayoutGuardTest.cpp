@@ -406,6 +406,9 @@ TEST_F(LayoutGuardTest, PictureButtonsShowTheirPicturesAndNeverTakeTheFocus) {
 }
 
 TEST_F(LayoutGuardTest, OpeningAndClosingTheViewerLeavesTheWindowInPlace) {
+    // The taller window needs a screen that holds it (a scaled-up offscreen screen does not).
+    if (window.screen()->availableGeometry().height() < 547 + 20)
+        GTEST_SKIP() << "the screen is lower than the window with its viewer open";
     window.move(30, 20);
     QCoreApplication::processEvents();
     const QPoint place = window.pos();
