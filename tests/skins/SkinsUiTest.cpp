@@ -224,8 +224,9 @@ TEST_F(SkinsUiTest, StartInMiniPlayerShowsItsLedsAndDefersTheStartUntilTheMainWi
     EXPECT_EQ(mainShown, 1);
 }
 
-// When the queue has played to its end, the scrolling title in the mini player stands still.
-TEST_F(SkinsUiTest, MiniTitleStopsScrollingWhenTheQueueEnds) {
+// When playback ends for good (the queue played to its end, or "Stop after song" ended it after
+// the first song), the scrolling title in the mini player stands still.
+TEST_F(SkinsUiTest, MiniTitleStopsScrollingWhenPlaybackEnds) {
     const QString songs = freshFolder(QStringLiteral("songs"));
     for (const char* name : {"/One.mp3", "/Two.mp3"})
         ASSERT_TRUE(encodeMp3(tone(1.0, 440), songs + QLatin1String(name)));
@@ -237,22 +238,29 @@ TEST_F(SkinsUiTest, MiniTitleStopsScrollingWhenTheQueueEnds) {
     s.player.DirectSoundReady = app.dws().InitOutput(0, 2048, 4) ? 1 : 0;
     for (const char* title : {"One", "Two"})
         app.jukebox().queue().Append(songs + QLatin1Char('/'), QLatin1String(title));
-    app.jukebox().queue().select(0);
     app.hooks().LoadSkinMini();
     window.show();
     app.hooks().ShowMiniPlayer();
 
-    QTest::mouseClick(mini("ButtonPlay"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s.player.IsPlaying; }, 3000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s.QueueIndex == 1 && s.player.IsPlaying; }, 5000));
-    // The title scrolls while the last song plays.
-    const QString before = mini("Picture1")->text();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mini("Picture1")->text() != before; }, 1000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.player.IsPlaying; }, 5000));
-    QTest::qWait(200);
-    const QString stopped = mini("Picture1")->text();
-    QTest::qWait(600); // four ticks of the marquee
-    EXPECT_EQ(mini("Picture1")->text(), stopped);
+    for (const bool stopAfterSong : {false, true}) {
+        SCOPED_TRACE(stopAfterSong ? "stop after song" : "end of the queue");
+        s.config.StopAfterSong = stopAfterSong ? 1 : 0;
+        app.jukebox().queue().select(0);
+        s.QueueIndex = 0;
+        QTest::mouseClick(mini("ButtonPlay"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return s.player.IsPlaying; }, 3000));
+        // The title scrolls while a song plays.
+        const QString before = mini("Picture1")->text();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mini("Picture1")->text() != before; }, 1000));
+        if (!stopAfterSong)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return s.QueueIndex == 1 && s.player.IsPlaying; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !s.player.IsPlaying; }, 5000));
+        QTest::qWait(200);
+        EXPECT_FALSE(s.player.IsPlaying);
+        const QString stopped = mini("Picture1")->text();
+        QTest::qWait(600); // four ticks of the marquee
+        EXPECT_EQ(mini("Picture1")->text(), stopped);
+    }
 }
 
 // A real pointer reaches the knobs: the control under each knob's middle is the knob itself,
