@@ -219,6 +219,15 @@ TEST_F(SkinCutsTest, EveryCutIsShownPixelForPixelInBothSkins) {
             EXPECT_FALSE(control->hasScaledContents()) << name;
         }
 
+        // The size toggle shows the skin's two pictures as the window changes its mode.
+        auto* size = window.findChild<QWidget*>(QStringLiteral("imgSize"));
+        window.StickOnly();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shownDifference(size, buttons.copy(283, 78, 11, 11)).toStdString(), "") << "bar only";
+        window.FullScreen();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shownDifference(size, buttons.copy(295, 78, 11, 11)).toStdString(), "") << "full window";
+
         FrmMiniPlayer* frm = miniPlayer();
         ASSERT_NE(frm, nullptr);
         frm->show();

@@ -43,8 +43,8 @@ QRect pixels(const QRect& twips) {
 // The size toggle's two pictures, images 15 and 16 of the skin's button pictures; before any
 // skin: shrink to the bar (full window) and grow to the window, drawn at the same 11 pixels.
 QPixmap sizePicture(int index) {
-    if (const QPixmap skin = PlayBar::ImageListB(index); !skin.isNull() && skin.width() <= 16)
-        return skin;
+    if (PlayBar::hasSkinPictures())
+        return PlayBar::ImageListB(index);
     QPixmap pixmap(11, 11);
     pixmap.fill(QColor(90, 90, 104));
     QPainter painter(&pixmap);
@@ -180,7 +180,9 @@ void MainFrameUi::wireModes() {
     imgSize_->setToolTip(QStringLiteral(" Toggle Play Bar / Full Screen "));
     imgSize_->installEventFilter(this);
     auto showSize = [this](int picture) {
-        imgSize_->setPixmap(sizePicture(picture));
+        // A skin list without the picture leaves the one shown.
+        if (const QPixmap shown = sizePicture(picture); !shown.isNull())
+            imgSize_->setPixmap(shown);
         imgSize_->setProperty("picture", picture);
     };
     showSize(modes.sizePicture());

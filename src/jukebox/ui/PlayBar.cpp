@@ -52,6 +52,10 @@ void PlayBar::setSkinPictures(const QList<QPixmap>& images, const QPixmap& green
     skinPictures() = {true, images, green, red};
 }
 
+bool PlayBar::hasSkinPictures() {
+    return skinPictures().set;
+}
+
 QPixmap PlayBar::ImageListB(int index) {
     using P = PlayerControl;
     if (skinPictures().set)
