@@ -1158,7 +1158,9 @@ void PlayerControl::FinishSong(Variant variant) {
                 state_.QueueIndex = q + 1;
             queue.select(state_.QueueIndex);
             if (miniVisible) {
-                if (hooks_.MiniStartMarquee)
+                // The mini player's title scrolls on only when the next song starts; after "Stop
+                // after song" playback has ended and the title stands still.
+                if (hooks_.MiniStartMarquee && !queue.stopAfterSong())
                     hooks_.MiniStartMarquee();
                 if (!mp3Variant && p.SkipMiniNextSong) {
                     p.SkipMiniNextSong = false;

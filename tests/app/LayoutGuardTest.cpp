@@ -31,33 +31,53 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace sonarch;
 
 namespace {
 
-// Overlaps the layout means: a control drawn over a background picture or inside a frame that is
-// its sibling, or several controls sharing one place of which one shows at a time. Each entry is
-// "window: first / second" with the two names in either order; "*" stands for any control.
-const QStringList kMeantOverlaps = {
-    // The skin's background pictures lie under the controls of their area.
-    "Form1: imgStick / *",
-    "Form1: PicTopPanel / *",
-    "Form1: PicTitleBoxes / *",
-    "Form1: PicRightPanel / *",
-    "Form1: PicMixer / *",
-    // The position knob rides on its track.
-    "Form1: imgSliderSong / imgButtonSong",
-    // The page counter fills the room between the two page arrows, edge to edge.
-    "Form1: lblInfoPageNumber / cmdInfoLeft",
-    "Form1: lblInfoPageNumber / cmdInfoRight",
-    // The mini player's position knob rides on its track too.
-    "FrmMiniPlayer: imgButtonSong / imgSLiderSong",
-    // The database tab sits on the right edge, across the panels beside it.
-    "Form1: imgDataBase / *",
-    // The database panel opens over the title boxes, and the encoder panel over the corner,
-    // where the song-set list may have been left open.
-    "Form1: PanelTitles / PanelDatabase",
-    "Form1: lstSongSets / PanelCdToMP3",
+// Overlaps the layout means: a control drawn over a background picture that is its sibling, or
+// two controls sharing one place of which one shows at a time. Each entry pairs one control with
+// each of the controls it names, exactly, in either order, and says why.
+struct MeantOverlap {
+    const char* window;
+    const char* control;
+    QStringList others;
+    const char* why;
+};
+const MeantOverlap kMeantOverlaps[] = {
+    {"Form1",
+     "imgStick",
+     {"PanelPlayBar", "PanelLoopShuffle", "imgSize"},
+     "the play bar's background picture lies under the bar's controls"},
+    {"Form1",
+     "PicTopPanel",
+     {"PanelFolders", "PanelQueue", "PanelPhoto", "PanelSongInfo", "lstSongSets", "PanelCdToMP3"},
+     "the top area's background picture lies under the three upper panels and what takes the corner"},
+    {"Form1",
+     "PicTitleBoxes",
+     {"Title_0", "Title_1", "Title_2", "Title_3", "Title_4", "Title_5", "Title_6", "Title_7", "Title_8",
+      "Title_9", "Title_10", "Title_11"},
+     "the title boxes lie on their background picture"},
+    {"Form1",
+     "PicRightPanel",
+     {"cmdUp", "cmdDown", "imgDataBase", "imgViewInfo", "imgEditInfo"},
+     "the page, database and information buttons lie on the strip right of the title boxes"},
+    {"Form1", "imgSliderSong", {"imgButtonSong"}, "the position knob rides on its track"},
+    {"Form1",
+     "lblInfoPageNumber",
+     {"cmdInfoLeft", "cmdInfoRight"},
+     "the page counter fills the room between the two page arrows, edge to edge"},
+    {"FrmMiniPlayer",
+     "imgSLiderSong",
+     {"imgButtonSong"},
+     "the mini player's position knob rides on its track"},
+    {"Form1", "PanelDatabase", {"PanelTitles"}, "the database panel opens over the title boxes"},
+    {"Form1",
+     "PanelCdToMP3",
+     {"lstSongSets"},
+     "the encoder panel opens over the corner, where the song-set list may have been left open"},
 };
 
 // Controls placed past their parent's edge on purpose: "window: control".
@@ -67,9 +87,6 @@ const QStringList kMeantOutside = {
     // The photo (128 or 230 by 128 pixels) is 15 twips larger than its corner panel, whose
     // edge trims that last pixel row and column; the encoder panel takes the same corner.
     "Form1: Photo",
-    // The database tab is placed at 9000 twips for the 9600-twip outer width; its 36-pixel
-    // picture reaches 4 pixels past the 9480-twip client area, as it did inside the borders.
-    "Form1: imgDataBase",
 };
 
 // Windows another piece of work is reworking now; their findings are reported but do not fail
@@ -98,15 +115,11 @@ bool pendingFinding(const QString& problem) {
 }
 
 bool meantOverlap(const QString& window, const QString& a, const QString& b) {
-    for (const QString& entry : kMeantOverlaps) {
-        const QString where = entry.section(QLatin1String(": "), 0, 0);
-        const QStringList pair = entry.section(QLatin1String(": "), 1).split(QLatin1String(" / "));
-        if (where != window || pair.size() != 2)
+    for (const MeantOverlap& meant : kMeantOverlaps) {
+        if (window != QLatin1String(meant.window))
             continue;
-        const auto matches = [](const QString& pattern, const QString& name) {
-            return pattern == QLatin1String("*") || pattern == name;
-        };
-        if ((matches(pair[0], a) && matches(pair[1], b)) || (matches(pair[0], b) && matches(pair[1], a)))
+        const QString control = QLatin1String(meant.control);
+        if ((control == a && meant.others.contains(b)) || (control == b && meant.others.contains(a)))
             return true;
     }
     return false;
@@ -284,6 +297,16 @@ protected:
 
     // The window a menu item opens, modal or not, found by its name, walked and closed again.
     void walkOpened(const char* item, const char* name) {
+        openAndCheck(item, name, [item](QWidget* opened) {
+            saveShot(opened, opened->objectName());
+            report(QLatin1String(item), layoutProblems(opened));
+            report(QLatin1String(item), test::lowContrastTexts(opened));
+        });
+    }
+
+    // Triggers a menu item, finds the window it opens by its name (modal or not), runs check on
+    // it and closes it again.
+    void openAndCheck(const char* item, const char* name, const std::function<void(QWidget*)>& check) {
         bool walked = false;
         const auto walk = [&] {
             QWidget* opened = nullptr;
@@ -293,9 +316,7 @@ protected:
             if (!opened || walked)
                 return;
             walked = true;
-            saveShot(opened, opened->objectName());
-            report(QLatin1String(item), layoutProblems(opened));
-            report(QLatin1String(item), test::lowContrastTexts(opened));
+            check(opened);
             opened->close();
         };
         QTimer poll;
@@ -389,6 +410,9 @@ TEST_F(LayoutGuardTest, PictureButtonsShowTheirPicturesAndNeverTakeTheFocus) {
 }
 
 TEST_F(LayoutGuardTest, OpeningAndClosingTheViewerLeavesTheWindowInPlace) {
+    // The taller window needs a screen that holds it (a scaled-up offscreen screen does not).
+    if (window.screen()->availableGeometry().height() < 547 + 20)
+        GTEST_SKIP() << "the screen is lower than the window with its viewer open";
     window.move(30, 20);
     QCoreApplication::processEvents();
     const QPoint place = window.pos();
@@ -412,6 +436,51 @@ TEST_F(LayoutGuardTest, DialogsOfTheMenus) {
                   {"mnuCDDB", "frmCDDB"},         {"mnuStations", "frmStations"}};
     for (const auto& [item, name] : opened)
         walkOpened(item, name);
+}
+
+// The fixed dialogs open centred on the screen, at the same place every time, and offer no
+// minimise or maximise button.
+TEST_F(LayoutGuardTest, FixedDialogsOpenCentredOnTheScreenWithoutMinimiseOrMaximise) {
+    window.move(10, 10);
+    const QPoint centre = window.screen()->availableGeometry().center();
+    const auto fixedAndCentred = [centre](QWidget* dialog) {
+        const std::string name = dialog->objectName().toStdString();
+        EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMinimizeButtonHint) << name;
+        EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMaximizeButtonHint) << name;
+        EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << name;
+        const QPoint shown = dialog->frameGeometry().center();
+        EXPECT_LE((shown - centre).manhattanLength(), 6) // the window frame's margins
+            << name << " centred at " << shown.x() << "," << shown.y() << ", screen centre " << centre.x()
+            << "," << centre.y();
+    };
+    const struct {
+        const char* item;
+        const char* window;
+    } opened[] = {{"mnuFileType", "frmFileType"},
+                  {"mnuMainSetup", "frmSetup"},
+                  {"mnuTips", "frmTip"},
+                  {"mnuSearch", "frmFound"}};
+    for (const auto& [item, name] : opened)
+        for (int run = 0; run < 2; ++run)
+            openAndCheck(item, name, fixedAndCentred);
+    frmCDInfo cdInfo(app.state(), app.details(), CdInfoDialogModel::Context{}, &window);
+    cdInfo.show();
+    fixedAndCentred(&cdInfo);
+}
+
+// A video playing at its standard place over the title boxes leaves the buttons of the strip
+// beside them free: the page arrows, the database and the information buttons.
+TEST_F(LayoutGuardTest, VideoOverTheTitleBoxesLeavesTheStripButtonsFree) {
+    QWidget* video = window.findChild<QWidget*>("PanelVideo");
+    ASSERT_NE(video, nullptr);
+    video->show();
+    const QRect shown(video->mapTo(&window, QPoint()), video->size());
+    for (const char* name : {"cmdUp", "cmdDown", "imgDataBase", "imgViewInfo", "imgEditInfo"}) {
+        QWidget* button = window.findChild<QWidget*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(shown.intersects(QRect(button->mapTo(&window, QPoint()), button->size()))) << name;
+    }
+    video->hide();
 }
 
 // The tag dialogs that no menu opens yet, walked as they are built.

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 
@@ -250,6 +252,45 @@ TEST_F(SetupDialogTest, CancelPutsTheDefaultFolderBackAndKeepsTheControlsAsLeft)
 
     openSetup([&](frmSetup& d) {
         EXPECT_FALSE(checked(d, "chkShowInfo"));
+        click(d, "cmdCancel");
+    });
+}
+
+// The two number bars work as spin buttons: the up arrow and the Up key raise the value, the
+// down arrow lowers it, and the top of the range stops the up arrow.
+TEST_F(SetupDialogTest, ScrollBarsRaiseTheirValueWithTheUpArrow) {
+    openSetup([&](frmSetup& d) {
+        const struct {
+            const char* bar;
+            const char* label;
+        } bars[] = {{"scrInfoTimer", "lblInfoTimer"}, {"scrNormalize", "lblNormalize"}};
+        for (const auto& [name, label] : bars) {
+            auto* bar = control<QScrollBar>(d, name);
+            bar->setValue(10);
+            QStyleOptionSlider option;
+            option.initFrom(bar);
+            option.orientation = Qt::Vertical;
+            option.minimum = bar->minimum();
+            option.maximum = bar->maximum();
+            option.sliderPosition = bar->sliderPosition();
+            option.sliderValue = bar->value();
+            option.upsideDown = true;
+            option.subControls = QStyle::SC_All;
+            const auto centreOf = [&](QStyle::SubControl part) {
+                return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
+            };
+            for (int i = 0; i < 5; ++i)
+                QTest::mouseClick(bar, Qt::LeftButton, {}, centreOf(QStyle::SC_ScrollBarSubLine));
+            EXPECT_EQ(bar->value(), 15) << name;
+            QTest::mouseClick(bar, Qt::LeftButton, {}, centreOf(QStyle::SC_ScrollBarAddLine));
+            EXPECT_EQ(bar->value(), 14) << name;
+            EXPECT_EQ(control<QLabel>(d, label)->text(), "14") << name;
+            QTest::keyClick(bar, Qt::Key_Up);
+            EXPECT_EQ(bar->value(), 15) << name;
+            bar->setValue(bar->maximum());
+            QTest::mouseClick(bar, Qt::LeftButton, {}, centreOf(QStyle::SC_ScrollBarSubLine));
+            EXPECT_EQ(bar->value(), bar->maximum()) << name;
+        }
         click(d, "cmdCancel");
     });
 }

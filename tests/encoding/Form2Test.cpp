@@ -40,3 +40,35 @@ TEST(Form2, LoadsTheEntrysFramesStoresTheRangeOnOkAndSaysWhenTheFileCannotOpen) 
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_EQ(prompter.last().text, "Song Open Error");
 }
+
+// Each frame's nudges stand under its own heading and number, never under the other frame's.
+TEST(Form2, EachFramesNudgesStandUnderItsOwnHeading) {
+    QList<QueueEntry> queue{{"/nowhere/", "Song"}};
+    Mp3Play mp32;
+    Form2 dialog(queue, 0, mp32);
+    dialog.show();
+    QLabel* start = nullptr;
+    QLabel* end = nullptr;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->text() == "Start Frame")
+            start = label;
+        else if (label->text() == "End Frame")
+            end = label;
+    }
+    ASSERT_TRUE(start && end);
+    const auto across = [&dialog](QWidget* w) {
+        const QPoint left = w->mapTo(&dialog, QPoint(0, 0));
+        return std::pair{left.x(), left.x() + w->width()};
+    };
+    const auto [startLeft, startRight] = across(start);
+    const auto [endLeft, endRight] = across(end);
+    for (const char* name : {"cmdStartFrameLess", "cmdStartFrameMore", "lblStartFrame"}) {
+        const auto [left, right] = across(dialog.findChild<QWidget*>(name));
+        EXPECT_LT(right, endLeft) << name << " reaches under End Frame";
+        EXPECT_GE(right, startLeft) << name;
+    }
+    for (const char* name : {"cmdEndFrameLess", "cmdEndFrameMore", "lblEndFrame"}) {
+        const auto [left, right] = across(dialog.findChild<QWidget*>(name));
+        EXPECT_GE(left, startRight) << name << " reaches under Start Frame";
+    }
+}

@@ -1,15 +1,19 @@
 #include "encoding/DeviceEncoding.h"
 #include "encoding/WmEncodingJobs.h"
+#include "encoding/ui/ProfileComboBox.h"
 #include "encoding/ui/frmLineIn.h"
 
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -42,6 +46,27 @@ TEST(LineInWindowTest, ControlsDriveTheSessionAndAHiddenWindowKeepsIt) {
     window->findChild<QRadioButton*>(QStringLiteral("AudioVideo_1"))->click();
     EXPECT_EQ(profiles->count(), 16);
     EXPECT_EQ(profiles->currentText(), QStringLiteral("Video for dial-up modems or single channel ISDN  "));
+    // Every row is shown inside the box, whole or ending in an ellipsis, and whole in the list.
+    auto* shown = dynamic_cast<ProfileComboBox*>(profiles);
+    ASSERT_NE(shown, nullptr);
+    QStyleOptionComboBox option;
+    option.initFrom(profiles);
+    const int field =
+        profiles->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, profiles)
+            .width();
+    int widest = 0;
+    for (int row = 0; row < profiles->count(); ++row) {
+        profiles->setCurrentIndex(row);
+        const QString text = shown->shownText();
+        EXPECT_LE(profiles->fontMetrics().horizontalAdvance(text), field) << row;
+        EXPECT_TRUE(text == profiles->itemText(row) || text.endsWith(QChar(0x2026))) << row;
+        EXPECT_EQ(profiles->toolTip(), profiles->itemText(row)) << row;
+        widest = std::max(widest, profiles->fontMetrics().horizontalAdvance(profiles->itemText(row)));
+    }
+    profiles->showPopup();
+    EXPECT_GE(profiles->view()->width(), widest);
+    profiles->hidePopup();
     window->findChild<QRadioButton*>(QStringLiteral("AudioVideo_0"))->click();
     EXPECT_EQ(profiles->count(), 12);
 

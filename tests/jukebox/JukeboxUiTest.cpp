@@ -75,6 +75,35 @@ TEST_F(JukeboxUiTest, TitleBoxesPageAndAPressQueuesTheTitle) {
     EXPECT_EQ(title(0), QStringLiteral("s01"));
 }
 
+// A long title stays inside its own box: wrapped at blanks, broken inside a word that is wider
+// than the box, and ended with an ellipsis where the box has no more room.
+TEST_F(JukeboxUiTest, LongTitlesStayInsideTheirBoxes) {
+    const QString unbroken = QStringLiteral("0_") + QString(60, QLatin1Char('W'));
+    const QString words =
+        QStringLiteral("00 A title of many words that needs more lines than a box has at all");
+    const QString wide = QStringLiteral("000 Title") + QString(40, QLatin1Char('M')) + QStringLiteral(" end");
+    for (const QString& name : {unbroken, words, wide})
+        touch(songs, {name + QStringLiteral(".mp3")});
+    app.jukebox().browser().GotoDir();
+    window.show();
+    for (int box = 0; box < 3; ++box) {
+        auto* label = window.findChild<QLabel*>(QStringLiteral("Title_%1").arg(box));
+        ASSERT_NE(label, nullptr);
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_TRUE(label->text() == unbroken || label->text() == words || label->text() == wide);
+        // Nothing is drawn in the box's outer columns: the text does not reach its edges.
+        const QImage shown = label->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int inked = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            EXPECT_EQ(qAlpha(shown.pixel(0, y)), 0) << "left edge, row " << y;
+            EXPECT_EQ(qAlpha(shown.pixel(shown.width() - 1, y)), 0) << "right edge, row " << y;
+            for (int x = 0; x < shown.width(); ++x)
+                inked += qAlpha(shown.pixel(x, y)) > 0;
+        }
+        EXPECT_GT(inked, 50); // the title is shown
+    }
+}
+
 TEST_F(JukeboxUiTest, QueueButtonsAndAClickOnARow) {
     QTest::mouseClick(find<QToolButton>("cmdAddAll"), Qt::LeftButton);
     auto* lstSongs = find<QListWidget>("lstSongs");

@@ -48,6 +48,39 @@ QRgb centreOf(const QImage& image) {
     return image.isNull() ? 0 : image.pixel(image.width() / 2, image.height() / 2);
 }
 
+// A cut painted in its own colour with a one-pixel border of another, so that a picture drawn
+// scaled, shifted or cropped shows at its edges.
+void paintCut(QPainter& painter, const QRect& rect, int n) {
+    painter.fillRect(rect, colourNumber(n));
+    if (rect.width() > 2 && rect.height() > 2) {
+        const QColor fill = colourNumber(n);
+        painter.setPen(QColor(255 - fill.red(), 255 - fill.green(), 255 - fill.blue()));
+        painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    }
+}
+
+// Where the picture a control shows on screen differs from its cut, or an empty text when it
+// shows the cut pixel for pixel. A picture resampled to another size fails here.
+QString shownDifference(QWidget* control, const QImage& cut) {
+    const QSize size = control->size();
+    if (size != cut.size())
+        return QStringLiteral("shown %1x%2, cut is %3x%4")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(cut.width())
+            .arg(cut.height());
+    const QImage shown = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage wanted = cut.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < cut.height(); ++y)
+        for (int x = 0; x < cut.width(); ++x)
+            if (shown.pixel(x, y) != wanted.pixel(x, y))
+                return QStringLiteral("pixel %1,%2 is %3, cut has %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(QColor(shown.pixel(x, y)).name(), QColor(wanted.pixel(x, y)).name());
+    return {};
+}
+
 // The program's own skin, repainted so that every cut of both tables has its own colour.
 QString distinctColourSkin() {
     const QString folder = freshFolder(QStringLiteral("colours"));
@@ -60,7 +93,7 @@ QString distinctColourSkin() {
         QPainter p(&panels);
         int n = 0;
         for (const MainSkinCut& cut : MainSkin::cutTable())
-            (cut.panelSheet ? p : b).fillRect(QRect(cut.x, cut.y, cut.width, cut.height), colourNumber(++n));
+            paintCut(cut.panelSheet ? p : b, QRect(cut.x, cut.y, cut.width, cut.height), ++n);
         const MiniSkinLoad mini = MiniSkin::load(folder, folder);
         for (int number = 1; number <= MiniSkin::kRecords; ++number) {
             const MiniSkinRecord& r = mini.record(number);
@@ -68,7 +101,7 @@ QString distinctColourSkin() {
                 for (int k = 0; k < 12; ++k)
                     b.fillRect(QRect(r.x + k * (r.width + 1), r.y, r.width, r.height), colourNumber(++n));
             } else if (MiniSkin::table().at(number - 1).kind & MiniSkinTarget::Sprite) {
-                b.fillRect(QRect(r.x, r.y, r.width, r.height), colourNumber(++n));
+                paintCut(b, QRect(r.x, r.y, r.width, r.height), ++n);
             }
         }
         database.fill(colourNumber(++n));
@@ -123,7 +156,7 @@ TEST_F(SkinCutsTest, EveryMainSkinCutReachesItsControl) {
             // What shows on screen is the cut too, for the pictures that are on screen now.
             auto* label = qobject_cast<QLabel*>(controls.first());
             if (label && label->isVisible() && !label->pixmap().isNull()) {
-                EXPECT_EQ(label->grab().toImage().pixel(2, 2), expected) << target.toStdString();
+                EXPECT_EQ(label->grab().toImage().pixel(1, 1), expected) << target.toStdString();
             }
             // A button draws its picture, not an arrow or a frame of the style.
             auto* button = qobject_cast<QAbstractButton*>(controls.first());
@@ -139,6 +172,116 @@ TEST_F(SkinCutsTest, EveryMainSkinCutReachesItsControl) {
     const MainSkinCut& mpeg3 = MainSkin::cutTable().last();
     EXPECT_EQ(centreOf(photo->pixmap().toImage()),
               panels.pixel(QRect(mpeg3.x, mpeg3.y, mpeg3.width, mpeg3.height).center()));
+}
+
+// Every control that shows a cut shows it pixel for pixel at the cut's size, in a user skin and
+// in the program's own skin; hidden pictures hold the cut unchanged.
+TEST_F(SkinCutsTest, EveryCutIsShownPixelForPixelInBothSkins) {
+    const QString defaults = freshFolder(QStringLiteral("defaults"));
+    ASSERT_TRUE(DefaultSkins::writeMissing(defaults));
+    for (const QString& folder : {distinctColourSkin(), defaults}) {
+        SCOPED_TRACE(folder.toStdString());
+        const QImage buttons(folder + QStringLiteral("/Buttons.bmp"));
+        const QImage panels(folder + QStringLiteral("/Panels.bmp"));
+        app.state().config.MainSkinFolder = folder;
+        app.hooks().LoadSkin();
+        app.state().config.MiniSkinFolder = folder;
+        app.hooks().LoadSkinMini();
+        window.show();
+        QCoreApplication::processEvents();
+        int shown = 0;
+        for (const MainSkinCut& cut : MainSkin::cutTable()) {
+            const QImage picture =
+                (cut.panelSheet ? panels : buttons).copy(cut.x, cut.y, cut.width, cut.height);
+            for (const QString& target : cut.targets) {
+                QWidget* control = window.findChild<QWidget*>(target);
+                ASSERT_NE(control, nullptr) << target.toStdString();
+                // A picture that other controls lie on (the knobs' strip) is compared as held.
+                const bool picturedControl =
+                    (qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control)) &&
+                    control->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
+                if (picturedControl && control->isVisibleTo(&window) && target != QLatin1String("Photo")) {
+                    ++shown;
+                    EXPECT_EQ(shownDifference(control, picture).toStdString(), "") << target.toStdString();
+                } else {
+                    EXPECT_EQ(heldPicture(control).convertToFormat(QImage::Format_RGB32),
+                              picture.convertToFormat(QImage::Format_RGB32))
+                        << target.toStdString();
+                }
+            }
+        }
+        EXPECT_GE(shown, 20); // the play bar, the lists' buttons, the knobs and the title panel
+        // The transport buttons' pictures after a change of state are their cuts too.
+        for (const char* name : {"BtnPlay", "BtnStop", "BtnFade", "BtnPause", "imgSize", "imgMS", "Ball"}) {
+            auto* control = window.findChild<QLabel*>(QLatin1String(name));
+            ASSERT_NE(control, nullptr) << name;
+            EXPECT_EQ(control->size(), control->pixmap().deviceIndependentSize().toSize()) << name;
+            EXPECT_FALSE(control->hasScaledContents()) << name;
+        }
+
+        // The size toggle shows the skin's two pictures as the window changes its mode.
+        auto* size = window.findChild<QWidget*>(QStringLiteral("imgSize"));
+        window.StickOnly();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shownDifference(size, buttons.copy(283, 78, 11, 11)).toStdString(), "") << "bar only";
+        window.FullScreen();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shownDifference(size, buttons.copy(295, 78, 11, 11)).toStdString(), "") << "full window";
+
+        FrmMiniPlayer* frm = miniPlayer();
+        ASSERT_NE(frm, nullptr);
+        frm->show();
+        QCoreApplication::processEvents();
+        const MiniSkinLoad skin = MiniSkin::load(folder, folder);
+        for (int number = 1; number <= MiniSkin::kRecords; ++number) {
+            const MiniSkinTarget& target = MiniSkin::table().at(number - 1);
+            const MiniSkinRecord& r = skin.record(number);
+            if (!(target.kind & MiniSkinTarget::Sprite) || number == 19 || r.width <= 0 || r.height <= 0)
+                continue;
+            const QImage picture = buttons.copy(r.x, r.y, r.width, r.height);
+            for (const QString& name : target.controls) {
+                QWidget* control = frm->findChild<QWidget*>(name);
+                ASSERT_NE(control, nullptr) << name.toStdString();
+                if (control->isVisibleTo(frm) && name != QLatin1String("Photo")) {
+                    EXPECT_EQ(shownDifference(control, picture).toStdString(), "")
+                        << "record " << number << " " << name.toStdString();
+                } else if (!heldPicture(control).isNull()) {
+                    EXPECT_EQ(heldPicture(control).convertToFormat(QImage::Format_RGB32),
+                              picture.convertToFormat(QImage::Format_RGB32))
+                        << "record " << number << " " << name.toStdString();
+                }
+            }
+        }
+        frm->hide();
+    }
+}
+
+// The loop lamp shows the skin's green and red lamps as the loop mode changes from its menu, and
+// the shuffle picture beside it stays.
+TEST_F(SkinCutsTest, LoopLampKeepsTheSkinsPicturesAcrossLoopModes) {
+    const QString folder = distinctColourSkin();
+    const QImage buttons(folder + QStringLiteral("/Buttons.bmp"));
+    app.state().config.MainSkinFolder = folder;
+    app.hooks().LoadSkin();
+    window.show();
+    const QImage green = buttons.copy(261, 139, 12, 7);
+    const QImage red = buttons.copy(244, 139, 12, 7);
+    const QImage shuffle = buttons.copy(293, 139, 12, 7);
+    auto* loop = window.findChild<QWidget*>(QStringLiteral("chkLoop"));
+    auto* cmdShuffle = window.findChild<QWidget*>(QStringLiteral("cmdShuffle"));
+    ASSERT_TRUE(loop && cmdShuffle);
+    const struct {
+        const char* item;
+        const QImage& lamp;
+    } steps[] = {{"mnuLoopSong", green}, {"mnuLoopOff", red}, {"mnuLoopSongSet", green}, {"mnuLoopOff", red}};
+    for (const auto& step : steps) {
+        window.findChild<QAction*>(QLatin1String(step.item))->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shownDifference(loop, step.lamp).toStdString(), "") << step.item;
+        EXPECT_TRUE(cmdShuffle->isVisible()) << step.item;
+        EXPECT_EQ(shownDifference(cmdShuffle, shuffle).toStdString(), "") << step.item;
+        EXPECT_FALSE(loop->geometry().intersects(cmdShuffle->geometry())) << step.item;
+    }
 }
 
 TEST_F(SkinCutsTest, EveryMiniSkinRecordReachesItsControlAndTheLedsRelightAfterALoad) {

@@ -194,16 +194,112 @@ TEST_F(SkinsUiTest, DefaultMiniSkinShowsExactlyItsRowsAndNoControlCoversAnother)
         }
 }
 
-TEST_F(SkinsUiTest, StartInMiniPlayerShowsTheMiniPlayerInsteadOfTheMainWindow) {
+// Started in the mini player: it shows its LEDs, the main window stays hidden, and the deferred
+// start (here a command-line file of a type that cannot play, whose message shows that it ran)
+// waits until the user leaves the mini player for the main window.
+TEST_F(SkinsUiTest, StartInMiniPlayerShowsItsLedsAndDefersTheStartUntilTheMainWindowShows) {
+    app.Load();
     app.state().config.StartInMiniPlayer = 1;
-    app.hooks().LoadSkinMini();
+    app.state().config.ShowTipsAtStart = 0;
+    app.setCommandLine(QStringLiteral("/tmp/Song.xyz"));
+    int mainShown = 0;
+    QObject::connect(&app, &Sonarch::activated, [&mainShown] { ++mainShown; });
     window.Form1Init();
     QWidget* frm = mini<QWidget>("");
     ASSERT_TRUE(QTest::qWaitFor([&] { return frm->isVisible(); }, 2000));
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(QFile::exists(home + QStringLiteral("/Mixer.dat")));
+    for (int i = 0; i < 19; ++i)
+        EXPECT_TRUE(mini(qPrintable(QStringLiteral("imgVU_%1").arg(i)))->isVisible()) << i;
+    // Several ticks of the database timer pass; nothing of the deferred start runs meanwhile.
+    QTest::qWait(600);
+    EXPECT_TRUE(prompter.boxes.empty());
+    EXPECT_EQ(mainShown, 0);
+    EXPECT_FALSE(window.isVisible());
+
     QTest::mouseClick(mini("cmdFullScreen"), Qt::LeftButton);
     EXPECT_TRUE(window.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.boxes.empty(); }, 5000));
+    EXPECT_TRUE(prompter.last().text.startsWith(QStringLiteral("Sonarch cannot play this kind of file")));
+    EXPECT_EQ(mainShown, 1);
+}
+
+// When playback ends for good (the queue played to its end, or "Stop after song" ended it after
+// the first song), the scrolling title in the mini player stands still.
+TEST_F(SkinsUiTest, MiniTitleStopsScrollingWhenPlaybackEnds) {
+    const QString songs = freshFolder(QStringLiteral("songs"));
+    for (const char* name : {"/One.mp3", "/Two.mp3"})
+        ASSERT_TRUE(encodeMp3(tone(1.0, 440), songs + QLatin1String(name)));
+    ProgramState& s = app.state();
+    s.config.PlayFileType = QStringLiteral("*.MP3");
+    s.start.MainWindowActivated = true;
+    s.start.FolderEventsOn = true;
+    s.CurrentFolder = songs + QLatin1Char('/');
+    s.player.DirectSoundReady = app.dws().InitOutput(0, 2048, 4) ? 1 : 0;
+    for (const char* title : {"One", "Two"})
+        app.jukebox().queue().Append(songs + QLatin1Char('/'), QLatin1String(title));
+    app.hooks().LoadSkinMini();
+    window.show();
+    app.hooks().ShowMiniPlayer();
+
+    for (const bool stopAfterSong : {false, true}) {
+        SCOPED_TRACE(stopAfterSong ? "stop after song" : "end of the queue");
+        s.config.StopAfterSong = stopAfterSong ? 1 : 0;
+        app.jukebox().queue().select(0);
+        s.QueueIndex = 0;
+        QTest::mouseClick(mini("ButtonPlay"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return s.player.IsPlaying; }, 3000));
+        // The title scrolls while a song plays.
+        const QString before = mini("Picture1")->text();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mini("Picture1")->text() != before; }, 1000));
+        if (!stopAfterSong)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return s.QueueIndex == 1 && s.player.IsPlaying; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !s.player.IsPlaying; }, 5000));
+        QTest::qWait(200);
+        EXPECT_FALSE(s.player.IsPlaying);
+        const QString stopped = mini("Picture1")->text();
+        QTest::qWait(600); // four ticks of the marquee
+        EXPECT_EQ(mini("Picture1")->text(), stopped);
+    }
+}
+
+// A real pointer reaches the knobs: the control under each knob's middle is the knob itself,
+// and dragging it from there changes the level.
+TEST_F(SkinsUiTest, MiniKnobsAreOnTopAndFollowThePointer) {
+    app.hooks().LoadSkinMini();
+    window.show();
+    app.hooks().ShowMiniPlayer();
+    QWidget* frm = mini<QWidget>("");
+    ASSERT_TRUE(frm && frm->isVisible());
+    for (const char* name : {"SLiderVolume", "SliderTreble", "SliderBass"}) {
+        QLabel* knob = mini(name);
+        ASSERT_NE(knob, nullptr);
+        const QPoint middle = knob->geometry().center();
+        EXPECT_EQ(frm->childAt(middle), knob)
+            << name << " lies under "
+            << (frm->childAt(middle) ? frm->childAt(middle)->objectName().toStdString() : "");
+    }
+    ProgramState& s = app.state();
+    const struct {
+        const char* knob;
+        int& level;
+    } knobs[] = {{"SLiderVolume", s.mixer.VolumeLevel},
+                 {"SliderTreble", s.mixer.TrebleLevel},
+                 {"SliderBass", s.mixer.BassLevel}};
+    for (const auto& [name, level] : knobs) {
+        QLabel* knob = mini(name);
+        const int before = knob->y();
+        const int levelBefore = level;
+        const QPoint grip = knob->rect().center();
+        QTest::mousePress(knob, Qt::LeftButton, {}, grip);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(0, 15)),
+                         QPointF(knob->mapToGlobal(grip + QPoint(0, 15))), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(knob, &move);
+        QTest::mouseRelease(knob, Qt::LeftButton, {}, grip + QPoint(0, 15));
+        EXPECT_GT(knob->y(), before) << name;
+        EXPECT_LT(level, levelBefore) << name;
+    }
 }
 
 TEST_F(SkinsUiTest, MiniPlayButtonPlaysTheQueueAndTheDisplaysFollowThePlayer) {
@@ -281,8 +377,8 @@ TEST_F(SkinsUiTest, SkinMenuChangesTheFolderOnlyAfterOk) {
     window.menuItem(QStringLiteral("mnuSelectSkin"))->trigger();
     EXPECT_EQ(app.state().config.MainSkinFolder, folder);
 
-    // The mini player's own button starts at the current folder and leaves the main window's
-    // folder list at the skin it loaded.
+    // The mini player's own button starts at the folder of the skin it shows and leaves the
+    // main window's folder list at the skin it loaded.
     const QString other = freshFolder(QStringLiteral("other"));
     DefaultSkins::writeMissing(other);
     SkinsUi::picker() = [&](QWidget*, const QString& start) {
@@ -293,7 +389,7 @@ TEST_F(SkinsUiTest, SkinMenuChangesTheFolderOnlyAfterOk) {
     app.hooks().ShowMiniPlayer();
     QTest::mouseClick(mini("cmdLoadSkin"), Qt::LeftButton);
     EXPECT_EQ(app.state().config.MiniSkinFolder, other);
-    EXPECT_EQ(startedAt, QDir::currentPath());
+    EXPECT_EQ(startedAt, folder);
     EXPECT_EQ(app.jukebox().browser().dirPath(), other);
 }
 

@@ -2,6 +2,9 @@
 
 #include "app/state/Twips.h"
 
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
 #include <QWidget>
 
 namespace sonarch {
@@ -27,6 +30,21 @@ W* place(QWidget* parent, const char* objectName, double left, double top, doubl
     W* widget = named<W>(parent, objectName);
     place(widget, left, top, width, height);
     return widget;
+}
+
+// Places a dialog centred on the screen of its parent (the primary screen without one), as the
+// system places its fixed dialogs, so that it opens at the same place every time. Call it once
+// its size is set; the window system then keeps the place (the dialog counts as moved).
+inline void centreOnScreen(QWidget* dialog) {
+    if (dialog->layout())
+        dialog->adjustSize();
+    const QWidget* parent = dialog->parentWidget();
+    QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect place(QPoint(), dialog->size());
+    place.moveCenter(screen->availableGeometry().center());
+    dialog->move(place.topLeft());
 }
 
 } // namespace sonarch

@@ -138,11 +138,19 @@ void Form1::applyConfigToMenus() {
 void Form1::Form1Init() {
     applyConfigToMenus();
     app_.SortByColumn(1);
-    if (app_.state().config.StartInMiniPlayer == 1 && app_.hooks().ShowMiniPlayer)
-        app_.hooks().ShowMiniPlayer();
     for (const char* name : {"xmm", "mnuMiniPlayer", "mnuSelectSkinPlayer", "mnuUpdates"}) {
         menuItem(QString::fromLatin1(name))->setVisible(true);
         menuItem(QString::fromLatin1(name))->setEnabled(true);
+    }
+    if (app_.state().config.StartInMiniPlayer == 1 && app_.hooks().ShowMiniPlayer) {
+        // The mini player takes the main window's place. Its LEDs show when the mixer has a
+        // level meter, so the mixer reports its controls now rather than at the main window's
+        // first activation. The main window shows, and the deferred start (command-line file,
+        // tip of the day) runs, only once the user leaves the mini player for it.
+        app_.mixer().InitMixer();
+        deferredStartWaits_ = true;
+        app_.hooks().ShowMiniPlayer();
+        return;
     }
     show();
     app_.state().start.DeferredStartPending = true;
@@ -154,6 +162,10 @@ void Form1::showEvent(QShowEvent* event) {
     // manager may never activate the window (a bare X display), so the showing counts.
     if (!firstActivationQueued_) {
         firstActivationQueued_ = true;
+        if (deferredStartWaits_) {
+            deferredStartWaits_ = false;
+            app_.state().start.DeferredStartPending = true;
+        }
         QTimer::singleShot(0, this, [this] {
             app_.Activate();
             if (!app_.vuMeterAvailable()) {

@@ -39,6 +39,8 @@ private:
 
     Sonarch& app_;
     bool firstActivationQueued_ = false;
+    // Set while the program started in the mini player and the main window has not shown yet.
+    bool deferredStartWaits_ = false;
 };
 
 } // namespace sonarch

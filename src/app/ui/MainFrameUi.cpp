@@ -10,6 +10,8 @@
 #include "app/ui/FrmGeneral.h"
 #include "app/ui/MainMenus.h"
 #include "app/ui/frmTip.h"
+#include "jukebox/ui/PlayBar.h"
+#include "platform/BrowserLauncher.h"
 #include "platform/DefaultFiles.h"
 
 #include <QAction>
@@ -30,23 +32,26 @@ namespace {
 
 // Places on the main window's surface, in twips.
 const QRect kStick(0, 0, 9480, 405);
-const QRect kSize(9180, 90, 270, 270);
+const QRect kSize(9255, 120, 165, 165); // the skin's 11-pixel pictures
 
 QRect pixels(const QRect& twips) {
     return QRect(twipsToPixels(twips.left()), twipsToPixels(twips.top()), twipsToPixels(twips.width()),
                  twipsToPixels(twips.height()));
 }
 
-// The size toggle's two pictures: shrink to the bar (full window) and grow to the window.
+// The size toggle's two pictures, images 15 and 16 of the skin's button pictures; before any
+// skin: shrink to the bar (full window) and grow to the window, drawn at the same 11 pixels.
 QPixmap sizePicture(int index) {
-    QPixmap pixmap(18, 18);
+    if (PlayBar::hasSkinPictures())
+        return PlayBar::ImageListB(index);
+    QPixmap pixmap(11, 11);
     pixmap.fill(QColor(90, 90, 104));
     QPainter painter(&pixmap);
-    painter.setPen(QPen(QColor(230, 230, 240), 2));
+    painter.setPen(QPen(QColor(230, 230, 240), 1));
     if (index == DisplayModes::kSizePictureFull) {
-        painter.drawLine(4, 13, 14, 13);
+        painter.drawLine(2, 8, 8, 8);
     } else {
-        painter.drawRect(4, 4, 10, 10);
+        painter.drawRect(2, 2, 6, 6);
     }
     return pixmap;
 }
@@ -175,11 +180,12 @@ void MainFrameUi::wireModes() {
     imgSize_ = new QLabel(surface_);
     imgSize_->setObjectName(QStringLiteral("imgSize"));
     imgSize_->setGeometry(pixels(kSize));
-    imgSize_->setScaledContents(true);
     imgSize_->setToolTip(QStringLiteral(" Toggle Play Bar / Full Screen "));
     imgSize_->installEventFilter(this);
     auto showSize = [this](int picture) {
-        imgSize_->setPixmap(sizePicture(picture));
+        // A skin list without the picture leaves the one shown.
+        if (const QPixmap shown = sizePicture(picture); !shown.isNull())
+            imgSize_->setPixmap(shown);
         imgSize_->setProperty("picture", picture);
     };
     showSize(modes.sizePicture());

@@ -1,6 +1,8 @@
 #include "app/ui/frmSetup.h"
 
 #include "app/SetupDialogModel.h"
+#include "app/ui/ControlPlacement.h"
+#include "app/ui/UpScrollBar.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -34,11 +36,9 @@ QComboBox* combo(const char* name, const QStringList& rows, QWidget* parent) {
 
 // A vertical scroll bar whose up arrow raises the value.
 QScrollBar* upScrollBar(const char* name, int minimum, int maximum, QWidget* parent) {
-    auto* bar = new QScrollBar(Qt::Vertical, parent);
+    auto* bar = new UpScrollBar(parent);
     bar->setObjectName(QString::fromLatin1(name));
     bar->setRange(minimum, maximum);
-    bar->setInvertedAppearance(true);
-    bar->setInvertedControls(true);
     bar->setFixedHeight(60);
     return bar;
 }
@@ -77,7 +77,10 @@ void selectRow(QListWidget* list, int row) {
 } // namespace
 
 frmSetup::frmSetup(SetupDialogModel& model, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), model_(model) {
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      model_(model) {
+    // A fixed dialog with no control box: no minimise, maximise or close button.
     setObjectName(QStringLiteral("frmSetup"));
     setWindowTitle(QStringLiteral("Setup"));
     setModal(true);
@@ -291,6 +294,7 @@ frmSetup::frmSetup(SetupDialogModel& model, QWidget* parent)
     // Creating the dialog is its load: the controls are filled from the settings once.
     model_.ensureLoaded();
     showControls();
+    centreOnScreen(this);
 }
 
 QCheckBox* frmSetup::addCheck(const char* name, const char* caption, bool SetupControls::*member) {

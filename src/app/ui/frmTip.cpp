@@ -2,6 +2,7 @@
 
 #include "app/TipOfTheDay.h"
 #include "app/state/Twips.h"
+#include "app/ui/ControlPlacement.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -31,7 +32,8 @@ QPixmap bulb() {
 } // namespace
 
 frmTip::frmTip(TipOfTheDay* tips, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       tips_(tips) {
     tips_->setParent(this);
     setObjectName(QStringLiteral("frmTip"));
@@ -90,8 +92,7 @@ frmTip::frmTip(TipOfTheDay* tips, QWidget* parent)
     Check1_->setChecked(tips_->showAtStart());
 
     setFixedSize(twipsToPixels(6000), twipsToPixels(3600));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 } // namespace sonarch

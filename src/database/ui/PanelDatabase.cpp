@@ -145,9 +145,12 @@ PanelDatabase::PanelDatabase(Sonarch& app, QMainWindow& window, QWidget* surface
     wireView();
     wireMenus(window);
 
+    // The database picture (36 by 37 pixels) stands on the title panel, in the strip right of
+    // the boxes between the two page arrows; the open panel covers it with the title boxes.
+    QWidget* titles = surface->findChild<QWidget*>(QStringLiteral("PanelTitles"));
     auto* imgDataBase = toolButton(QStringLiteral("imgDataBase"), QStringLiteral("DB"),
-                                   QStringLiteral(" View Database "), surface);
-    imgDataBase->setGeometry(twipsRect(9000, 2280, 420, 300));
+                                   QStringLiteral(" View Database "), titles ? titles : surface);
+    imgDataBase->setGeometry(twipsRect(8850, 1545, 540, 555));
     connect(imgDataBase, &QToolButton::clicked, &view_, &DatabaseView::ToggleDatabasePanel);
     app_.hooks().AlignButtons = [this] { AlignButtons(); };
 }

@@ -1,6 +1,7 @@
 #include "database/ui/frmFound.h"
 
 #include "app/state/Twips.h"
+#include "app/ui/ControlPlacement.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -83,6 +84,7 @@ frmFound::frmFound(QWidget* parent) : QDialog(parent) {
         if (addToQueue_)
             addToQueue_();
     });
+    centreOnScreen(this);
 }
 
 QString frmFound::askText(const QString& prompt) {

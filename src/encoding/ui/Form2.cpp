@@ -52,12 +52,14 @@ Form2::Form2(QList<QueueEntry>& queue, int row, Mp3Play& player, QWidget* parent
     cmdPunchInOutSet_->setFont(bold);
     cmdPunchInOutSet_->setEnabled(false);
     g->addWidget(cmdPunchInOutSet_, 4, 0, 1, 4);
-    g->addWidget(new QLabel(QStringLiteral("Start Frame"), panel), 5, 0);
-    g->addWidget(new QLabel(QStringLiteral("End Frame"), panel), 5, 2);
+    // Each frame has a column pair of its own: its heading, its number and its two nudges beside
+    // "Adjust", so that no nudge stands under the other frame's heading.
+    g->addWidget(new QLabel(QStringLiteral("Start Frame"), panel), 5, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("End Frame"), panel), 5, 3, 1, 2);
     lblStartFrame_ = named(new QLabel(panel), "lblStartFrame");
     lblEndFrame_ = named(new QLabel(panel), "lblEndFrame");
-    g->addWidget(lblStartFrame_, 6, 0);
-    g->addWidget(lblEndFrame_, 6, 2);
+    g->addWidget(lblStartFrame_, 6, 1, 1, 2);
+    g->addWidget(lblEndFrame_, 6, 3, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("Adjust"), panel), 7, 0);
     auto* sLess = named(new QPushButton(QStringLiteral("<<"), panel), "cmdStartFrameLess");
     auto* sMore = named(new QPushButton(QStringLiteral(">>"), panel), "cmdStartFrameMore");

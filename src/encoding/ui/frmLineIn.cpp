@@ -1,6 +1,7 @@
 #include "encoding/ui/frmLineIn.h"
 
 #include "encoding/DeviceEncoding.h"
+#include "encoding/ui/ProfileComboBox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -47,7 +48,7 @@ frmLineIn::frmLineIn(DeviceEncoding& device, const QString& mainFolder, QWidget*
     fileName_ = new QLineEdit(this);
     fileName_->setObjectName(QStringLiteral("txtFileName"));
     form->addRow(QStringLiteral("Output file name"), fileName_);
-    profiles_ = new QComboBox(this);
+    profiles_ = new ProfileComboBox(this);
     profiles_->setObjectName(QStringLiteral("cboBitRate"));
     form->addRow(QStringLiteral("Profile"), profiles_);
     vidInfo_ = new QLabel(this);
@@ -155,6 +156,7 @@ void frmLineIn::showState() {
             profiles_->addItems(device_.ProfileRows());
         }
         profiles_->setCurrentIndex(device_.ProfileRow());
+        profiles_->setToolTip(profiles_->currentText());
     }
     vidInfo_->setText(device_.VidInfo());
     {

@@ -19,7 +19,7 @@ namespace sonarch {
 
 namespace {
 // Places on the main window's surface, in twips.
-const QRect kLoopShuffle = twipsRect(7800, 30, 1380, 345); // up to the size toggle
+const QRect kLoopShuffle = twipsRect(8640, 30, 600, 345); // up to the size toggle
 const QRect kFolderLists = twipsRect(60, 570, 2760, 1905);
 const QRect kQueue = twipsRect(2880, 570, 2940, 1905);
 const QRect kCorner = twipsRect(5880, 570, 3450, 1905);

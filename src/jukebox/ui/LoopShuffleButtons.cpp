@@ -1,6 +1,7 @@
 #include "jukebox/ui/LoopShuffleButtons.h"
 
 #include "jukebox/SongQueue.h"
+#include "jukebox/ui/PlayBar.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -12,21 +13,6 @@
 namespace sonarch {
 
 namespace {
-// The skin's ball pictures are not loaded yet: draw a lit ball in the colour.
-QIcon ball(const QColor& colour) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QRadialGradient light(QPointF(6, 6), 9);
-    light.setColorAt(0, colour.lighter(170));
-    light.setColorAt(1, colour.darker(130));
-    painter.setBrush(light);
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QRectF(1, 1, 14, 14));
-    return QIcon(pixmap);
-}
-
 QAction* itemOf(QMenu* menu, const char* name) {
     return menu->findChild<QAction*>(QLatin1String(name));
 }
@@ -37,6 +23,7 @@ LoopShuffleButtons::LoopShuffleButtons(SongQueue& queue, QMenu* loopMenu, QMenu*
     setObjectName(QStringLiteral("PanelLoopShuffle"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1); // the three pictures fit the room left of the size toggle
 
     // The loop symbol beside the switch; its picture comes from the main skin.
     auto* lblRepeat = new QLabel(this);
@@ -77,7 +64,11 @@ LoopShuffleButtons::LoopShuffleButtons(SongQueue& queue, QMenu* loopMenu, QMenu*
 void LoopShuffleButtons::showLoopMode() {
     const int mode = queue_.loopMode();
     const bool lit = mode == 1 || mode == 2;
-    chkLoop_->setIcon(ball(lit ? QColor(0, 170, 0) : QColor(200, 0, 0)));
+    // The skin's green lamp while a loop is on, its red lamp while it is off, at their own size.
+    const QPixmap lamp = PlayBar::ball(lit);
+    chkLoop_->setIcon(QIcon(lamp));
+    chkLoop_->setIconSize(lamp.size());
+    chkLoop_->setFixedSize(lamp.size());
     chkLoop_->setProperty("loopOn", lit);
     itemOf(mnuLoop_, "mnuLoopSongSet")->setChecked(mode == 1);
     itemOf(mnuLoop_, "mnuLoopSong")->setChecked(mode == 2);

@@ -21,9 +21,14 @@ QLabel* named(QWidget* parent, const char* name, int left, int top, int width, i
     return label;
 }
 
-constexpr int kButtonWidth = 480;
-constexpr int kButtonHeight = 375;
+// The transport buttons take the size of the skin's pictures (42 by 20 pixels).
+constexpr int kButtonWidth = 630;
+constexpr int kButtonHeight = 300;
+constexpr int kButtonTop = 45;
+constexpr int kButtonStep = 645;
 constexpr int kKnobTop = 135;
+constexpr int kSpeedLeft = 6690; // just past the song track's end
+constexpr int kTimeLeft = 7470;
 constexpr int kKnobSize = 300;
 } // namespace
 
@@ -47,19 +52,24 @@ void PlayBar::setSkinPictures(const QList<QPixmap>& images, const QPixmap& green
     skinPictures() = {true, images, green, red};
 }
 
+bool PlayBar::hasSkinPictures() {
+    return skinPictures().set;
+}
+
 QPixmap PlayBar::ImageListB(int index) {
     using P = PlayerControl;
     if (skinPictures().set)
         return index >= 1 && index <= skinPictures().images.size() ? skinPictures().images.at(index - 1)
                                                                    : QPixmap();
-    QPixmap pixmap(32, 25);
+    // Drawn at the size the skin's pictures have, so that they are shown unscaled too.
+    QPixmap pixmap(twipsToPixels(kButtonWidth), twipsToPixels(kButtonHeight));
     if (index == P::Mono || index == P::Stereo) {
-        pixmap = QPixmap(48, 16);
+        pixmap = QPixmap(48, 11);
         pixmap.fill(Qt::transparent);
         QPainter text(&pixmap);
         text.setPen(QColor(0, 150, 0));
         QFont font = text.font();
-        font.setPixelSize(11);
+        font.setPixelSize(9);
         font.setBold(true);
         text.setFont(font);
         text.drawText(pixmap.rect(), Qt::AlignCenter,
@@ -72,6 +82,8 @@ QPixmap PlayBar::ImageListB(int index) {
     pixmap.fill(pressed ? QColor(60, 60, 70) : QColor(90, 90, 104));
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
+    // The signs are laid out on a 32 by 25 grid, drawn to the button's size.
+    painter.scale(pixmap.width() / 32.0, pixmap.height() / 25.0);
     painter.setPen(QPen(pressed ? QColor(30, 30, 36) : QColor(150, 150, 170), 1));
     painter.drawRect(QRectF(0.5, 0.5, 31, 24));
     const QColor sign = lit ? QColor(80, 230, 80) : QColor(230, 230, 240);
@@ -121,44 +133,42 @@ QPixmap PlayBar::ImageListB(int index) {
 QPixmap PlayBar::ball(bool green) {
     if (skinPictures().set && !(green ? skinPictures().green : skinPictures().red).isNull())
         return green ? skinPictures().green : skinPictures().red;
-    QPixmap pixmap(16, 16);
+    // The size of the skin's lamp pictures (12 by 7 pixels).
+    QPixmap pixmap(12, 7);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor colour = green ? QColor(0, 190, 0) : QColor(200, 0, 0);
-    QRadialGradient light(QPointF(6, 6), 9);
+    QRadialGradient light(QPointF(5, 2.5), 6);
     light.setColorAt(0, colour.lighter(170));
     light.setColorAt(1, colour.darker(130));
     painter.setBrush(light);
     painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QRectF(1, 1, 14, 14));
+    painter.drawEllipse(QRectF(0.5, 0.5, 11, 6));
     return pixmap;
 }
 
 PlayBar::PlayBar(PlayerControl& player, const ProgramState& state, QWidget* parent)
     : QWidget(parent), player_(player), state_(state) {
     setObjectName(QStringLiteral("PanelPlayBar"));
-    BtnPlay_ = named(this, "BtnPlay", 60, 15, kButtonWidth, kButtonHeight);
-    BtnStop_ = named(this, "BtnStop", 570, 15, kButtonWidth, kButtonHeight);
-    BtnFade_ = named(this, "BtnFade", 1080, 15, kButtonWidth, kButtonHeight);
-    BtnPause_ = named(this, "BtnPause", 1590, 15, kButtonWidth, kButtonHeight);
+    BtnPlay_ = named(this, "BtnPlay", 30, kButtonTop, kButtonWidth, kButtonHeight);
+    BtnStop_ = named(this, "BtnStop", 30 + kButtonStep, kButtonTop, kButtonWidth, kButtonHeight);
+    BtnFade_ = named(this, "BtnFade", 30 + 2 * kButtonStep, kButtonTop, kButtonWidth, kButtonHeight);
+    BtnPause_ = named(this, "BtnPause", 30 + 3 * kButtonStep, kButtonTop, kButtonWidth, kButtonHeight);
     BtnPlay_->setToolTip(QStringLiteral(" Play "));
     BtnStop_->setToolTip(QStringLiteral(" Stop "));
     BtnFade_->setToolTip(QStringLiteral(" Fade Stop "));
     BtnPause_->setToolTip(QStringLiteral(" Pause "));
-    for (QLabel* button : {BtnPlay_, BtnStop_, BtnFade_, BtnPause_}) {
-        button->setScaledContents(true);
+    for (QLabel* button : {BtnPlay_, BtnStop_, BtnFade_, BtnPause_})
         button->installEventFilter(this);
-    }
-    Ball_ = named(this, "Ball", 2130, 135, 240, 240);
-    Ball_->setScaledContents(true);
+    // The lamp and the channel indicator, each at its picture's size (12 by 7, 48 by 11).
+    Ball_ = named(this, "Ball", 2640, 150, 180, 105);
     Ball_->setToolTip(QStringLiteral(" Play lamp: green while a song or job runs "));
-    imgMS_ = named(this, "imgMS", 2430, 135, 720, 240);
-    imgMS_->setScaledContents(true);
+    imgMS_ = named(this, "imgMS", 2880, 120, 720, 165);
     imgMS_->setToolTip(QStringLiteral(" Stereo / Mono "));
-    // The speed column: the caption picture lblSpd on top, under it the number with the two
-    // speed buttons beside it, all within the bar's 405 twips.
-    lblSpeed_ = named(this, "lblSpeed", 3150, 150, 330, 255);
+    // The speed column right of the song track: the caption picture lblSpd on top, the number
+    // under it, the two speed buttons beside both, all within the bar's 405 twips.
+    lblSpeed_ = named(this, "lblSpeed", kSpeedLeft, 180, 345, 225);
     lblSpeed_->setAlignment(Qt::AlignCenter);
     QFont speedFont = lblSpeed_->font();
     speedFont.setPixelSize(10);
@@ -171,11 +181,12 @@ PlayBar::PlayBar(PlayerControl& player, const ProgramState& state, QWidget* pare
         button->setArrowType(arrow);
         button->setAutoRaise(true);
         button->setToolTip(QLatin1String(tip));
-        button->setGeometry(twipsToPixels(3480), twipsToPixels(top), twipsToPixels(225), twipsToPixels(120));
+        button->setGeometry(twipsToPixels(kSpeedLeft + 525), twipsToPixels(top), twipsToPixels(225),
+                            twipsToPixels(120));
         return button;
     };
-    cmdSpeedUp_ = speedButton("cmdSpeedUp", Qt::UpArrow, 150, " Increase Speed ");
-    cmdSpeedDown_ = speedButton("cmdSpeedDown", Qt::DownArrow, 270, " Decrease Speed ");
+    cmdSpeedUp_ = speedButton("cmdSpeedUp", Qt::UpArrow, 60, " Increase Speed ");
+    cmdSpeedDown_ = speedButton("cmdSpeedDown", Qt::DownArrow, 195, " Decrease Speed ");
 
     imgSliderSong_ = named(this, "imgSliderSong", int(PlayerControl::kKnobStart), kKnobTop + 105, 2940, 90);
     imgSliderSong_->setAutoFillBackground(true);
@@ -193,21 +204,20 @@ PlayBar::PlayBar(PlayerControl& player, const ProgramState& state, QWidget* pare
 
     // The speed caption, and the picture that stands in the song track's place in the encoder
     // modes; both take their pictures from the main skin.
-    auto* lblSpd = named(this, "lblSpd", 3150, 0, 495, 150);
+    auto* lblSpd = named(this, "lblSpd", kSpeedLeft, 0, 495, 180);
     lblSpd->setAlignment(Qt::AlignCenter);
-    lblSpd->setScaledContents(true); // its 12-pixel picture takes 10, above the number
     named(this, "imgEncoder", int(PlayerControl::kKnobStart), kKnobTop, 2385, 240)->hide();
 
     // The time and the mixing indicator share the place at the bar's right end, one above the
     // other, inside the bar's 405 twips.
-    lblTime_ = named(this, "lblTime", 6660, 15, 1140, 195);
+    lblTime_ = named(this, "lblTime", kTimeLeft, 15, 1140, 195);
     QFont timeFont = lblTime_->font();
     timeFont.setStyleHint(QFont::Monospace);
     timeFont.setFamily(QStringLiteral("DejaVu Sans Mono"));
     timeFont.setPixelSize(9);
     lblTime_->setFont(timeFont);
     lblTime_->setAlignment(Qt::AlignCenter);
-    lblTest_ = named(this, "lblTest", 6660, 210, 1140, 180);
+    lblTest_ = named(this, "lblTest", kTimeLeft, 210, 1140, 180);
     lblTest_->setAlignment(Qt::AlignCenter);
     QFont testFont = lblTest_->font();
     testFont.setPixelSize(9);

@@ -28,6 +28,8 @@ public:
     // A skin's button pictures (entry n at n - 1) and lamps; once set, an index the list does
     // not hold leaves the control's picture as it was.
     static void setSkinPictures(const QList<QPixmap>& images, const QPixmap& green, const QPixmap& red);
+    // Whether a skin has given the button pictures.
+    static bool hasSkinPictures();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -14,7 +14,7 @@ namespace sonarch {
 
 namespace {
 // Places on the main window's surface, in twips.
-const QRect kPlayBar = twipsRect(0, 0, 7800, 405); // the bar's height, as in the bar-only window
+const QRect kPlayBar = twipsRect(0, 0, 8625, 405); // the bar's height, as in the bar-only window
 const QRect kCorner = twipsRect(5880, 570, 3450, 1905);
 const QRect kVideo = twipsRect(780, 2610, 7965, 3915);
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/state/Twips.h"
 #include "jukebox/FolderBrowser.h"
+#include "jukebox/ui/TitleBox.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -18,7 +19,9 @@ constexpr int kBoxWidth = 2400;
 constexpr int kBoxHeight = 870;
 constexpr int kColumnStep = 2460;
 constexpr int kRowStep = 930;
-constexpr int kPageLeft = 8520;
+// The page arrows stand in the strip right of the boxes, with the information and database
+// buttons (from 8760 twips, 48 pixels wide).
+constexpr int kPageLeft = 8865;
 constexpr int kPageWidth = 495; // the skin's page pictures are 33 by 37 pixels
 constexpr int kPageHeight = 555;
 
@@ -58,11 +61,8 @@ private:
 TitleBoxPanel::TitleBoxPanel(FolderBrowser& browser, QWidget* parent) : QWidget(parent), browser_(browser) {
     setObjectName(QStringLiteral("PanelTitles"));
     for (int i = 0; i < FolderBrowser::kTitleBoxes; ++i) {
-        auto* box = new QLabel(this);
+        auto* box = new TitleBox(this);
         box->setObjectName(QStringLiteral("Title_%1").arg(i));
-        box->setAlignment(Qt::AlignCenter);
-        box->setWordWrap(true);
-        box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_TranslucentBackground);
         QFont bold = box->font();
         bold.setBold(true);

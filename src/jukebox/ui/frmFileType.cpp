@@ -1,5 +1,6 @@
 #include "jukebox/ui/frmFileType.h"
 
+#include "app/ui/ControlPlacement.h"
 #include "jukebox/FileTypeDialogModel.h"
 
 #include <QButtonGroup>
@@ -91,6 +92,7 @@ frmFileType::frmFileType(FileTypeDialogModel& model, QWidget* parent)
     model_.Load();
     chkAutoChange_->setChecked(model_.autoChange());
     lbldescription_->setText(model_.selectedIndex() >= 0 ? model_.description() : QString());
+    centreOnScreen(this);
 }
 
 void frmFileType::accept() {

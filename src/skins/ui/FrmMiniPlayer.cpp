@@ -32,9 +32,16 @@ namespace sonarch {
 namespace {
 
 constexpr int kMarqueeMs = 150;
+
 constexpr int kDragMs = 10;
 constexpr int kHintMs = 1250;
 constexpr int kLastSpriteRecord = 33; // records 1 to 33 cut sprites for images of their own
+
+// The three level knobs, by their names in the window (the volume knob's is spelt "SLider").
+bool isKnob(const QString& name) {
+    return name == QLatin1String("SLiderVolume") || name == QLatin1String("SliderTreble") ||
+           name == QLatin1String("SliderBass");
+}
 
 struct BusyCursor {
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -528,7 +535,7 @@ bool FrmMiniPlayer::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseMove: {
         hint(label);
-        if (knobDragging_ && label->objectName().contains(QLatin1String("lider")))
+        if (knobDragging_ && isKnob(label->objectName()))
             dragKnob(label, static_cast<QMouseEvent*>(event)->globalPosition().toPoint().y());
         return true;
     }
@@ -558,8 +565,7 @@ void FrmMiniPlayer::pressed(QLabel* label) {
         if (p.IsPaused)
             clicked(control(QStringLiteral("ButtonPause")));
         label->setPixmap(control(QStringLiteral("ButtonForwardPress"))->pixmap());
-    } else if (name == QLatin1String("SLiderVolume") || name == QLatin1String("SliderTreble") ||
-               name == QLatin1String("SliderBass")) {
+    } else if (isKnob(name)) {
         knobDragging_ = true;
         app_.tone().KnobPressed();
     }

@@ -29,6 +29,10 @@ void setPicture(QWidget* widget, const QPixmap& picture) {
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         // The picture is the whole control: a frame drawn in the style would cut its edges.
         label->setFrameShape(QFrame::NoFrame);
+        // A skin's picture is shown pixel for pixel: the control takes the picture's size and
+        // never stretches it (only the photo, which the design stretches, keeps doing so).
+        if (label->objectName() != QLatin1String("Photo"))
+            label->setScaledContents(false);
         label->setPixmap(picture);
         // A label in a layout keeps its size only when fixed.
         const QWidget* parent = label->parentWidget();
@@ -50,9 +54,16 @@ void setPicture(QWidget* widget, const QPixmap& picture) {
                 push->setText(QString());
             }
         }
+        // No frame, padding or margin of the style: the picture fills the button edge to edge.
+        button->setStyleSheet(
+            QStringLiteral("border: none; padding: 0px; margin: 0px; background: transparent;"));
         button->setIcon(QIcon(picture));
         button->setIconSize(picture.size());
-        button->resize(picture.size());
+        const QWidget* parent = button->parentWidget();
+        if (parent && parent->layout() && parent->layout()->indexOf(button) >= 0)
+            button->setFixedSize(picture.size());
+        else
+            button->resize(picture.size());
     } else {
         // Panels keep their place in the window's layout and take the picture as background.
         QPalette palette = widget->palette();

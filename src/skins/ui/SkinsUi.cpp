@@ -75,10 +75,13 @@ SkinsUi::SkinsUi(Sonarch& app, Form1& window)
     hooks.ShowMiniPlayer = [this] { ShowMiniPlayer(); };
 
     FrmMiniPlayer* mini = mini_.get();
-    // The mini player's picker starts at the current folder, and its OK leaves the main
-    // window's folder list at the chosen folder (the menus' picker puts it back).
+    // The mini player's picker starts at the folder of the skin it shows, so that a skin beside
+    // it is one step away, and its OK leaves the main window's folder list at the chosen folder
+    // (the menus' picker puts it back).
     mini->pickFolder = [this]() -> std::optional<QString> {
-        const auto picked = picker()(mini_.get(), QDir::currentPath());
+        const QString current = app_.state().config.MiniSkinFolder;
+        const auto picked =
+            picker()(mini_.get(), QDir(current).exists() ? current : app_.state().ProgramFolder);
         if (picked)
             app_.jukebox().browser().setDirPath(*picked);
         return picked;
@@ -150,15 +153,6 @@ void SkinsUi::ShowMiniPlayer() {
     app_.SaveMixer();
     if (auto* photo = mini_->findChild<QLabel*>(QStringLiteral("Photo")); photo && photo->pixmap().isNull())
         photo->setPixmap(PhotoPanel::defaultPicture());
-    if (!window_.isVisible()) {
-        // At start-up the main window is shown right after this call (its first showing runs
-        // the first activation), so the mini player takes its place once that has happened.
-        QTimer::singleShot(0, this, [this] {
-            window_.hide();
-            mini_->open();
-        });
-        return;
-    }
     window_.hide();
     mini_->open();
 }

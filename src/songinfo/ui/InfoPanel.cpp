@@ -234,10 +234,13 @@ void InfoPanel::buildControls() {
 void InfoPanel::addOpeners(QWidget* surface) {
     QWidget* titles = surface->findChild<QWidget*>(QStringLiteral("PanelTitles"));
     QWidget* host = titles ? titles : surface;
-    auto* view = imageButton("imgViewInfo", QStringLiteral("Info"), QStringLiteral(" View Info "), host, 8400,
+    // Side by side at the foot of the strip right of the title boxes (22 pixels each of its 48).
+    auto* view = imageButton("imgViewInfo", QStringLiteral("Info"), QStringLiteral(" View Info "), host, 8775,
                              kOpenerTop);
-    auto* edit = imageButton("imgEditInfo", QStringLiteral("Edit"), QStringLiteral(" Edit Info "), host, 8900,
+    auto* edit = imageButton("imgEditInfo", QStringLiteral("Edit"), QStringLiteral(" Edit Info "), host, 9135,
                              kOpenerTop);
+    for (QToolButton* opener : {view, edit})
+        opener->resize(twipsToPixels(330), twipsToPixels(555)); // the skin's pictures' size
     connect(view, &QToolButton::clicked, &viewer_, &InfoViewer::ToggleInfoViewer);
     connect(edit, &QToolButton::clicked, &viewer_, &InfoViewer::ToggleInfoEditor);
 }

@@ -1,8 +1,7 @@
 #include "songinfo/ui/frmCDInfo.h"
-#include "app/ui/ControlPlacement.h"
-
 #include "app/Sonarch.h"
 #include "app/state/Twips.h"
+#include "app/ui/ControlPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,7 +32,9 @@ void setFieldEnabled(QLineEdit* box, bool enabled) {
 
 frmCDInfo::frmCDInfo(ProgramState& state, FileDetails& details, const CdInfoDialogModel::Context& context,
                      QWidget* parent)
-    : QDialog(parent), model_(state, details, context) {
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      model_(state, details, context) {
     setObjectName(QStringLiteral("frmCDInfo"));
     setWindowTitle(CdInfoDialogModel::kCaption);
     setFixedSize(twipsToPixels(5340), twipsToPixels(5100));
@@ -99,6 +100,7 @@ frmCDInfo::frmCDInfo(ProgramState& state, FileDetails& details, const CdInfoDial
     connect(chkUseMP3TAG_, &QCheckBox::clicked, &model_, &CdInfoDialogModel::setCopyTag);
     connect(cmdOK, &QPushButton::clicked, this, &frmCDInfo::accepted);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    centreOnScreen(this);
 }
 
 void frmCDInfo::showEnabling() {
