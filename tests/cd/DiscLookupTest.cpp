@@ -781,6 +781,8 @@ TEST_F(CddbWindow, FlushCacheMakesTheNextLookupAskTheServer) {
     ModalScript script;
     fromMenu(
         [&](QWidget* d) {
+            // Asked once, then answered from the cache.
+            ModalScript::click(d, "cmdGetData");
             ModalScript::click(d, "cmdGetData");
             EXPECT_EQ(text(d, "DiscArtist"), " Old Artist");
             queriesBefore = server.queries;
