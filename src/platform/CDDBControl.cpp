@@ -276,25 +276,10 @@ int CDDBControl::lookup(const Toc& toc, int) {
                                      .arg(cleanText(QString::fromUtf8(answer->status), kTextWidth)));
             return NoMatch;
         }
-        // "category discid Artist / Title"; a category outside the standard list is no match.
-        for (const QByteArray& line : lines) {
-            const QList<QByteArray> words = line.split(' ');
-            CddbDisc disc;
-            disc.Category = QString::fromLatin1(words.value(0));
-            bool ok = false;
-            disc.DiscId = words.value(1).toUInt(&ok, 16);
-            if (!ok || !knownCategory(disc.Category))
-                continue;
-            XmcdEntry::splitTitle(
-                cleanText(XmcdEntry::unescaped(QString::fromUtf8(line.mid(words.value(0).size() +
-                                                                        words.value(1).size() + 2))),
-                          kTextWidth),
-                disc.Artist, disc.Title);
+        found = QueryMatches(lines);
+        for (CddbDisc& disc : found) {
             disc.Offsets = toc.Offsets;
             disc.Seconds = toc.Seconds;
-            found.append(disc);
-            if (found.size() >= 100)
-                break;
         }
         if (found.isEmpty() && !lines.isEmpty())
             setError(kErrBadAnswer, QStringLiteral("The CDDB server's answer could not be understood."));
@@ -312,6 +297,26 @@ int CDDBControl::lookup(const Toc& toc, int) {
     QMutexLocker lock(&mutex_);
     lookupResult_ = found;
     return Several;
+}
+
+QVector<CDDBControl::CddbDisc> CDDBControl::QueryMatches(const QList<QByteArray>& lines) {
+    QVector<CddbDisc> found;
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> words = line.split(' ');
+        CddbDisc disc;
+        disc.Category = QString::fromLatin1(words.value(0));
+        bool ok = false;
+        disc.DiscId = words.value(1).toUInt(&ok, 16);
+        if (!ok || !knownCategory(disc.Category))
+            continue;
+        const QByteArray dtitle = line.mid(words.value(0).size() + words.value(1).size() + 2);
+        XmcdEntry::splitTitle(cleanText(XmcdEntry::unescaped(QString::fromUtf8(dtitle)), kTextWidth), disc.Artist,
+                              disc.Title);
+        found.append(disc);
+        if (found.size() >= kMaxMatches)
+            break;
+    }
+    return found;
 }
 
 QVector<CDDBControl::CddbDisc> CDDBControl::LookupResult() const {

@@ -136,6 +136,11 @@ public:
     void ShutdownService();
     CddbError lastError() const;
 
+    // The candidates named by the lines of a "cddb query" answer ("category discid Artist / Title");
+    // a line of an unknown category or without a disc id is left out; at most kMaxMatches.
+    static QVector<CddbDisc> QueryMatches(const QList<QByteArray>& lines);
+    static constexpr int kMaxMatches = 100;
+
     // The name a disc's genre shows under: its own genre text, else its category.
     static QString GenreName(const CddbDisc& disc);
     // The texts of disc entries as they reach the program: control characters become blanks
