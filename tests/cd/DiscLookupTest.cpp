@@ -28,6 +28,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -889,4 +890,34 @@ TEST_F(CddbWindow, NoDiscAndNoNetworkSaySoAtOnceAndAskAboutAProxyOnce) {
     const QString proxy = "Are you connecting to the internet through a proxy?";
     EXPECT_EQ(boxes.texts(), (QStringList{drive, proxy, drive, drive}));
     EXPECT_EQ(boxes.statusAtBox.value(1), "The CDDB server cannot be reached");
+}
+
+TEST_F(CddbWindow, AnAlbumOrArtistOfOnlyUnsafeCharactersNamesNoFolderOfBlanks) {
+    struct Case {
+        const char* dtitle;
+        const char* folder; // under the base folder
+    } cases[] = {{"Some Artist / ..", "Some Artist/Some Artist/"},
+                 {".. / ..", "Unknown Artist/Unknown Artist/"},
+                 {"Some Artist / Real Album", "Some Artist/Real Album/"}};
+    ProgramState& s = app->state();
+    s.config.UseCddbWhenRipping = 1;
+    s.config.AutoCreateFolders = 1;
+    s.config.FoldersFromDefaultDir = -1;
+    s.config.DefaultDirectory = s.ProgramFolder + "/music";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dtitle);
+        server.entries.clear();
+        cd().cddb().FlushCache(0);
+        addDisc("rock", c.dtitle, {"One", "Two", "Three"});
+        ModalScript script;
+        script.on("frmCDDB", [](QWidget* d) {
+            ModalScript::click(d, "cmdGetData");
+            ModalScript::click(d, "cmdQuit");
+        });
+        window->menuItem("mnuCdToWav")->trigger();
+        ASSERT_TRUE(script.finished());
+        EXPECT_EQ(s.CurrentFolder, s.ProgramFolder + "/music/" + c.folder);
+        EXPECT_TRUE(QFileInfo(s.CurrentFolder).isDir());
+        window->menuItem("mnuCdToWav")->trigger(); // leave
+    }
 }
