@@ -206,7 +206,7 @@ void DiscLookup::GetData() {
     if (lookupState_ == Several) {
         const QVector<CDDBControl::CddbDisc> matches = cddb_.LookupResult();
         if (!matches.isEmpty()) {
-            if (const std::optional<CDDBControl::CddbDisc> pick = dialogs_.ChooseMatch(matches)) {
+            if (const std::optional<CDDBControl::CddbDisc> pick = dialogs_.ChooseMatch(matches, false)) {
                 const CDDBControl::CddbDisc chosen = *pick;
                 found = blocking([c, chosen] { return c->GetFullDisc(chosen, 0); });
                 reportError();
@@ -473,7 +473,7 @@ std::optional<CddbDisc> DiscLookup::lookUpFile(const QString& path) {
                                     kProgramTitle, MsgButtons::Ok, MsgIcon::None);
         return std::nullopt;
     }
-    const std::optional<CDDBControl::CddbDisc> pick = dialogs_.ChooseMatch(matches);
+    const std::optional<CDDBControl::CddbDisc> pick = dialogs_.ChooseMatch(matches, true);
     if (pick) {
         const CDDBControl::CddbDisc chosen = *pick;
         fileDisc_ = blocking([c, chosen] { return c->GetFullDisc(chosen, 0); });

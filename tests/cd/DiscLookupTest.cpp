@@ -219,6 +219,7 @@ TEST_F(CddbWindow, SeveralMatchesGoThroughTheChooserChosenOrCancelled) {
             ModalScript::click(d, "cmdQuit");
         });
         script.on("CddbMatchChooser", [choose](QWidget* c) {
+            EXPECT_EQ(text(c, "lblMatches"), "The CDDB database knows several discs for this CD:");
             c->findChild<QListWidget*>("lstMatches")->setCurrentRow(1);
             c->grab().save(QDir::tempPath() + "/CddbMatchChooser.png");
             ModalScript::click(c, choose ? "cmdOK" : "cmdCancel");
@@ -579,7 +580,11 @@ TEST_F(CddbWindow, AFileWithoutIdentifierOffersInexactMatchesChosenOrCancelled) 
         chosenAlbum = dialog->model().matchedAlbum;
         ModalScript::click(w, "cmdQuit");
     });
-    script.on("CddbMatchChooser", [](QWidget* c) { ModalScript::click(c, "cmdCancel"); });
+    QString heading;
+    script.on("CddbMatchChooser", [&](QWidget* c) {
+        heading = text(c, "lblMatches");
+        ModalScript::click(c, "cmdCancel");
+    });
     script.on("CddbMatchChooser", [](QWidget* c) { ModalScript::click(c, "cmdOK"); });
     window->menuItem("mnuCDDB")->trigger();
     EXPECT_TRUE(script.finished()) << script.handled.join(",").toStdString();
@@ -587,6 +592,7 @@ TEST_F(CddbWindow, AFileWithoutIdentifierOffersInexactMatchesChosenOrCancelled) 
     EXPECT_EQ(prompter.last().title, "Sonarch");
     EXPECT_TRUE(cancelledAlbum.isEmpty());
     EXPECT_EQ(chosenAlbum, "Lost Album");
+    EXPECT_EQ(heading, "The CDDB database knows one disc that may hold this file:");
     EXPECT_EQ(app->state().TitleList, (QStringList{"One ", "Two ", "Three "}));
 }
 
