@@ -329,33 +329,59 @@ bool MMCDReaderX::ExtractTrack(int trackIndex, const QString& wavPath) {
                 cdio_paranoia_seek(paranoia, start, SEEK_SET);
             }
             QByteArray block(kBlockSectors * kSectorBytes, Qt::Uninitialized);
+            QByteArray probe(kSectorBytes, Qt::Uninitialized);
+            const driver_id_t driver = cdio_get_driver_id(p);
+            const bool image = driver == DRIVER_BINCUE || driver == DRIVER_NRG || driver == DRIVER_CDRDAO;
             for (int i = 0; i < length;) {
                 if (abort_.load()) {
                     aborted = true;
                     break;
                 }
-                const int n = paranoia ? 1 : std::min(kBlockSectors, length - i);
+                int n = paranoia ? 1 : std::min(kBlockSectors, length - i);
                 const char* data = block.constData();
+                int failedAt = -1;
                 if (paranoia) {
                     t_readFailed = false;
                     data =
                         reinterpret_cast<const char*>(cdio_paranoia_read_limited(paranoia, paranoiaEvent, 5));
                     // Paranoia hands back a guess (silence) for a sector the drive cannot deliver
                     // and does not always say so: the sector must also read straight.
-                    if (t_readFailed ||
+                    if (t_readFailed || !data ||
                         cdio_read_audio_sectors(p, block.data(), start + i, 1) != DRIVER_OP_SUCCESS)
-                        data = nullptr;
+                        failedAt = start + i;
                 } else if (cdio_read_audio_sectors(p, block.data(), start + i, uint32_t(n)) !=
-                           DRIVER_OP_SUCCESS) {
-                    data = nullptr;
+                               DRIVER_OP_SUCCESS ||
+                           (image && n > 1 &&
+                            cdio_read_audio_sectors(p, probe.data(), start + i + n - 1, 1) !=
+                                DRIVER_OP_SUCCESS)) {
+                    // An image cut short answers a read across its end as a success with the
+                    // missing sectors left as they were; its last sector is read alone to tell.
+                    // Sector by sector, the ones before the first unreadable one are kept and
+                    // the message names that one.
+                    int good = 0;
+                    while (good < n &&
+                           cdio_read_audio_sectors(p, block.data() + qsizetype(good) * kSectorBytes,
+                                                   start + i + good, 1) == DRIVER_OP_SUCCESS)
+                        ++good;
+                    if (good < n) {
+                        failedAt = start + i + good;
+                        n = good;
+                    }
                 }
-                if (!data) {
-                    error = QStringLiteral("Read error at sector %1").arg(start + i);
+                if (failedAt >= 0 && paranoia) {
+                    error = QStringLiteral("Read error at sector %1").arg(failedAt);
                     break;
                 }
                 const QByteArray pcm = converted(data, qint64(n) * kSectorBytes, format);
                 if (out.write(pcm) != pcm.size()) {
                     error = QStringLiteral("The file %1 could not be written").arg(wavPath);
+                    break;
+                }
+                if (failedAt >= 0) {
+                    i += n;
+                    extractPosition_ = start + i;
+                    written = i;
+                    error = QStringLiteral("Read error at sector %1").arg(failedAt);
                     break;
                 }
                 i += n;

@@ -116,6 +116,7 @@ struct CddbWindow : testing::Test {
         window->Form1Init();
         setServer(QString::number(server.port()), "CDDBP");
         SettingsStore::setValue("CDDB", "Server", "Timeout", "2");
+        SettingsStore::setValue("CDDB", "Proxy", "Host", ""); // the settings outlive a test
         SettingsStore::setValue("CDDB", "Server", "SubmitAddress",
                                 QString("http://127.0.0.1:%1/~cddb/submit.cgi").arg(server.port()));
         app->state().config.CddbOffline = 0;
@@ -910,6 +911,8 @@ TEST_F(CddbWindow, AnAlbumOrArtistOfOnlyUnsafeCharactersNamesNoFolderOfBlanks) {
     s.config.AutoCreateFolders = 1;
     s.config.FoldersFromDefaultDir = -1;
     s.config.DefaultDirectory = s.ProgramFolder + "/music";
+    s.config.UseArtistFolder = 1;
+    s.config.UseAlbumFolder = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dtitle);
         server.entries.clear();
@@ -922,8 +925,13 @@ TEST_F(CddbWindow, AnAlbumOrArtistOfOnlyUnsafeCharactersNamesNoFolderOfBlanks) {
         });
         window->menuItem("mnuCdToWav")->trigger();
         ASSERT_TRUE(script.finished());
-        EXPECT_EQ(s.CurrentFolder, s.ProgramFolder + "/music/" + c.folder);
-        EXPECT_TRUE(QFileInfo(s.CurrentFolder).isDir());
+        EXPECT_TRUE(QFileInfo(s.ProgramFolder + "/music/" + c.folder).isDir())
+            << prompter.texts().join("|").toStdString();
+        QDirIterator folders(s.ProgramFolder + "/music", QDir::Dirs | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+        while (folders.hasNext())
+            EXPECT_FALSE(folders.next().section('/', -1).trimmed().isEmpty())
+                << folders.filePath().toStdString();
         window->menuItem("mnuCdToWav")->trigger(); // leave
     }
 }
