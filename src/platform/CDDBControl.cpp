@@ -166,6 +166,9 @@ QString CDDBControl::cleanText(const QString& value, int width, bool keepLines) 
             !(keepLines && line))
             c = QLatin1Char(' ');
     }
+    // A cut never leaves half of a character outside the basic plane.
+    if (out.size() > width && width > 0 && out[width - 1].isHighSurrogate())
+        --width;
     return out.left(width);
 }
 
