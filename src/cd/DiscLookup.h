@@ -20,8 +20,8 @@ public:
     virtual ~DiscLookupDialogs() = default;
     // The user's pick among candidates (of the CD in the drive, or that may hold an MP3 file), or
     // none when cancelled.
-    virtual std::optional<CDDBControl::CddbDisc>
-    ChooseMatch(const QVector<CDDBControl::CddbDisc>& matches, bool forFile) = 0;
+    virtual std::optional<CDDBControl::CddbDisc> ChooseMatch(const QVector<CDDBControl::CddbDisc>& matches,
+                                                             bool forFile) = 0;
     // mode 0 view, 1 full, 2 edit; an edit saved answers CDDBControl::kDiscEdited and leaves the
     // edited data in disc.
     virtual int ShowDiscDialog(CDDBControl::CddbDisc& disc, int mode) = 0;

@@ -255,7 +255,8 @@ int CDDBControl::lookup(const Toc& toc, int) {
         return NoMatch;
     } else {
         CddbConnection connection(o, version);
-        QByteArray query = "cddb query " + hexId(id).toLatin1() + ' ' + QByteArray::number(toc.Offsets.size());
+        QByteArray query =
+            "cddb query " + hexId(id).toLatin1() + ' ' + QByteArray::number(toc.Offsets.size());
         for (int offset : toc.Offsets)
             query += ' ' + QByteArray::number(offset);
         query += ' ' + QByteArray::number(toc.Seconds);
@@ -313,8 +314,8 @@ QVector<CDDBControl::CddbDisc> CDDBControl::QueryMatches(const QList<QByteArray>
         if (!ok || !knownCategory(disc.Category))
             continue;
         const QByteArray dtitle = line.mid(words.value(0).size() + words.value(1).size() + 2);
-        XmcdEntry::splitTitle(cleanText(XmcdEntry::unescaped(QString::fromUtf8(dtitle)), kTextWidth), disc.Artist,
-                              disc.Title);
+        XmcdEntry::splitTitle(cleanText(XmcdEntry::unescaped(QString::fromUtf8(dtitle)), kTextWidth),
+                              disc.Artist, disc.Title);
         found.append(disc);
         if (found.size() >= kMaxMatches)
             break;
@@ -494,9 +495,11 @@ bool CDDBControl::SubmitDisc(const CddbDisc& disc, int) {
     }
     // One address, one line: nothing that could end the mail header early.
     const qsizetype at = email.indexOf(QLatin1Char('@'));
-    if (at <= 0 || at == email.size() - 1 || email.contains(QRegularExpression(QStringLiteral("[\\s\\x00-\\x1f]")))) {
-        setError(kErrEmail,
-                 QStringLiteral("Give a valid e-mail address under Registration Info before sending disc data."));
+    if (at <= 0 || at == email.size() - 1 ||
+        email.contains(QRegularExpression(QStringLiteral("[\\s\\x00-\\x1f]")))) {
+        setError(
+            kErrEmail,
+            QStringLiteral("Give a valid e-mail address under Registration Info before sending disc data."));
         return false;
     }
     CddbDisc sent = disc;
