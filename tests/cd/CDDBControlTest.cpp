@@ -20,8 +20,7 @@ using test::LoopbackCddbServer;
 
 namespace {
 
-// The client remembers the category of each disc id it has queried in this process, so every
-// test looks up a disc of its own.
+// Every test looks up a disc of its own, so no answer can come from another test's lookup.
 CDDBControl::Toc nextToc() {
     static int seconds = 8;
     return {{150, 300, 460}, seconds++};

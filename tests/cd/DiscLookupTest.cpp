@@ -96,7 +96,7 @@ struct CddbWindow : testing::Test {
     int lastTrackSeconds = 0; // the drive's third and last track
 
     void SetUp() override {
-        // The lookup client remembers the disc ids it has seen in this process: a disc per test.
+        // A disc per test, so no answer can come from another test's lookup.
         static int extra = 0;
         const std::vector<int> sectors{150, 160, 170 + 75 * extra++};
         lastTrackSeconds = sectors.back() / 75;
