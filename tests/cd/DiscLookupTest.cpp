@@ -842,25 +842,41 @@ TEST_F(CddbWindow, ASilentOrOversizedServerIsSaidForWhatItIsAndTheWaitEnds) {
 
 TEST_F(CddbWindow, WithAProxyTheServiceCheckGoesTheWayTheLookupGoes) {
     addDisc("rock", "Proxied Artist / Proxied Album", {"p1", "p2", "p3"});
-    // A server name that resolves nowhere: only the proxy reaches it.
-    setServer("8880", "CDDBP");
-    SettingsStore::setValue("CDDB", "Server", "Name", "cddb.invalid");
-    SettingsStore::setValue("CDDB", "Proxy", "Host", "127.0.0.1");
-    SettingsStore::setValue("CDDB", "Proxy", "Port", QString::number(server.port()));
-    QString album;
-    ModalScript script;
-    fromMenu(
-        [&](QWidget* d) {
-            ModalScript::click(d, "cmdGetData");
-            album = text(d, "DiscTitle");
-        },
-        script);
-    EXPECT_TRUE(prompter.boxes.isEmpty()) << prompter.texts().join("|").toStdString();
-    EXPECT_EQ(album, " Proxied Album");
-    ASSERT_GE(server.tunnels.size(), 3); // the check at load, the check and the lookup of Get Disk Info
-    EXPECT_EQ(server.tunnels.count("cddb.invalid:8880"), server.tunnels.size());
-    EXPECT_TRUE(server.received.contains("CONNECT cddb.invalid:8880 HTTP/1.0\r\n"));
-    EXPECT_TRUE(server.received.contains("cddb query " + id + " 3 "));
+    for (const char* protocol : {"CDDBP", "HTTP"}) {
+        SCOPED_TRACE(protocol);
+        // A server name that resolves nowhere: only the proxy reaches it.
+        setServer("8880", protocol);
+        SettingsStore::setValue("CDDB", "Server", "Name", "cddb.invalid");
+        SettingsStore::setValue("CDDB", "Proxy", "Host", "127.0.0.1");
+        SettingsStore::setValue("CDDB", "Proxy", "Port", QString::number(server.port()));
+        cd().cddb().FlushCache(0);
+        server.received.clear();
+        server.tunnels.clear();
+        prompter.boxes.clear();
+        QString album;
+        ModalScript script;
+        fromMenu(
+            [&](QWidget* d) {
+                ModalScript::click(d, "cmdGetData");
+                album = text(d, "DiscTitle");
+            },
+            script);
+        EXPECT_TRUE(prompter.boxes.isEmpty()) << prompter.texts().join("|").toStdString();
+        EXPECT_EQ(album, " Proxied Album");
+        EXPECT_TRUE(server.received.contains("cddb query " + id + " 3 ") ||
+                    server.received.contains("cmd=cddb+query+" + id + "+3+"))
+            << server.received.left(2000).toStdString();
+        if (QByteArray(protocol) == "CDDBP") {
+            // The check at load, then the check and the lookup of Get Disk Info, all tunnelled.
+            ASSERT_GE(server.tunnels.size(), 3);
+            EXPECT_EQ(server.tunnels.count("cddb.invalid:8880"), server.tunnels.size());
+            EXPECT_TRUE(server.received.contains("CONNECT cddb.invalid:8880 HTTP/1.0\r\n"));
+        } else {
+            EXPECT_TRUE(server.tunnels.isEmpty());
+            EXPECT_TRUE(
+                server.received.contains("GET http://cddb.invalid:8880/~cddb/cddb.cgi?cmd=cddb+query+"));
+        }
+    }
 }
 
 namespace {
