@@ -311,8 +311,12 @@ void SetupDialogModel::cmdDefaults() {
     FillSetupDialog();
 }
 
-void SetupDialogModel::cmdOutputType() {
-    callHook(reader_.ShowOutputTypeDialog);
+int SetupDialogModel::outputType() const {
+    return reader_.OutputType ? reader_.OutputType() : 0;
+}
+
+void SetupDialogModel::setOutputType(int type) {
+    callHook(reader_.SetOutputType, type);
 }
 
 void SetupDialogModel::optEncoderClick(int index) {

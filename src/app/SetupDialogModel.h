@@ -100,7 +100,10 @@ public:
     void cmdOK();
     void cmdCancel();
     void cmdDefaults();
-    void cmdOutputType();
+    // The reader's output type: the window shows the reader's own dialog on cmdOutputType and
+    // hands the choice here; the reader keeps it and saves it with its settings at OK.
+    int outputType() const;
+    void setOutputType(int type);
 
     void optEncoderClick(int index);
     void lameChannelClick(int index); // 0 optJStereo, 1 optStereo, 2 optMono

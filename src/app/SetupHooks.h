@@ -30,10 +30,11 @@ struct CdReaderHooks {
     std::function<void(int type)> SetDeviceType;
     std::function<int()> CopyMode; // 0 normal, 1 burst copy, 2 sector synchronisation
     std::function<void(int mode)> SetCopyMode;
-    std::function<void()> ShowOutputTypeDialog; // the reader's own dialog; its result is not used
+    std::function<int()> OutputType; // row of the reader's output types, chosen in its own dialog
+    std::function<void(int type)> SetOutputType;
     SONARCH_HOOKS(LoadSettings, SaveSettings, DeviceCount, DriveName, DeviceName, DeviceIndex, SetDeviceIndex,
                   CloseDevice, OpenDevice, DetectSpeeds, SpeedCount, SpeedText, SpeedValue, SetReadSpeed,
-                  DeviceType, SetDeviceType, CopyMode, SetCopyMode, ShowOutputTypeDialog)
+                  DeviceType, SetDeviceType, CopyMode, SetCopyMode, OutputType, SetOutputType)
 };
 
 // What the Setup dialog changes outside the configuration: the main window's menus, encoder

@@ -128,7 +128,8 @@ void CdAudio::wireSetup() {
     r.SetDeviceType = [x](int t) { x->DeviceType = t; };
     r.CopyMode = [x] { return x->CopyMode; };
     r.SetCopyMode = [x](int m) { x->CopyMode = m; };
-    r.ShowOutputTypeDialog = [x] { x->ShowOutputTypeDialog(); };
+    r.OutputType = [x] { return x->OutputType; };
+    r.SetOutputType = [x](int type) { x->OutputType = type; };
 }
 
 } // namespace sonarch

@@ -173,6 +173,15 @@ void CdModes::CreateDirectory() {
     CdTrackInfo& cd = s.cd;
     if ((cd.TagArtist.isEmpty() || cd.TagAlbum.isEmpty()) && !s.modes.CdToWavChecked)
         callHook(hooks_.ShowTagInfo);
+    // A name of nothing but characters a folder cannot hold (a server's ".." or "?") would make a
+    // folder of blanks: as with file names, a plain name stands in.
+    const auto blankWhenCleaned = [](const QString& name) {
+        return !name.isEmpty() && FilingSystem::cleanName(name).trimmed().isEmpty();
+    };
+    if (blankWhenCleaned(cd.TagArtist))
+        cd.TagArtist = QStringLiteral("Unknown Artist");
+    if (blankWhenCleaned(cd.TagAlbum))
+        cd.TagAlbum = cd.TagArtist.isEmpty() ? QStringLiteral("Unknown Album") : cd.TagArtist;
     // The tags written into the rips afterwards carry the same replacements as the folders.
     const QString folder =
         FilingSystem::CreateDirectory(s.config, s.ProgramFolder, cd.TagArtist, cd.TagAlbum);

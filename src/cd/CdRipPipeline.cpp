@@ -30,7 +30,6 @@ namespace sonarch {
 
 namespace {
 
-constexpr int kSectorBytes = 2352;
 constexpr int kWavHeaderBytes = 44;
 
 QString twoDigits(int n) {
@@ -292,7 +291,7 @@ void CdRipPipeline::onExtracted() {
         return;
     }
     // A short read is told by the data: fewer bytes than the track holds.
-    const qint64 expected = qint64(reader_.RequestedFrames()) * kSectorBytes + kWavHeaderBytes;
+    const qint64 expected = reader_.OutputBytes(reader_.RequestedFrames()) + kWavHeaderBytes;
     if (reader_.ExtractedFrames() < reader_.RequestedFrames() || QFileInfo(workPath_).size() < expected) {
         QFile::remove(workPath_);
         if (++retryCount_ < kMaxShortReads) {

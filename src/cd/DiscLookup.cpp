@@ -83,18 +83,29 @@ void DiscLookup::reportError() {
 
 bool DiscLookup::serviceCheck(bool strict) {
     CDDBControl* c = &cddb_;
-    if (blocking([c] { return c->ServiceReady(0); }) == 0) {
+    if (blocking([c] { return c->ServiceReady(0); }) != 0)
+        return true;
+    // Say why before asking; the question itself comes once a window, and only a proxy given
+    // in answer can change the outcome of a second try.
+    status = kUnreachable;
+    Q_EMIT changed();
+    bool retried = false;
+    if (!proxyAsked_) {
+        proxyAsked_ = true;
         proxyAnswer_ = Prompter::current().message(kProxyQuestion, kProgramTitle, MsgButtons::YesNo,
                                                    MsgIcon::None) == MsgAnswer::Yes
                            ? 6
                            : 7;
-        if (proxyAnswer_ == 6)
+        if (proxyAnswer_ == 6) {
             dialogs_.ShowProxyInfo();
-        blocking([c] { return c->ServiceReady(1); });
+            retried = blocking([c] { return c->ServiceReady(1); }) != 0;
+        }
     }
-    if (!strict)
-        return true;
-    return blocking([c] { return c->ServiceReady(0); }) != 0;
+    if (retried) {
+        status = kWaiting;
+        Q_EMIT changed();
+    }
+    return !strict || retried;
 }
 
 void DiscLookup::applyOptions() {
@@ -137,9 +148,10 @@ void DiscLookup::Load(bool fileInfoButton) {
     // The settings' offline state must be known before the service is asked.
     setOffline(s.config.CddbOffline == 1);
     Q_EMIT changed();
-    serviceCheck(false);
+    // The drive is asked first: its answer is at hand, the network's may take the timeout.
     if (!cdRipMode())
         driveReadyOrSay();
+    serviceCheck(false);
     listDrive();
     if (s.modes.CdToMp3Mode)
         fileInfoEnabled = false;
@@ -170,9 +182,9 @@ void DiscLookup::GetData() {
     selectedRow = -1;
     Q_EMIT changed();
 
-    serviceCheck(false);
     if (!cdRipMode() && !driveReadyOrSay())
         return;
+    serviceCheck(false);
     // The reader belongs to the window thread; its table of contents is read here.
     discToc_ = CDDBControl::GetCdToc(cd_.reader());
     CDDBControl* c = &cddb_;
@@ -194,7 +206,7 @@ void DiscLookup::GetData() {
     if (lookupState_ == Several) {
         const QVector<CDDBControl::CddbDisc> matches = cddb_.LookupResult();
         if (!matches.isEmpty()) {
-            if (const std::optional<CDDBControl::CddbDisc> pick = dialogs_.ChooseMatch(matches)) {
+            if (const std::optional<CDDBControl::CddbDisc> pick = dialogs_.ChooseMatch(matches, false)) {
                 const CDDBControl::CddbDisc chosen = *pick;
                 found = blocking([c, chosen] { return c->GetFullDisc(chosen, 0); });
                 reportError();
@@ -461,7 +473,7 @@ std::optional<CddbDisc> DiscLookup::lookUpFile(const QString& path) {
                                     kProgramTitle, MsgButtons::Ok, MsgIcon::None);
         return std::nullopt;
     }
-    const std::optional<CDDBControl::CddbDisc> pick = dialogs_.ChooseMatch(matches);
+    const std::optional<CDDBControl::CddbDisc> pick = dialogs_.ChooseMatch(matches, true);
     if (pick) {
         const CDDBControl::CddbDisc chosen = *pick;
         fileDisc_ = blocking([c, chosen] { return c->GetFullDisc(chosen, 0); });

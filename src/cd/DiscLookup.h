@@ -18,9 +18,10 @@ class Sonarch;
 class DiscLookupDialogs {
 public:
     virtual ~DiscLookupDialogs() = default;
-    // The user's pick among candidates, or none when cancelled.
-    virtual std::optional<CDDBControl::CddbDisc>
-    ChooseMatch(const QVector<CDDBControl::CddbDisc>& matches) = 0;
+    // The user's pick among candidates (of the CD in the drive, or that may hold an MP3 file), or
+    // none when cancelled.
+    virtual std::optional<CDDBControl::CddbDisc> ChooseMatch(const QVector<CDDBControl::CddbDisc>& matches,
+                                                             bool forFile) = 0;
     // mode 0 view, 1 full, 2 edit; an edit saved answers CDDBControl::kDiscEdited and leaves the
     // edited data in disc.
     virtual int ShowDiscDialog(CDDBControl::CddbDisc& disc, int mode) = 0;
@@ -57,6 +58,7 @@ public:
     static inline const QString kDriveNotReady =
         QStringLiteral("Drive not ready, insert a CD, or use Options/Setup to select another drive");
     static inline const QString kErrorTitle = QStringLiteral("CDDB Error");
+    static inline const QString kUnreachable = QStringLiteral("The CDDB server cannot be reached");
 
     DiscLookup(Sonarch& app, CdAudio& cd, DiscLookupDialogs& dialogs, QObject* parent = nullptr);
     ~DiscLookup() override;
@@ -111,7 +113,8 @@ Q_SIGNALS:
     void changed();
 
 private:
-    // The service check; strict adds a last question whose 0 stops the caller.
+    // The service check: an unreachable server is said in the status line, then the proxy question
+    // (once a window); strict stops the caller when the server stays unreachable.
     bool serviceCheck(bool strict);
     template <typename F> auto blocking(F&& work);
     void reportError(); // the "CDDB Error" box for the client's numbered errors
@@ -135,6 +138,7 @@ private:
     std::optional<CDDBControl::CddbDisc> currentDisc_; // CurrentCddbDisc, as the client gives it
     std::optional<CDDBControl::CddbDisc> fileDisc_;    // the disc the MP3 File Info dialog found
     int proxyAnswer_ = 0;
+    bool proxyAsked_ = false; // the proxy question comes once in a window's life
 };
 
 } // namespace sonarch

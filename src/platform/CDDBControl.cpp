@@ -1,14 +1,17 @@
 #include "platform/CDDBControl.h"
 
 #include "app/state/Id3v1Tag.h"
+#include "platform/CddbConnection.h"
 #include "platform/CddbTagger.h"
 #include "platform/MMCDReaderX.h"
+#include "platform/XmcdEntry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QTcpSocket>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QUrl>
 
 #include <cddb/cddb.h>
@@ -21,36 +24,6 @@ namespace sonarch {
 
 namespace {
 
-QString text(const char* s) {
-    return s ? QString::fromUtf8(s) : QString();
-}
-
-// An entry's values escape line breaks, tabs and backslashes as \n, \t and \\.
-QString unescaped(const char* s) {
-    const QString raw = text(s);
-    QString out;
-    out.reserve(raw.size());
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const QChar c = raw[i];
-        if (c == QLatin1Char('\\') && i + 1 < raw.size()) {
-            const QChar next = raw[i + 1];
-            if (next == QLatin1Char('n') || next == QLatin1Char('t') || next == QLatin1Char('\\')) {
-                out += next == QLatin1Char('n')   ? QLatin1Char('\n')
-                       : next == QLatin1Char('t') ? QLatin1Char('\t')
-                                                  : next;
-                ++i;
-                continue;
-            }
-        }
-        out += c;
-    }
-    return out;
-}
-
-QByteArray utf8(const QString& s) {
-    return s.toUtf8();
-}
-
 bool knownCategory(const QString& category) {
     for (int i = 0; i < CDDB_CAT_INVALID; ++i)
         if (category == QLatin1String(CDDB_CATEGORY[i]))
@@ -58,90 +31,57 @@ bool knownCategory(const QString& category) {
     return false;
 }
 
-struct ConnDeleter {
-    void operator()(cddb_conn_t* c) const { cddb_destroy(c); }
-};
 struct DiscDeleter {
     void operator()(cddb_disc_t* d) const { cddb_disc_destroy(d); }
 };
-using Conn = std::unique_ptr<cddb_conn_t, ConnDeleter>;
 using LibDisc = std::unique_ptr<cddb_disc_t, DiscDeleter>;
 
-CddbError errorOf(cddb_error_t e) {
-    const QString detail = text(cddb_error_str(e));
-    switch (e) {
-    case CDDB_ERR_UNKNOWN_HOST_NAME:
-    case CDDB_ERR_CONNECT:
-    case CDDB_ERR_NOT_CONNECTED:
-        return {CDDBControl::kErrConnect,
-                QStringLiteral("The CDDB server cannot be reached (%1).").arg(detail)};
-    case CDDB_ERR_INVALID_RESPONSE:
-    case CDDB_ERR_LINE_SIZE:
-    case CDDB_ERR_INVALID_CHARSET:
-    case CDDB_ERR_ICONV_FAIL:
-        return {CDDBControl::kErrBadAnswer,
-                QStringLiteral("The CDDB server's answer could not be understood (%1).").arg(detail)};
-    case CDDB_ERR_UNEXPECTED_EOF:
-        return {CDDBControl::kErrDropped, QStringLiteral("The CDDB server closed the connection too early.")};
-    case CDDB_ERR_UNKNOWN: // what a 5xx answer leaves
-    case CDDB_ERR_SERVER_ERROR:
-    case CDDB_ERR_PERMISSION_DENIED:
-        return {CDDBControl::kErrServer,
-                QStringLiteral("The CDDB server reported an error (%1).").arg(detail)};
-    case CDDB_ERR_DATA_MISSING:
-    case CDDB_ERR_TRACK_NOT_FOUND:
-        return {CDDBControl::kErrNoData, QStringLiteral("The disc data is incomplete (%1).").arg(detail)};
-    case CDDB_ERR_DISC_NOT_FOUND:
-        return {CDDBControl::kErrNotFound, QStringLiteral("The CDDB database does not know this disc.")};
-    case CDDB_ERR_REJECTED:
-        return {CDDBControl::kErrRejected, QStringLiteral("The CDDB server refused the disc data.")};
-    case CDDB_ERR_EMAIL_INVALID:
-        return {
-            CDDBControl::kErrEmail,
-            QStringLiteral("Give a valid e-mail address under Registration Info before sending disc data.")};
-    case CDDB_ERR_PROXY_AUTH:
-        return {CDDBControl::kErrProxyAuth, QStringLiteral("The proxy refused the user name or password.")};
-    case CDDB_ERR_OUT_OF_MEMORY:
-        return {CDDBControl::kErrNoMemory, QStringLiteral("Out of memory.")};
-    default:
-        return {CDDBControl::kErrUnknown, detail};
-    }
+QString hexId(quint32 id) {
+    return QStringLiteral("%1").arg(id, 8, 16, QChar('0'));
 }
 
-// A connection whose every library default is replaced by ours: server, port, protocol,
-// cache, hello, proxy.
-Conn openConn(const CDDBControl::CddbOptions& o, const QString& clientVersion) {
-    Conn conn(cddb_new());
-    if (!conn)
-        return conn;
-    cddb_set_server_name(conn.get(), utf8(o.Server).constData());
-    cddb_set_server_port(conn.get(), o.Port);
-    cddb_set_timeout(conn.get(), unsigned(std::max(1, o.Timeout)));
-    cddb_set_client(conn.get(), "Sonarch",
-                    utf8(clientVersion.isEmpty() ? QStringLiteral("1.0") : clientVersion).constData());
-    cddb_set_charset(conn.get(), "UTF-8");
-    cddb_set_http_path_query(conn.get(), utf8(o.HttpPath).constData());
-    if (o.CacheFolder.isEmpty()) {
-        cddb_cache_disable(conn.get());
-    } else {
-        cddb_cache_set_dir(conn.get(), QFile::encodeName(o.CacheFolder).constData());
-        cddb_cache_enable(conn.get());
+// The cache folder holds one entry file per disc, CacheFolder/category/discid, in the xmcd form.
+QString cachePath(const CDDBControl::CddbOptions& o, const QString& category, quint32 id) {
+    return o.CacheFolder + QLatin1Char('/') + category + QLatin1Char('/') + hexId(id);
+}
+
+std::optional<CDDBControl::CddbDisc> cacheRead(const CDDBControl::CddbOptions& o, const QString& category,
+                                               quint32 id) {
+    if (o.CacheFolder.isEmpty() || !knownCategory(category))
+        return std::nullopt;
+    QFile file(cachePath(o, category, id));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    std::optional<CDDBControl::CddbDisc> disc = XmcdEntry::read(file.read(CddbConnection::kMaxAnswerBytes));
+    if (disc) {
+        disc->Category = category;
+        disc->DiscId = id;
     }
-    if (o.OfflineMode || o.Server.isEmpty())
-        cddb_cache_only(conn.get());
-    if (o.UseHttp)
-        cddb_http_enable(conn.get());
-    else
-        cddb_http_disable(conn.get());
-    if (!o.ProxyServer.isEmpty()) {
-        cddb_http_proxy_enable(conn.get());
-        cddb_set_http_proxy_server_name(conn.get(), utf8(o.ProxyServer).constData());
-        cddb_set_http_proxy_server_port(conn.get(), o.ProxyPort);
-        if (!o.ProxyUserName.isEmpty())
-            cddb_set_http_proxy_credentials(conn.get(), utf8(o.ProxyUserName).constData(),
-                                            utf8(o.ProxyPassword).constData());
+    return disc;
+}
+
+// The category under which the cache holds the disc id, or empty.
+QString cacheFind(const CDDBControl::CddbOptions& o, quint32 id) {
+    if (o.CacheFolder.isEmpty())
+        return {};
+    for (int i = 0; i < CDDB_CAT_INVALID; ++i) {
+        const QString category = QLatin1String(CDDB_CATEGORY[i]);
+        if (QFileInfo(cachePath(o, category, id)).isFile())
+            return category;
     }
-    return conn;
+    return {};
+}
+
+void cacheStore(const CDDBControl::CddbOptions& o, const CDDBControl::CddbDisc& disc, const QString& via) {
+    if (o.CacheFolder.isEmpty() || !knownCategory(disc.Category))
+        return;
+    if (!QDir().mkpath(o.CacheFolder + QLatin1Char('/') + disc.Category))
+        return;
+    QSaveFile file(cachePath(o, disc.Category, disc.DiscId));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(XmcdEntry::write(disc, via));
+        file.commit();
+    }
 }
 
 LibDisc libDiscOf(const CDDBControl::Toc& toc) {
@@ -153,53 +93,6 @@ LibDisc libDiscOf(const CDDBControl::Toc& toc) {
     }
     cddb_disc_set_length(disc.get(), unsigned(std::max(0, toc.Seconds)));
     return disc;
-}
-
-CDDBControl::CddbDisc fromLib(cddb_disc_t* d) {
-    using C = CDDBControl;
-    C::CddbDisc disc;
-    disc.Category = text(cddb_disc_get_category_str(d));
-    if (!knownCategory(disc.Category))
-        disc.Category = QStringLiteral("misc");
-    disc.DiscId = cddb_disc_get_discid(d);
-    disc.Title = C::cleanText(unescaped(cddb_disc_get_title(d)), C::kTextWidth);
-    disc.Artist = C::cleanText(unescaped(cddb_disc_get_artist(d)), C::kTextWidth);
-    disc.Genre = C::cleanText(unescaped(cddb_disc_get_genre(d)), C::kTextWidth);
-    disc.Notes = C::cleanText(unescaped(cddb_disc_get_ext_data(d)), C::kNotesWidth, true);
-    const unsigned year = cddb_disc_get_year(d);
-    disc.Year = year ? QString::number(year) : QString();
-    disc.Seconds = int(cddb_disc_get_length(d));
-    disc.Revision = int(cddb_disc_get_revision(d));
-    for (cddb_track_t* t = cddb_disc_get_track_first(d); t; t = cddb_disc_get_track_next(d)) {
-        disc.Tracks.append({C::cleanText(unescaped(cddb_track_get_title(t)), C::kTextWidth),
-                            C::cleanText(unescaped(cddb_track_get_artist(t)), C::kTextWidth), QString(),
-                            C::cleanText(unescaped(cddb_track_get_ext_data(t)), C::kNotesWidth, true)});
-        disc.Offsets.append(cddb_track_get_frame_offset(t));
-    }
-    return disc;
-}
-
-LibDisc toLib(const CDDBControl::CddbDisc& disc) {
-    LibDisc d(cddb_disc_new());
-    cddb_disc_set_category_str(d.get(), utf8(disc.Category).constData());
-    cddb_disc_set_discid(d.get(), disc.DiscId);
-    cddb_disc_set_title(d.get(), utf8(disc.Title).constData());
-    cddb_disc_set_artist(d.get(), utf8(disc.Artist).constData());
-    cddb_disc_set_genre(d.get(), utf8(disc.Genre).constData());
-    cddb_disc_set_ext_data(d.get(), utf8(disc.Notes).constData());
-    cddb_disc_set_year(d.get(), disc.Year.toUInt());
-    cddb_disc_set_length(d.get(), unsigned(disc.Seconds));
-    cddb_disc_set_revision(d.get(), unsigned(disc.Revision));
-    for (int i = 0; i < disc.Tracks.size(); ++i) {
-        cddb_track_t* t = cddb_track_new();
-        cddb_track_set_frame_offset(t, disc.Offsets.value(i));
-        cddb_track_set_title(t, utf8(disc.Tracks[i].Title).constData());
-        if (!disc.Tracks[i].Artist.isEmpty())
-            cddb_track_set_artist(t, utf8(disc.Tracks[i].Artist).constData());
-        cddb_track_set_ext_data(t, utf8(disc.Tracks[i].Notes).constData());
-        cddb_disc_add_track(d.get(), t);
-    }
-    return d;
 }
 
 // Lengths of a disc's tracks in seconds, from its offsets and its length.
@@ -220,7 +113,6 @@ QString CDDBControl::CddbDisc::key() const {
 
 CDDBControl::CDDBControl(QObject* parent) : QObject(parent) {
     qRegisterMetaType<CddbDisc>();
-    cddb_log_set_level(CDDB_LOG_NONE);
 }
 
 CDDBControl::~CDDBControl() {
@@ -269,11 +161,14 @@ QString CDDBControl::cleanText(const QString& value, int width, bool keepLines) 
     QString out = value;
     for (QChar& c : out) {
         const ushort u = c.unicode();
-        const bool line = u == '\r' || u == '\n' || u == '\v';
+        const bool line = u == '\r' || u == '\n' || u == '\v' || u == '\t';
         if ((u < 0x20 || (u >= 0x7F && u < 0xA0) || c.category() == QChar::Other_Format) &&
             !(keepLines && line))
             c = QLatin1Char(' ');
     }
+    // A cut never leaves half of a character outside the basic plane.
+    if (out.size() > width && width > 0 && out[width - 1].isHighSurrogate())
+        --width;
     return out.left(width);
 }
 
@@ -305,30 +200,17 @@ int CDDBControl::ServiceReady(int) {
     setError(0);
     if (o.OfflineMode)
         return 1;
-    if (o.Server.isEmpty()) {
-        setError(kErrConnect, QStringLiteral("No CDDB server is set."));
-        return 0;
+    QString version;
+    {
+        QMutexLocker lock(&mutex_);
+        version = clientVersion_;
     }
-    const bool viaProxy = o.UseHttp && !o.ProxyServer.isEmpty();
-    QTcpSocket socket;
-    socket.connectToHost(viaProxy ? o.ProxyServer : o.Server, quint16(viaProxy ? o.ProxyPort : o.Port));
-    const int ms = std::max(1, o.Timeout) * 1000;
-    if (!socket.waitForConnected(ms)) {
-        setError(kErrConnect,
-                 QStringLiteral("The CDDB server cannot be reached (%1).").arg(socket.errorString()));
+    // The same road as a lookup: directly or through the proxy, greeting and introduction.
+    CddbConnection connection(o, version);
+    if (!connection.open()) {
+        const CddbError e = connection.error();
+        setError(e.Number, e.Description);
         return 0;
-    }
-    if (!o.UseHttp) {
-        // A CDDBP server greets first: 200 or 201 means it takes requests.
-        while (!socket.canReadLine() && socket.waitForReadyRead(ms)) {
-        }
-        const QByteArray banner = socket.readLine(512);
-        socket.write("quit\r\n");
-        socket.waitForBytesWritten(200);
-        if (!banner.startsWith("200") && !banner.startsWith("201")) {
-            setError(kErrServer, QStringLiteral("The CDDB server does not take requests."));
-            return 0;
-        }
     }
     return 1;
 }
@@ -359,28 +241,56 @@ int CDDBControl::lookup(const Toc& toc, int) {
         setError(kErrNoData, QStringLiteral("The disc has no tracks."));
         return NoMatch;
     }
-    Conn conn = openConn(o, version);
-    if (!conn) {
-        setError(kErrNoMemory, QStringLiteral("Out of memory."));
-        return NoMatch;
-    }
-    LibDisc disc = libDiscOf(toc);
-    const int matches = cddb_query(conn.get(), disc.get());
-    if (matches < 0) {
-        const CddbError e = errorOf(cddb_errno(conn.get()));
-        setError(e.Number, e.Description);
-        return NoMatch;
-    }
+    const quint32 id = DiscIdOf(toc);
     QVector<CddbDisc> found;
-    for (int i = 0; i < matches; ++i) {
-        found.append(fromLib(disc.get()));
-        if (i + 1 < matches && !cddb_query_next(conn.get(), disc.get()))
-            break;
+    // A disc in the cache is answered from there, online too; Flush Cache makes the next lookup
+    // ask the server.
+    if (const QString cached = cacheFind(o, id); !cached.isEmpty()) {
+        CddbDisc disc;
+        disc.Category = cached;
+        disc.DiscId = id;
+        found.append(disc);
+    } else if (o.OfflineMode || o.Server.isEmpty()) {
+        setError(kErrNotFound, QStringLiteral("The CDDB database does not know this disc."));
+        return NoMatch;
+    } else {
+        CddbConnection connection(o, version);
+        QByteArray query =
+            "cddb query " + hexId(id).toLatin1() + ' ' + QByteArray::number(toc.Offsets.size());
+        for (int offset : toc.Offsets)
+            query += ' ' + QByteArray::number(offset);
+        query += ' ' + QByteArray::number(toc.Seconds);
+        const std::optional<CddbConnection::Answer> answer =
+            connection.open() ? connection.command(query) : std::nullopt;
+        if (!answer) {
+            const CddbError e = connection.error();
+            setError(e.Number, e.Description);
+            return NoMatch;
+        }
+        QList<QByteArray> lines;
+        if (answer->code == 200)
+            lines = {answer->status};
+        else if (answer->code == 210 || answer->code == 211)
+            lines = answer->lines;
+        else if (answer->code == 202)
+            return NoMatch;
+        else {
+            setError(kErrServer, QStringLiteral("The CDDB server reported an error (%1 %2).")
+                                     .arg(answer->code)
+                                     .arg(cleanText(QString::fromUtf8(answer->status), kTextWidth)));
+            return NoMatch;
+        }
+        found = QueryMatches(lines);
+        for (CddbDisc& disc : found) {
+            disc.Offsets = toc.Offsets;
+            disc.Seconds = toc.Seconds;
+        }
+        if (found.isEmpty() && !lines.isEmpty())
+            setError(kErrBadAnswer, QStringLiteral("The CDDB server's answer could not be understood."));
     }
     if (found.isEmpty())
         return NoMatch;
     if (found.size() == 1) {
-        conn.reset();
         std::optional<CddbDisc> full = GetFullDisc(found.first());
         if (!full)
             return NoMatch;
@@ -391,6 +301,26 @@ int CDDBControl::lookup(const Toc& toc, int) {
     QMutexLocker lock(&mutex_);
     lookupResult_ = found;
     return Several;
+}
+
+QVector<CDDBControl::CddbDisc> CDDBControl::QueryMatches(const QList<QByteArray>& lines) {
+    QVector<CddbDisc> found;
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> words = line.split(' ');
+        CddbDisc disc;
+        disc.Category = QString::fromLatin1(words.value(0));
+        bool ok = false;
+        disc.DiscId = words.value(1).toUInt(&ok, 16);
+        if (!ok || !knownCategory(disc.Category))
+            continue;
+        const QByteArray dtitle = line.mid(words.value(0).size() + words.value(1).size() + 2);
+        XmcdEntry::splitTitle(cleanText(XmcdEntry::unescaped(QString::fromUtf8(dtitle)), kTextWidth),
+                              disc.Artist, disc.Title);
+        found.append(disc);
+        if (found.size() >= kMaxMatches)
+            break;
+    }
+    return found;
 }
 
 QVector<CDDBControl::CddbDisc> CDDBControl::LookupResult() const {
@@ -415,22 +345,44 @@ std::optional<CDDBControl::CddbDisc> CDDBControl::GetFullDisc(const CddbDisc& wa
         QMutexLocker lock(&mutex_);
         version = clientVersion_;
     }
-    Conn conn = openConn(o, version);
-    if (!conn) {
-        setError(kErrNoMemory, QStringLiteral("Out of memory."));
+    if (std::optional<CddbDisc> cached = cacheRead(o, wanted.Category, wanted.DiscId))
+        return cached;
+    if (o.OfflineMode || o.Server.isEmpty()) {
+        setError(kErrNotFound, QStringLiteral("The CDDB database does not know this disc."));
         return std::nullopt;
     }
-    LibDisc disc(cddb_disc_new());
-    cddb_disc_set_category_str(disc.get(), utf8(wanted.Category).constData());
-    cddb_disc_set_discid(disc.get(), wanted.DiscId);
-    if (cddb_read(conn.get(), disc.get()) != 1) {
-        const CddbError e = errorOf(cddb_errno(conn.get()));
+    CddbConnection connection(o, version);
+    const std::optional<CddbConnection::Answer> answer =
+        connection.open() ? connection.command("cddb read " + wanted.Category.toLatin1() + ' ' +
+                                               hexId(wanted.DiscId).toLatin1())
+                          : std::nullopt;
+    if (!answer) {
+        const CddbError e = connection.error();
         setError(e.Number, e.Description);
         return std::nullopt;
     }
-    CddbDisc full = fromLib(disc.get());
-    full.Category = wanted.Category;
-    full.DiscId = wanted.DiscId;
+    if (answer->code == 401) {
+        setError(kErrNotFound, QStringLiteral("The CDDB database does not know this disc."));
+        return std::nullopt;
+    }
+    if (answer->code != 210) {
+        setError(kErrServer, QStringLiteral("The CDDB server reported an error (%1 %2).")
+                                 .arg(answer->code)
+                                 .arg(cleanText(QString::fromUtf8(answer->status), kTextWidth)));
+        return std::nullopt;
+    }
+    std::optional<CddbDisc> full = XmcdEntry::read(answer->lines.join('\n'));
+    if (!full) {
+        setError(kErrNoData, QStringLiteral("The disc data is incomplete."));
+        return std::nullopt;
+    }
+    full->Category = wanted.Category;
+    full->DiscId = wanted.DiscId;
+    if (full->Offsets.isEmpty())
+        full->Offsets = wanted.Offsets;
+    if (full->Seconds == 0)
+        full->Seconds = wanted.Seconds;
+    cacheStore(o, *full, QStringLiteral("Sonarch ") + version);
     return full;
 }
 
@@ -542,29 +494,30 @@ bool CDDBControl::SubmitDisc(const CddbDisc& disc, int) {
         setError(kErrNoData, QStringLiteral("The disc data is incomplete."));
         return false;
     }
-    CddbOptions so = o;
-    so.Server = submit.host();
-    so.Port = submit.port(80);
-    so.UseHttp = true;
-    so.OfflineMode = false;
-    Conn conn = openConn(so, version);
-    if (!conn) {
-        setError(kErrNoMemory, QStringLiteral("Out of memory."));
-        return false;
-    }
-    cddb_set_http_path_submit(conn.get(), utf8(submit.path(QUrl::FullyEncoded)).constData());
-    if (!cddb_set_email_address(conn.get(), utf8(email).constData())) {
-        const CddbError e = errorOf(CDDB_ERR_EMAIL_INVALID);
-        setError(e.Number, e.Description);
+    // One address, one line: nothing that could end the mail header early.
+    const qsizetype at = email.indexOf(QLatin1Char('@'));
+    if (at <= 0 || at == email.size() - 1 ||
+        email.contains(QRegularExpression(QStringLiteral("[\\s\\x00-\\x1f]")))) {
+        setError(
+            kErrEmail,
+            QStringLiteral("Give a valid e-mail address under Registration Info before sending disc data."));
         return false;
     }
     CddbDisc sent = disc;
     ++sent.Revision;
-    LibDisc d = toLib(sent);
-    if (!cddb_write(conn.get(), d.get())) {
-        const CddbError e = errorOf(cddb_errno(conn.get()));
+    const QString via = QStringLiteral("Sonarch ") + version;
+    CddbConnection connection(o, version);
+    if (!connection.submit(o.SubmitAddress, sent.Category, sent.DiscId, email, XmcdEntry::write(sent, via))) {
+        const CddbError e = connection.error();
         setError(e.Number, e.Description);
         return false;
+    }
+    // The cache keeps what was sent, so the next lookup (offline too) shows the edit.
+    if (!o.CacheFolder.isEmpty()) {
+        const QString before = cacheFind(o, sent.DiscId);
+        if (!before.isEmpty() && before != sent.Category)
+            QFile::remove(cachePath(o, before, sent.DiscId));
+        cacheStore(o, sent, via);
     }
     return true;
 }

@@ -20,9 +20,9 @@ struct CddbError {
     explicit operator bool() const { return Number != 0; }
 };
 
-// The disc-lookup client (CDDB protocol over CDDBP or HTTP through libcddb, with a cache
+// The disc-lookup client (CDDB protocol over CDDBP or HTTP, entries in the xmcd form, with a cache
 // folder, an offline mode and an HTTP proxy). The server, port, protocol and hello come from
-// the options, never from libcddb's built-in internet defaults.
+// the options; libcddb gives only the disc id and the category list.
 //
 // The operations marked "blocking" talk to the network or the disk and may take up to the
 // timeout: the program calls them off the window thread (see BlockingCall). One blocking call
@@ -136,10 +136,15 @@ public:
     void ShutdownService();
     CddbError lastError() const;
 
+    // The candidates named by the lines of a "cddb query" answer ("category discid Artist / Title");
+    // a line of an unknown category or without a disc id is left out; at most kMaxMatches.
+    static QVector<CddbDisc> QueryMatches(const QList<QByteArray>& lines);
+    static constexpr int kMaxMatches = 100;
+
     // The name a disc's genre shows under: its own genre text, else its category.
     static QString GenreName(const CddbDisc& disc);
     // The texts of disc entries as they reach the program: control characters become blanks
-    // (line breaks too unless keepLines), then the text is cut to width.
+    // (line breaks and tabs too unless keepLines), then the text is cut to width.
     static QString cleanText(const QString& text, int width, bool keepLines = false);
 
 private:

@@ -42,7 +42,7 @@ CdIo_t* handle(void* p) {
     return static_cast<CdIo_t*>(p);
 }
 
-QByteArray wavHeader(quint32 dataBytes) {
+QByteArray wavHeader(const MMCDReaderX::OutputFormat& f, quint32 dataBytes) {
     QByteArray h;
     auto u32 = [&h](quint32 v) {
         for (int i = 0; i < 4; ++i)
@@ -52,24 +52,85 @@ QByteArray wavHeader(quint32 dataBytes) {
         h.append(char(v & 0xff));
         h.append(char(v >> 8));
     };
+    const int frameBytes = f.Channels * f.Bits / 8;
     h.append("RIFF");
     u32(36 + dataBytes);
     h.append("WAVEfmt ");
     u32(16);
     u16(1);
-    u16(2);
-    u32(44100);
-    u32(44100 * 4);
-    u16(4);
-    u16(16);
+    u16(quint16(f.Channels));
+    u32(quint32(f.SampleRate));
+    u32(quint32(f.SampleRate * frameBytes));
+    u16(quint16(frameBytes));
+    u16(quint16(f.Bits));
     h.append("data");
     u32(dataBytes);
     return h;
 }
 
+// Disc audio (44,100 Hz, 16 bit little-endian stereo) in the chosen form. A sector's 588 frames
+// divide by every rate step, so a step never spans two reads.
+QByteArray converted(const char* data, qint64 bytes, const MMCDReaderX::OutputFormat& f) {
+    if (f.SampleRate == 44100 && f.Bits == 16 && f.Channels == 2)
+        return QByteArray::fromRawData(data, bytes);
+    const int step = 44100 / f.SampleRate;
+    const qint64 frames = bytes / 4;
+    QByteArray out;
+    out.reserve(qsizetype(frames / step * f.Channels * f.Bits / 8));
+    const auto sample = [data](qint64 frame, int channel) {
+        const auto* p = reinterpret_cast<const unsigned char*>(data) + frame * 4 + channel * 2;
+        return int(qint16(quint16(p[0] | (p[1] << 8))));
+    };
+    const auto put = [&out, &f](int value) {
+        if (f.Bits == 8) {
+            out.append(char(quint8((value >> 8) + 128)));
+        } else {
+            out.append(char(value & 0xff));
+            out.append(char((value >> 8) & 0xff));
+        }
+    };
+    for (qint64 frame = 0; frame + step <= frames; frame += step) {
+        int left = 0, right = 0;
+        for (int k = 0; k < step; ++k) {
+            left += sample(frame + k, 0);
+            right += sample(frame + k, 1);
+        }
+        left /= step;
+        right /= step;
+        if (f.Channels == 1) {
+            put((left + right) / 2);
+        } else {
+            put(left);
+            put(right);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 MMCDReaderX::MMCDReaderX(QObject* parent) : QObject(parent) {}
+
+const QVector<MMCDReaderX::OutputFormat>& MMCDReaderX::OutputTypes() {
+    static const QVector<OutputFormat> types{
+        {44100, 16, 2, QStringLiteral("PCM 44,100 Hz 16 bit Stereo   172 KB/s")},
+        {44100, 16, 1, QStringLiteral("PCM 44,100 Hz 16 bit Mono   86 KB/s")},
+        {22050, 16, 2, QStringLiteral("PCM 22,050 Hz 16 bit Stereo   86 KB/s")},
+        {22050, 16, 1, QStringLiteral("PCM 22,050 Hz 16 bit Mono   43 KB/s")},
+        {11025, 8, 1, QStringLiteral("PCM 11,025 Hz 8 bit Mono   11 KB/s")},
+    };
+    return types;
+}
+
+const MMCDReaderX::OutputFormat& MMCDReaderX::outputFormat() const {
+    const QVector<OutputFormat>& types = OutputTypes();
+    return OutputType >= 0 && OutputType < types.size() ? types[OutputType] : types[0];
+}
+
+qint64 MMCDReaderX::OutputBytes(int frames) const {
+    const OutputFormat& f = outputFormat();
+    return qint64(frames) * 588 / (44100 / f.SampleRate) * f.Channels * (f.Bits / 8);
+}
 
 MMCDReaderX::~MMCDReaderX() {
     abort_ = true;
@@ -242,7 +303,9 @@ bool MMCDReaderX::ExtractTrack(int trackIndex, const QString& wavPath) {
     running_ = true;
     const QByteArray source = openSource_.toLocal8Bit();
     const int mode = CopyMode;
-    worker_ = std::thread([this, source, start, length, wavPath, mode] {
+    const OutputFormat format = outputFormat();
+    const qint64 dataBytes = OutputBytes(length);
+    worker_ = std::thread([this, source, start, length, wavPath, mode, format, dataBytes] {
         QString error;
         bool aborted = false;
         int written = 0;
@@ -259,39 +322,66 @@ bool MMCDReaderX::ExtractTrack(int trackIndex, const QString& wavPath) {
         } else if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             error = QStringLiteral("The file %1 could not be written").arg(wavPath);
         } else {
-            out.write(wavHeader(quint32(length) * kSectorBytes));
+            out.write(wavHeader(format, quint32(dataBytes)));
             if (drive) {
                 paranoia = cdio_paranoia_init(drive);
                 cdio_paranoia_modeset(paranoia, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
                 cdio_paranoia_seek(paranoia, start, SEEK_SET);
             }
             QByteArray block(kBlockSectors * kSectorBytes, Qt::Uninitialized);
+            QByteArray probe(kSectorBytes, Qt::Uninitialized);
+            const driver_id_t driver = cdio_get_driver_id(p);
+            const bool image = driver == DRIVER_BINCUE || driver == DRIVER_NRG || driver == DRIVER_CDRDAO;
             for (int i = 0; i < length;) {
                 if (abort_.load()) {
                     aborted = true;
                     break;
                 }
-                const int n = paranoia ? 1 : std::min(kBlockSectors, length - i);
+                int n = paranoia ? 1 : std::min(kBlockSectors, length - i);
                 const char* data = block.constData();
+                int failedAt = -1;
                 if (paranoia) {
                     t_readFailed = false;
                     data =
                         reinterpret_cast<const char*>(cdio_paranoia_read_limited(paranoia, paranoiaEvent, 5));
                     // Paranoia hands back a guess (silence) for a sector the drive cannot deliver
                     // and does not always say so: the sector must also read straight.
-                    if (t_readFailed ||
+                    if (t_readFailed || !data ||
                         cdio_read_audio_sectors(p, block.data(), start + i, 1) != DRIVER_OP_SUCCESS)
-                        data = nullptr;
+                        failedAt = start + i;
                 } else if (cdio_read_audio_sectors(p, block.data(), start + i, uint32_t(n)) !=
-                           DRIVER_OP_SUCCESS) {
-                    data = nullptr;
+                               DRIVER_OP_SUCCESS ||
+                           (image && n > 1 &&
+                            cdio_read_audio_sectors(p, probe.data(), start + i + n - 1, 1) !=
+                                DRIVER_OP_SUCCESS)) {
+                    // An image cut short answers a read across its end as a success with the
+                    // missing sectors left as they were; its last sector is read alone to tell.
+                    // Sector by sector, the ones before the first unreadable one are kept and
+                    // the message names that one.
+                    int good = 0;
+                    while (good < n &&
+                           cdio_read_audio_sectors(p, block.data() + qsizetype(good) * kSectorBytes,
+                                                   start + i + good, 1) == DRIVER_OP_SUCCESS)
+                        ++good;
+                    if (good < n) {
+                        failedAt = start + i + good;
+                        n = good;
+                    }
                 }
-                if (!data) {
-                    error = QStringLiteral("Read error at sector %1").arg(start + i);
+                if (failedAt >= 0 && paranoia) {
+                    error = QStringLiteral("Read error at sector %1").arg(failedAt);
                     break;
                 }
-                if (out.write(data, qint64(n) * kSectorBytes) != qint64(n) * kSectorBytes) {
+                const QByteArray pcm = converted(data, qint64(n) * kSectorBytes, format);
+                if (out.write(pcm) != pcm.size()) {
                     error = QStringLiteral("The file %1 could not be written").arg(wavPath);
+                    break;
+                }
+                if (failedAt >= 0) {
+                    i += n;
+                    extractPosition_ = start + i;
+                    written = i;
+                    error = QStringLiteral("Read error at sector %1").arg(failedAt);
                     break;
                 }
                 i += n;

@@ -42,7 +42,20 @@ public:
     int BlockCount = 26;
     int CopyVolume = 16384;
     bool IgnoreSpeed = false;
-    int OutputType = 0; // chosen in ShowOutputTypeDialog; kept only for the settings round trip
+    int OutputType = 0; // row of OutputTypes(): the form of the WAV files ExtractTrack writes
+
+    // The forms a track can be extracted in; row 0, the disc's own 44,100 Hz 16 bit stereo, is
+    // the one for MP3. Lower rates average neighbouring frames, mono averages the two channels.
+    struct OutputFormat {
+        int SampleRate;
+        int Bits;
+        int Channels;
+        QString Text; // as the output-type dialog lists it
+    };
+    static const QVector<OutputFormat>& OutputTypes();
+    const OutputFormat& outputFormat() const; // OutputType, or row 0 when out of range
+    // Bytes of WAV data that frames of disc audio become in the chosen form.
+    qint64 OutputBytes(int frames) const;
 
     // Device, drive type, copy mode and output type under the settings section "SonarchDAC".
     void LoadSettings();
@@ -79,7 +92,6 @@ public:
 
     bool PlayTrack(int valueA, int trackId); // real drives only; false for an image
     void StopAudio();
-    void ShowOutputTypeDialog() {}
 
 Q_SIGNALS:
     void TrackExtracted();

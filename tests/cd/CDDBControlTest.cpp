@@ -1,9 +1,11 @@
 #include "platform/CDDBControl.h"
 #include "cd/BlockingCall.h"
 #include "platform/CddbTagger.h"
+#include "platform/XmcdEntry.h"
 
 #include "support/LoopbackCddbServer.h"
 #include "support/Mp3Fixture.h"
+#include "support/QtPrinters.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,8 +20,7 @@ using test::LoopbackCddbServer;
 
 namespace {
 
-// The client remembers the category of each disc id it has queried in this process, so every
-// test looks up a disc of its own.
+// Every test looks up a disc of its own, so no answer can come from another test's lookup.
 CDDBControl::Toc nextToc() {
     static int seconds = 8;
     return {{150, 300, 460}, seconds++};
@@ -232,4 +233,80 @@ TEST_F(CddbClient, FileIdentifierLeadsBackToItsDiscAndALostOneToInexactMatches) 
     EXPECT_EQ(cddb.lastError().Number, CDDBControl::kErrFileNoId);
     ASSERT_EQ(cddb.LastMatches().size(), 1);
     EXPECT_EQ(cddb.LastMatches()[0].Tracks[1].Title, "Two");
+}
+
+// Whatever a user can type into the disc editor comes back the same from the entry text, and
+// every line of the text is a keyword line or a comment within the format's length.
+TEST(XmcdEntryText, TextsSurviveWriteThenReadAndEveryLineIsValid) {
+    const QString thousand = QString(999, QChar(u'é')) + QLatin1Char('!');
+    struct Case {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"plain", "Plain text"},
+        {"accents and non-Latin", QString::fromUtf8("Café Ünïcødé ŽŸ 日本語の歌 😀")},
+        {"line breaks", "Line one\nLine two\n\nLine four"},
+        {"tab and backslashes", "a\tb \\ c \\n not a break \\\\ end\\"},
+        {"1,000 characters", thousand},
+        {"emoji across a line end", QString(120, QLatin1Char('x')) + QString::fromUtf8("😀😀😀😀😀😀")},
+        {"escape across a line end", QString(250, QLatin1Char('y')) + QString(40, QLatin1Char('\\'))},
+        {"separator in a title", "Part 1 / Part 2"},
+        {"blanks at both ends", "  spaced  "},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDDBControl::CddbDisc disc;
+        disc.Category = "rock";
+        disc.DiscId = 0x0a0b0c0d;
+        disc.Offsets = {150, 300};
+        disc.Seconds = 60;
+        disc.Artist = c.text.contains(" / ") ? "Band" : c.text.left(CDDBControl::kTextWidth);
+        disc.Title = c.text.left(CDDBControl::kTextWidth);
+        disc.Year = "2001";
+        disc.Genre = "Genre";
+        disc.Notes = c.text;
+        disc.Tracks = {{c.text.left(CDDBControl::kTextWidth), "", "", c.text}, {"Second", "Guest", "", ""}};
+        disc.Tracks[0].Title.replace('\n', ' ').replace('\t', ' ');
+        disc.Title.replace('\n', ' ').replace('\t', ' ');
+        disc.Artist.replace('\n', ' ').replace('\t', ' ');
+        const QByteArray text = XmcdEntry::write(disc, "test 1");
+        for (const QByteArray& line : text.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            EXPECT_LE(line.size() + 1, XmcdEntry::kLineBytes) << line.toStdString();
+            EXPECT_TRUE(line.startsWith('#') || QRegularExpression("^[A-Z]+[0-9]*=").match(line).hasMatch())
+                << line.toStdString();
+            EXPECT_TRUE(QString::fromUtf8(line).toUtf8() == line) << "a character split between lines";
+        }
+        const std::optional<CDDBControl::CddbDisc> back = XmcdEntry::read(text);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->DiscId, disc.DiscId);
+        EXPECT_EQ(back->Artist, disc.Artist);
+        EXPECT_EQ(back->Title, disc.Title);
+        EXPECT_EQ(back->Year, disc.Year);
+        EXPECT_EQ(back->Notes, disc.Notes);
+        EXPECT_EQ(back->Offsets, disc.Offsets);
+        EXPECT_EQ(back->Seconds, disc.Seconds);
+        ASSERT_EQ(back->Tracks.size(), 2);
+        EXPECT_EQ(back->Tracks[0].Title, disc.Tracks[0].Title);
+        EXPECT_EQ(back->Tracks[0].Artist, ""); // the disc's
+        EXPECT_EQ(back->Tracks[0].Notes, disc.Tracks[0].Notes);
+        EXPECT_EQ(back->Tracks[1].Artist, "Guest");
+        EXPECT_EQ(back->Tracks[1].Title, "Second");
+    }
+}
+
+// A track of the disc's own artist is written as its bare title.
+TEST(XmcdEntryText, ATrackArtistIsWrittenOnlyWhenItDiffersFromTheDiscs) {
+    CDDBControl::CddbDisc disc;
+    disc.DiscId = 1;
+    disc.Artist = "Band";
+    disc.Title = "Album";
+    disc.Tracks = {{"Same", "Band", "", ""}, {"Unset", "", "", ""}, {"Other", "Guest", "", ""}};
+    const QByteArray text = XmcdEntry::write(disc, "test 1");
+    EXPECT_TRUE(text.contains("\nTTITLE0=Same\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nTTITLE1=Unset\n"));
+    EXPECT_TRUE(text.contains("\nTTITLE2=Guest / Other\n"));
+    EXPECT_TRUE(text.contains("\nDTITLE=Band / Album\n"));
 }

@@ -362,6 +362,11 @@ TEST_F(CdRipWindow, ErrorsStopTheBatchWithAMessageAndLeaveNoWorkFile) {
         EXPECT_TRUE(failure.startsWith("Ripper: Ripper error, cannot extract audio") ||
                     failure == "Extract: Error Reading Track")
             << mode << failure.toStdString();
+        // The message names the first sector that could not be read: the image's end.
+        if (failure.startsWith("Ripper:"))
+            EXPECT_TRUE(
+                failure.endsWith(QString("Read error at sector %1").arg(sectors[0] + sectors[1] + 10)))
+                << mode << failure.toStdString();
         EXPECT_TRUE(app.state().modes.CdToWavChecked);
         EXPECT_TRUE(filesUnder(out).isEmpty()) << filesUnder(out).join(",").toStdString();
     }

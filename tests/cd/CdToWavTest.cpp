@@ -8,14 +8,17 @@
 #include "jukebox/PlayerControl.h"
 #include "jukebox/SongQueue.h"
 #include "platform/CDDBControl.h"
+#include "platform/MMCDReaderX.h"
 
 #include "support/CdImage.h"
+#include "support/ModalScript.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -204,4 +207,72 @@ TEST_F(CdToWav, LookedUpTitlesBecomeTheRowsAndTheFileNamesWithoutPathSeparators)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().mid(44) == pcm.mid(150 * test::kCdSector, 160 * test::kCdSector));
     EXPECT_EQ(QDir(album).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// Setup's "Select Output Type" opens the reader's own dialog; the choice shapes the WAV files the
+// ripper writes and is kept with the reader's settings at OK.
+TEST_F(CdToWav, SelectOutputTypeInSetupShapesTheRippedWavFiles) {
+    app.state().config.AutoCreateFolders = 1;
+    app.state().config.NormalizeAfterRip = 0;
+    app.state().config.UseCddbWhenRipping = 0;
+    app.state().config.ShowTipsAtStart = 0;
+    Form1 window(app);
+    window.Form1Init();
+    struct Case {
+        int row;
+        int rate, bits, channels;
+    } cases[] = {{1, 44100, 16, 1}, {4, 11025, 8, 1}, {0, 44100, 16, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        test::ModalScript script;
+        QStringList listed;
+        script.on("frmSetup", [](QWidget* d) {
+            test::ModalScript::click(d, "cmdOutputType");
+            test::ModalScript::click(d, "cmdOK");
+        });
+        script.on("CdOutputType", [&](QWidget* d) {
+            auto* list = d->findChild<QListWidget*>("lstOutputType");
+            for (int i = 0; i < list->count(); ++i)
+                listed << list->item(i)->text();
+            list->setCurrentRow(c.row);
+            d->grab().save(QDir::tempPath() + "/CdOutputType.png");
+            test::ModalScript::click(d, "cmdOK");
+        });
+        window.menuItem("mnuMainSetup")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.finished(); }, 10000))
+            << script.handled.join(",").toStdString();
+        EXPECT_EQ(listed.value(0), "PCM 44,100 Hz 16 bit Stereo   172 KB/s");
+        MMCDReaderX saved;
+        saved.LoadSettings();
+        EXPECT_EQ(saved.OutputType, c.row);
+
+        prompter.boxes.clear();
+        QFile::remove(out + "Track01.WAV");
+        cd().modes().mnuCdToWav();
+        app.jukebox().browser().TitlePress(0);
+        app.player().PlayPressed();
+        app.player().StartQueueItem();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.boxes.isEmpty(); }, 20000));
+        EXPECT_EQ(prompter.last().text, "Ripping complete.....Files saved in " + out)
+            << prompter.texts().join("|").toStdString();
+        QFile f(out + "Track01.WAV");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray wav = f.readAll();
+        const auto u16 = [&wav](int at) { return int(quint8(wav[at])) | int(quint8(wav[at + 1])) << 8; };
+        const auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
+        EXPECT_EQ(u16(22), c.channels);
+        EXPECT_EQ(u32(24), c.rate);
+        EXPECT_EQ(u16(34), c.bits);
+        const qint64 frames = qint64(sectors[0]) * 588 * c.rate / 44100;
+        EXPECT_EQ(u32(40), frames * c.channels * c.bits / 8);
+        EXPECT_EQ(wav.size(), 44 + frames * c.channels * c.bits / 8);
+        if (c.row == 1) {
+            // Each mono sample is the mean of the disc's two.
+            const auto disc = [this](qint64 i) {
+                return int(qint16(quint8(pcm[i]) | quint8(pcm[i + 1]) << 8));
+            };
+            for (qint64 i = 0; i < frames; i += 997)
+                ASSERT_EQ(qint16(u16(44 + int(i) * 2)), (disc(i * 4) + disc(i * 4 + 2)) / 2) << i;
+        }
+    }
 }

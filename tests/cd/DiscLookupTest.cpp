@@ -22,15 +22,19 @@
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,6 +70,18 @@ bool enabled(QWidget* w, const char* name) {
     return w->findChild<QWidget*>(QLatin1String(name))->isEnabled();
 }
 
+// Every line of an entry is a comment or a keyword line, within the format's length.
+void expectValidXmcd(const QByteArray& entry) {
+    for (const QByteArray& line : entry.split('\n')) {
+        const QByteArray bare = line.endsWith('\r') ? line.chopped(1) : line;
+        if (bare.isEmpty())
+            continue;
+        EXPECT_LE(bare.size() + 1, 256) << bare.toStdString();
+        EXPECT_TRUE(bare.startsWith('#') || QRegularExpression("^[A-Z]+[0-9]*=").match(bare).hasMatch())
+            << "not an xmcd line: " << bare.toStdString();
+    }
+}
+
 // The program as main.cpp builds it, with a generated disc image in the drive and the lookup
 // pointed at a loopback server.
 struct CddbWindow : testing::Test {
@@ -80,11 +96,18 @@ struct CddbWindow : testing::Test {
     int lastTrackSeconds = 0; // the drive's third and last track
 
     void SetUp() override {
-        // The lookup client remembers the disc ids it has seen in this process: a disc per test.
+        // A disc per test, so no answer can come from another test's lookup.
         static int extra = 0;
         const std::vector<int> sectors{150, 160, 170 + 75 * extra++};
         lastTrackSeconds = sectors.back() / 75;
         qputenv("SONARCH_CD_DEVICE", test::writeCdImage(disc.path(), sectors, pcm).toLocal8Bit());
+        startProgram();
+        toc = CDDBControl::GetCdToc(cd().reader());
+        id = QByteArray::number(CDDBControl::DiscIdOf(toc), 16).rightJustified(8, '0');
+    }
+    void startProgram() {
+        window.reset();
+        app.reset();
         app = std::make_unique<Sonarch>();
         app->state().ProgramFolder = test::freshProgramFolder();
         app->hooks().InitOutput = [](int) { return true; };
@@ -93,11 +116,10 @@ struct CddbWindow : testing::Test {
         window->Form1Init();
         setServer(QString::number(server.port()), "CDDBP");
         SettingsStore::setValue("CDDB", "Server", "Timeout", "2");
+        SettingsStore::setValue("CDDB", "Proxy", "Host", ""); // the settings outlive a test
         SettingsStore::setValue("CDDB", "Server", "SubmitAddress",
                                 QString("http://127.0.0.1:%1/~cddb/submit.cgi").arg(server.port()));
         app->state().config.CddbOffline = 0;
-        toc = CDDBControl::GetCdToc(cd().reader());
-        id = QByteArray::number(CDDBControl::DiscIdOf(toc), 16).rightJustified(8, '0');
     }
     void TearDown() override {
         window.reset();
@@ -198,6 +220,7 @@ TEST_F(CddbWindow, SeveralMatchesGoThroughTheChooserChosenOrCancelled) {
             ModalScript::click(d, "cmdQuit");
         });
         script.on("CddbMatchChooser", [choose](QWidget* c) {
+            EXPECT_EQ(text(c, "lblMatches"), "The CDDB database knows several discs for this CD:");
             c->findChild<QListWidget*>("lstMatches")->setCurrentRow(1);
             c->grab().save(QDir::tempPath() + "/CddbMatchChooser.png");
             ModalScript::click(c, choose ? "cmdOK" : "cmdCancel");
@@ -558,7 +581,11 @@ TEST_F(CddbWindow, AFileWithoutIdentifierOffersInexactMatchesChosenOrCancelled) 
         chosenAlbum = dialog->model().matchedAlbum;
         ModalScript::click(w, "cmdQuit");
     });
-    script.on("CddbMatchChooser", [](QWidget* c) { ModalScript::click(c, "cmdCancel"); });
+    QString heading;
+    script.on("CddbMatchChooser", [&](QWidget* c) {
+        heading = text(c, "lblMatches");
+        ModalScript::click(c, "cmdCancel");
+    });
     script.on("CddbMatchChooser", [](QWidget* c) { ModalScript::click(c, "cmdOK"); });
     window->menuItem("mnuCDDB")->trigger();
     EXPECT_TRUE(script.finished()) << script.handled.join(",").toStdString();
@@ -566,6 +593,7 @@ TEST_F(CddbWindow, AFileWithoutIdentifierOffersInexactMatchesChosenOrCancelled) 
     EXPECT_EQ(prompter.last().title, "Sonarch");
     EXPECT_TRUE(cancelledAlbum.isEmpty());
     EXPECT_EQ(chosenAlbum, "Lost Album");
+    EXPECT_EQ(heading, "The CDDB database knows one disc that may hold this file:");
     EXPECT_EQ(app->state().TitleList, (QStringList{"One ", "Two ", "Three "}));
 }
 
@@ -689,4 +717,237 @@ TEST_F(CddbWindow, GetFileInfoShowsTheDiscOfAFileOrSaysItHasNoId) {
     EXPECT_EQ(prompter.last().title, "CDDB");
     EXPECT_EQ(prompter.last().icon, MsgIcon::Warning);
     EXPECT_EQ(status, "Waiting for user selection");
+}
+
+TEST_F(CddbWindow, EditedEntriesAreValidXmcdAndReadBackTheSameFromTheServerAndTheCache) {
+    SettingsStore::setValue("CDDB", "User", "Email", "ripper@example.org");
+    addDisc("rock", "Test Artist / Test Album", {"Intro", "Guest Singer / Duet", "Outro"},
+            "Line one\\nLine two");
+    const QString notes =
+        QString::fromUtf8("Première ligne\nSecond line\twith a tab, a \\ and a \\n as typed\n") +
+        QString(1000, QLatin1Char('z'));
+    const QString title = QString::fromUtf8("Café ☕ \\ back / slash");
+    QStringList viewedNotes, viewedTitles;
+    ModalScript script;
+    script.on("frmCDDB", [&](QWidget* d) {
+        ModalScript::click(d, "cmdGetData");
+        ModalScript::click(d, "cmdUpdate"); // only the year
+        ModalScript::click(d, "cmdUpdate"); // notes and a title
+        // From the cache, offline.
+        QTest::mouseClick(d->findChild<QCheckBox*>("chkOffline"), Qt::LeftButton, {}, QPoint(5, 5));
+        ModalScript::click(d, "cmdGetData");
+        ModalScript::click(d, "cmdDiscInfo");
+        // From the server, as it keeps what was sent.
+        QTest::mouseClick(d->findChild<QCheckBox*>("chkOffline"), Qt::LeftButton, {}, QPoint(5, 5));
+        server.entries[0].text = server.submissions.value(1).body;
+        ModalScript::click(d, "cmdFlush");
+        ModalScript::click(d, "cmdGetData");
+        ModalScript::click(d, "cmdDiscInfo");
+        ModalScript::click(d, "cmdQuit");
+    });
+    script.on("CddbDiscDialog", [](QWidget* e) {
+        e->findChild<QLineEdit*>("txtYear")->setText("2001");
+        ModalScript::click(e, "cmdSave");
+    });
+    script.on("CddbDiscDialog", [&](QWidget* e) {
+        e->findChild<QPlainTextEdit*>("txtNotes")->setPlainText(notes);
+        e->findChild<QTableWidget*>("tblTracks")->item(0, 0)->setText(title);
+        ModalScript::click(e, "cmdSave");
+    });
+    for (int i = 0; i < 2; ++i)
+        script.on("CddbDiscDialog", [&](QWidget* v) {
+            viewedNotes << text(v, "txtNotes");
+            viewedTitles << v->findChild<QTableWidget*>("tblTracks")->item(0, 0)->text();
+            ModalScript::click(v, "cmdClose");
+        });
+    window->menuItem("mnuCDDB")->trigger();
+    ASSERT_TRUE(script.finished()) << script.handled.join(",").toStdString();
+    ASSERT_EQ(server.submissions.size(), 2) << prompter.texts().join("|").toStdString();
+
+    // The year alone changed: the notes keep their line break escaped, the titles stay as they were.
+    const QByteArray yearOnly = server.submissions[0].body;
+    expectValidXmcd(yearOnly);
+    for (const char* line :
+         {"\nEXTD=Line one\\nLine two\n", "\nDYEAR=2001\n", "\nTTITLE0=Intro\n",
+          "\nTTITLE1=Guest Singer / Duet\n", "\nTTITLE2=Outro\n", "\nDTITLE=Test Artist / Test Album\n"})
+        EXPECT_TRUE(yearOnly.contains(line)) << line << "\n" << yearOnly.toStdString();
+
+    const QByteArray edited = server.submissions[1].body;
+    expectValidXmcd(edited);
+    EXPECT_TRUE(edited.contains(
+        "\nEXTD=Premi\xC3\xA8re ligne\\nSecond line\\twith a tab, a \\\\ and a \\\\n as typed\\n"))
+        << edited.toStdString();
+    EXPECT_GE(edited.count("\nEXTD="), 5) << "1,000 characters go over several lines";
+    EXPECT_EQ(viewedNotes, (QStringList{notes, notes}));
+    EXPECT_EQ(viewedTitles, (QStringList{title, title}));
+}
+
+TEST_F(CddbWindow, FlushCacheMakesTheNextLookupAskTheServer) {
+    addDisc("rock", "Old Artist / Old Album", {"a", "b", "c"});
+    int queriesBefore = 0;
+    QString artist;
+    ModalScript script;
+    fromMenu(
+        [&](QWidget* d) {
+            // Asked once, then answered from the cache.
+            ModalScript::click(d, "cmdGetData");
+            ModalScript::click(d, "cmdGetData");
+            EXPECT_EQ(text(d, "DiscArtist"), " Old Artist");
+            queriesBefore = server.queries;
+            ModalScript::click(d, "cmdFlush"); // OK
+            server.entries[0].text = LoopbackCddbServer::entryText(
+                id, toc.Offsets, toc.Seconds, "New Artist / New Album", "2002", "", {"x", "y", "z"});
+            ModalScript::click(d, "cmdGetData");
+            artist = text(d, "DiscArtist");
+        },
+        script);
+    EXPECT_EQ(server.queries, queriesBefore + 1);
+    EXPECT_EQ(artist, " New Artist");
+    EXPECT_EQ(app->state().TitleList, (QStringList{"x ", "y ", "z "}));
+}
+
+TEST_F(CddbWindow, ASilentOrOversizedServerIsSaidForWhatItIsAndTheWaitEnds) {
+    struct Case {
+        const char* name;
+        LoopbackCddbServer::Behaviour behaviour;
+        QString said;
+    } cases[] = {
+        {"silent", LoopbackCddbServer::Behaviour::Silent, "The CDDB server did not answer within 2 seconds."},
+        {"10 MB entry", LoopbackCddbServer::Behaviour::Huge,
+         "The CDDB server's answer is larger than 1 MB and was refused."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackCddbServer bad;
+        bad.add({"rock", id,
+                 LoopbackCddbServer::entryText(id, toc.Offsets, toc.Seconds, "A / B", "1999", "",
+                                               {"1", "2", "3"}),
+                 "A / B"});
+        bad.behaviour = c.behaviour;
+        setServer(QString::number(bad.port()), "CDDBP");
+        prompter.boxes.clear();
+        QElapsedTimer clock;
+        clock.start();
+        ModalScript script;
+        fromMenu([](QWidget* d) { ModalScript::click(d, "cmdGetData"); }, script);
+        EXPECT_LT(clock.elapsed(), 30000);
+        QStringList errors;
+        for (const auto& box : prompter.boxes)
+            if (box.title == "CDDB Error")
+                errors << box.text;
+        EXPECT_EQ(errors, QStringList{c.said}) << prompter.texts().join("|").toStdString();
+        EXPECT_EQ(prompter.last().text, "There are no matches for this disk");
+    }
+}
+
+TEST_F(CddbWindow, WithAProxyTheServiceCheckGoesTheWayTheLookupGoes) {
+    addDisc("rock", "Proxied Artist / Proxied Album", {"p1", "p2", "p3"});
+    for (const char* protocol : {"CDDBP", "HTTP"}) {
+        SCOPED_TRACE(protocol);
+        // A server name that resolves nowhere: only the proxy reaches it.
+        setServer("8880", protocol);
+        SettingsStore::setValue("CDDB", "Server", "Name", "cddb.invalid");
+        SettingsStore::setValue("CDDB", "Proxy", "Host", "127.0.0.1");
+        SettingsStore::setValue("CDDB", "Proxy", "Port", QString::number(server.port()));
+        cd().cddb().FlushCache(0);
+        server.received.clear();
+        server.tunnels.clear();
+        prompter.boxes.clear();
+        QString album;
+        ModalScript script;
+        fromMenu(
+            [&](QWidget* d) {
+                ModalScript::click(d, "cmdGetData");
+                album = text(d, "DiscTitle");
+            },
+            script);
+        EXPECT_TRUE(prompter.boxes.isEmpty()) << prompter.texts().join("|").toStdString();
+        EXPECT_EQ(album, " Proxied Album");
+        EXPECT_TRUE(server.received.contains("cddb query " + id + " 3 ") ||
+                    server.received.contains("cmd=cddb+query+" + id + "+3+"))
+            << server.received.left(2000).toStdString();
+        if (QByteArray(protocol) == "CDDBP") {
+            // The check at load, then the check and the lookup of Get Disk Info, all tunnelled.
+            ASSERT_GE(server.tunnels.size(), 3);
+            EXPECT_EQ(server.tunnels.count("cddb.invalid:8880"), server.tunnels.size());
+            EXPECT_TRUE(server.received.contains("CONNECT cddb.invalid:8880 HTTP/1.0\r\n"));
+        } else {
+            EXPECT_TRUE(server.tunnels.isEmpty());
+            EXPECT_TRUE(
+                server.received.contains("GET http://cddb.invalid:8880/~cddb/cddb.cgi?cmd=cddb+query+"));
+        }
+    }
+}
+
+namespace {
+// Records, with each box, what the disc lookup window's status line read when it came.
+struct StatusRecordingPrompter : test::RecordingPrompter {
+    QStringList statusAtBox;
+    MsgAnswer message(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override {
+        QString status;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "frmCDDB")
+                status = w->findChild<QLabel*>("lblStatus")->text();
+        statusAtBox << status;
+        return RecordingPrompter::message(text, title, buttons, icon);
+    }
+};
+} // namespace
+
+TEST_F(CddbWindow, NoDiscAndNoNetworkSaySoAtOnceAndAskAboutAProxyOnce) {
+    server.stop();
+    qputenv("SONARCH_CD_DEVICE", QByteArray("/nonexistent/disc.cue"));
+    startProgram();
+    StatusRecordingPrompter boxes;
+    QElapsedTimer clock;
+    ModalScript script;
+    fromMenu(
+        [&](QWidget* d) {
+            clock.start();
+            ModalScript::click(d, "cmdGetData");
+            ModalScript::click(d, "cmdGetData");
+            EXPECT_LT(clock.elapsed(), 1500) << "the drive answers before any network wait";
+        },
+        script);
+    const QString drive = "Drive not ready, insert a CD, or use Options/Setup to select another drive";
+    const QString proxy = "Are you connecting to the internet through a proxy?";
+    EXPECT_EQ(boxes.texts(), (QStringList{drive, proxy, drive, drive}));
+    EXPECT_EQ(boxes.statusAtBox.value(1), "The CDDB server cannot be reached");
+}
+
+TEST_F(CddbWindow, AnAlbumOrArtistOfOnlyUnsafeCharactersNamesNoFolderOfBlanks) {
+    struct Case {
+        const char* dtitle;
+        const char* folder; // under the base folder
+    } cases[] = {{"Some Artist / ..", "Some Artist/Some Artist/"},
+                 {".. / ..", "Unknown Artist/Unknown Artist/"},
+                 {"Some Artist / Real Album", "Some Artist/Real Album/"}};
+    ProgramState& s = app->state();
+    s.config.UseCddbWhenRipping = 1;
+    s.config.AutoCreateFolders = 1;
+    s.config.FoldersFromDefaultDir = -1;
+    s.config.DefaultDirectory = s.ProgramFolder + "/music";
+    s.config.UseArtistFolder = 1;
+    s.config.UseAlbumFolder = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dtitle);
+        server.entries.clear();
+        cd().cddb().FlushCache(0);
+        addDisc("rock", c.dtitle, {"One", "Two", "Three"});
+        ModalScript script;
+        script.on("frmCDDB", [](QWidget* d) {
+            ModalScript::click(d, "cmdGetData");
+            ModalScript::click(d, "cmdQuit");
+        });
+        window->menuItem("mnuCdToWav")->trigger();
+        ASSERT_TRUE(script.finished());
+        EXPECT_TRUE(QFileInfo(s.ProgramFolder + "/music/" + c.folder).isDir())
+            << prompter.texts().join("|").toStdString();
+        QDirIterator folders(s.ProgramFolder + "/music", QDir::Dirs | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+        while (folders.hasNext())
+            EXPECT_FALSE(folders.next().section('/', -1).trimmed().isEmpty())
+                << folders.filePath().toStdString();
+        window->menuItem("mnuCdToWav")->trigger(); // leave
+    }
 }

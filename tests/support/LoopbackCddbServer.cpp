@@ -19,7 +19,19 @@ LoopbackCddbServer::LoopbackCddbServer() {
             connect(s, &QTcpSocket::readyRead, this, [this, s] {
                 if (!buffers_.contains(s))
                     buffers_[s] = QByteArray();
-                buffers_[s] += s->readAll();
+                const QByteArray bytes = s->readAll();
+                received += bytes;
+                buffers_[s] += bytes;
+                if (buffers_[s].startsWith("CONNECT ")) {
+                    const int end = buffers_[s].indexOf("\r\n\r\n");
+                    if (end < 0)
+                        return;
+                    tunnels.append(buffers_[s].split(' ').value(1));
+                    buffers_[s].remove(0, end + 4);
+                    s->write("HTTP/1.0 200 Connection established\r\n\r\n");
+                    if (behaviour != Behaviour::Silent)
+                        s->write("201 localhost CDDBP server v1.5 ready at now\r\n");
+                }
                 if (buffers_[s].startsWith("GET ") || buffers_[s].startsWith("POST "))
                     http(s);
                 else

@@ -12,6 +12,8 @@ namespace sonarch::test {
 // A CDDB server on 127.0.0.1 for the tests, speaking CDDBP (line by line, greeting first) and
 // CDDB over HTTP (GET of the query path, POST of the submit path) on the same port. It answers
 // "cddb query" and "cddb read" from the entries it is given, and can be told to misbehave.
+// It also plays an HTTP proxy that opens CDDBP tunnels ("CONNECT host:port"): the tunnel leads
+// to this server itself, whatever host is named.
 // It runs on the test's thread, so the client must be called off that thread.
 class LoopbackCddbServer : public QObject {
     Q_OBJECT
@@ -43,6 +45,8 @@ public:
     QVector<Entry> entries;
     Behaviour behaviour = Behaviour::Normal;
     int queries = 0, reads = 0, connections = 0;
+    QByteArray received;       // every byte every client sent, in order of arrival
+    QList<QByteArray> tunnels; // the "host:port" of each CONNECT request
     QList<Submission> submissions;
 
     // A standard CDDB entry for a disc: offsets in frames, length in seconds, titles of the

@@ -3,6 +3,7 @@
 #include "app/SetupDialogModel.h"
 #include "app/ui/ControlPlacement.h"
 #include "app/ui/UpScrollBar.h"
+#include "platform/ui/CdOutputTypeDialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -207,7 +208,10 @@ frmSetup::frmSetup(SetupDialogModel& model, QWidget* parent)
             [this](int row) { model_.controls().comboDeviceType = row; });
     connect(Option1_, &QButtonGroup::idClicked, this, [this](int id) { model_.controls().Option1 = id; });
     connect(scrNormalize_, &QScrollBar::valueChanged, &model_, &SetupDialogModel::scrNormalizeChange);
-    connect(outputType, &QPushButton::clicked, &model_, &SetupDialogModel::cmdOutputType);
+    connect(outputType, &QPushButton::clicked, this, [this] {
+        if (const std::optional<int> type = CdOutputTypeDialog::choose(model_.outputType(), this))
+            model_.setOutputType(*type);
+    });
 
     // Lame and Xing options share one place; the encoder option shows one of them.
     frmLame_ = new QGroupBox(QStringLiteral("Lame Encoder Options"), this);

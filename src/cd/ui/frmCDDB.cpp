@@ -216,8 +216,9 @@ void frmCDDB::done(int result) {
     QDialog::done(result);
 }
 
-std::optional<CDDBControl::CddbDisc> frmCDDB::ChooseMatch(const QVector<CDDBControl::CddbDisc>& matches) {
-    return CddbDialogs::chooseMatch(matches, this);
+std::optional<CDDBControl::CddbDisc> frmCDDB::ChooseMatch(const QVector<CDDBControl::CddbDisc>& matches,
+                                                          bool forFile) {
+    return CddbDialogs::chooseMatch(matches, this, forFile);
 }
 
 int frmCDDB::ShowDiscDialog(CDDBControl::CddbDisc& disc, int mode) {

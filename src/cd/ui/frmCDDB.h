@@ -33,7 +33,8 @@ public:
     static void showModal(Sonarch& app, bool fileInfoButton, QWidget* parent = nullptr,
                           std::function<void(bool)> trackTitleEnabled = {});
 
-    std::optional<CDDBControl::CddbDisc> ChooseMatch(const QVector<CDDBControl::CddbDisc>& matches) override;
+    std::optional<CDDBControl::CddbDisc> ChooseMatch(const QVector<CDDBControl::CddbDisc>& matches,
+                                                     bool forFile) override;
     int ShowDiscDialog(CDDBControl::CddbDisc& disc, int mode) override;
     void ShowProxyInfo() override;
     void ShowCddbOptions(CDDBControl::CddbOptions& options) override;

@@ -46,13 +46,19 @@ QString lengthText(int seconds) {
 } // namespace
 
 std::optional<CDDBControl::CddbDisc> CddbDialogs::chooseMatch(const QVector<CDDBControl::CddbDisc>& matches,
-                                                              QWidget* parent) {
+                                                              QWidget* parent, bool forFile) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("CddbMatchChooser"));
     dialog.setWindowTitle(QStringLiteral("Choose a disc"));
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(
-        new QLabel(QStringLiteral("The CDDB database knows several discs for this CD:"), &dialog));
+    const bool one = matches.size() == 1;
+    auto* heading = named<QLabel>(&dialog, "lblMatches");
+    heading->setText(
+        forFile ? (one ? QStringLiteral("The CDDB database knows one disc that may hold this file:")
+                       : QStringLiteral("The CDDB database knows several discs that may hold this file:"))
+                : (one ? QStringLiteral("The CDDB database knows one disc for this CD:")
+                       : QStringLiteral("The CDDB database knows several discs for this CD:")));
+    layout->addWidget(heading);
     auto* list = named<QListWidget>(&dialog, "lstMatches");
     for (const CDDBControl::CddbDisc& d : matches)
         list->addItem(QStringLiteral("%1 / %2   (%3)").arg(d.Artist, d.Title, d.key()));

@@ -11,9 +11,10 @@ namespace sonarch {
 // The lookup client's own dialogs, all modal over parent.
 class CddbDialogs {
 public:
-    // "CddbMatchChooser": one row per candidate; the chosen one, or none on Cancel.
+    // "CddbMatchChooser": one row per candidate; the chosen one, or none on Cancel. forFile: the
+    // candidates may hold an MP3 file (one or more), else they are the discs of the CD in the drive.
     static std::optional<CDDBControl::CddbDisc> chooseMatch(const QVector<CDDBControl::CddbDisc>& matches,
-                                                            QWidget* parent);
+                                                            QWidget* parent, bool forFile = false);
     // "CddbDiscDialog": mode 0 shows the disc, 1 also each track's artist and notes, 2 edits them.
     // Answers CDDBControl::kDiscEdited when an edit was saved (disc then holds it), else 0.
     static int showDisc(CDDBControl::CddbDisc& disc, int mode, QWidget* parent);
