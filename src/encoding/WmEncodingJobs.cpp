@@ -112,11 +112,13 @@ void WmEncodingJobs::SelectBitRateRow(int row) {
 
 void WmEncodingJobs::SetTrackProgress(const QString& text) {
     trackProgress_ = text;
+    Q_EMIT trackProgressSet(text);
     Q_EMIT changed();
 }
 
 void WmEncodingJobs::SetProgressWidth(int twips) {
     progressWidth_ = twips;
+    Q_EMIT progressWidthSet(twips);
     Q_EMIT changed();
 }
 

@@ -98,6 +98,10 @@ public:
 
 Q_SIGNALS:
     void changed(); // any display state above changed
+    // Each time a status text or bar width is set, even to the one it had: the panel's label and
+    // bar also show other encoders' progress, so a new batch must be drawn again from these.
+    void trackProgressSet(const QString& text);
+    void progressWidthSet(int twips);
 
 private:
     ProgramState& state_;

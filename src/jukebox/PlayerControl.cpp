@@ -204,7 +204,9 @@ void PlayerControl::showStereo(int channelMode) {
 
 bool PlayerControl::GetSong(int index) {
     const EncodeModeFlags& m = state_.modes;
-    if (m.CdToMp3Mode || m.WavToMp3Mode || m.CdToWmaChecked || state_.queue.isEmpty())
+    // A CD mode's queue holds track rows, which name no file to open (in CD to WAV too: opening
+    // one on the standard output says "Cannot open file" and the rip never starts).
+    if (m.CdToMp3Mode || m.WavToMp3Mode || m.CdToWmaChecked || m.CdToWavChecked || state_.queue.isEmpty())
         return false;
     if (index < 0 || index >= state_.queue.size())
         return false;
@@ -260,7 +262,9 @@ bool PlayerControl::GetSong(int index) {
                 state_.config.DualVoiceOutput = 0;
             }
             tags_.GetTag(index);
-            r = mp3_.OpenFile(mp3File, state_.CurrentFolder + title + QStringLiteral(".WAV"));
+            // The WAV the overwrite question asked about is the one replaced, whatever its case.
+            r = mp3_.OpenFile(mp3File,
+                              CaseInsensitivePath::resolve(state_.CurrentFolder, title + QStringLiteral(".WAV")));
         } else {
             tags_.GetTag(index);
             if (!dualVoice())
@@ -1204,6 +1208,8 @@ void PlayerControl::decodeCompletion(bool stopped) {
                                     kDecodeTitle, MsgButtons::Ok, MsgIcon::None);
         set(decodeBarWidth_, 0.0);
     }
+    // The next decode shows its status again, whatever the panel showed in between.
+    set(trackProgress_, QString());
     set(foldersEnabled_, true);
     state_.SavedPlayFileType.clear();
     state_.config.PlayFileType = QStringLiteral("*.WAV");

@@ -7,11 +7,14 @@
 #include "support/FfProbe.h"
 #include "support/FileBytes.h"
 #include "support/MediaFixtures.h"
+#include "support/QtPrinters.h"
 
 #include <QDir>
+#include <QProgressBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -88,5 +91,106 @@ TEST(PathsLessTaken, EncodeFromDeviceAsksBeforeAnExistingFileIsTouchedAndReplace
         EXPECT_EQ(probe->audioCodec, "wmav2");
         EXPECT_EQ(probe->videoCodec, c.videoCodec);
         EXPECT_GT(probe->duration, 0.5);
+    }
+}
+
+namespace {
+
+// One entry into a conversion mode, one title queued and played.
+struct Batch {
+    const char* source;   // made in the music folder
+    const char* existing; // an output of the title the user already has, or ""
+};
+
+// The files of the music folder that name title, whatever the case of name or extension.
+QStringList filesOf(const QString& folder, const QString& title, const QString& extension) {
+    QStringList found;
+    for (const QString& name : filesIn(folder))
+        if (name.compare(title + extension, Qt::CaseInsensitive) == 0)
+            found << name;
+    return found;
+}
+
+} // namespace
+
+TEST(PathsLessTaken, WavToMp3AndMp3ToWavOnEveryNameCaseBothOutputsExistingOutputsAndRepeatedBatches) {
+    struct Mode {
+        const char* key;
+        const char* entryText; // the panel's status as the mode is entered
+        const char* outputExtension;
+        const char* codec;
+        const char* complete;
+    } modes[] = {
+        {"MP3toWAV", "Decode MP3 to WAV", ".WAV", "pcm_s16le", "Decoding complete...."},
+        {"WAVtoMP3", "Convert WAV to MP3", ".MP3", "mp3", "Encoding complete.... Files saved in "},
+    };
+    const QByteArray earlier = "a file the user already had";
+    for (const Mode& mode : modes) {
+        const bool decode = QByteArray(mode.key) == "MP3toWAV";
+        const std::vector<Batch> batches =
+            decode ? std::vector<Batch>{{"Upper.MP3", ""}, {"lower.mp3", "lower.wav"}, {"Mixed.Mp3", "Mixed.Wav"}}
+                   : std::vector<Batch>{{"Upper.WAV", ""}, {"lower.wav", "lower.mp3"}, {"Mixed.Wav", "Mixed.Mp3"}};
+        for (int dual : {0, 1}) {
+            SCOPED_TRACE(std::string(mode.key) + " DualVoiceOutput " + std::to_string(dual));
+            RealProgram p(dual);
+            ASSERT_TRUE(p.outputSettled());
+            EXPECT_EQ(p.app.state().config.DualVoiceOutput, dual);
+            for (const Batch& b : batches) {
+                if (decode)
+                    ASSERT_TRUE(test::encodeMp3(test::tone(1.0), p.music + b.source));
+                else
+                    ASSERT_TRUE(test::writeWav(p.music + b.source, test::tone(1.0)));
+                if (*b.existing)
+                    test::writeFile(p.music + b.existing, earlier);
+            }
+            p.goTo(p.music);
+            int batch = 0;
+            for (const Batch& b : batches) {
+                SCOPED_TRACE(std::string("batch ") + std::to_string(++batch) + " " + b.source);
+                const QString title = QFileInfo(b.source).completeBaseName();
+                p.convert(mode.key);
+                // Every entry starts from the mode's own texts and an empty bar.
+                EXPECT_EQ(p.panel()->findChild<QLabel*>("lblTrackProgress")->text(), mode.entryText);
+                EXPECT_EQ(p.panel()->findChild<QProgressBar*>("Shape1")->value(), 0);
+                ASSERT_TRUE(p.queueTitle(title)) << "no title box shows " << qPrintable(title);
+                if (decode) {
+                    // The punch editor previews the queued MP3 whatever the case of its name.
+                    bool opened = false;
+                    p.modalActions.push_back([&opened](QWidget* editor) {
+                        opened = editor->findChild<QLabel*>("lblTotalFrames")->text().toInt() > 0;
+                        RealProgram::clickIn(editor, "cmdPunchInOutCancel");
+                    });
+                    p.click("cmdSetPunchInOut");
+                    EXPECT_TRUE(opened);
+                    EXPECT_FALSE(p.prompter.texts().contains("Song Open Error"));
+                    p.modalActions.clear();
+                }
+                const qsizetype boxesBefore = p.prompter.boxes.size();
+                if (*b.existing) {
+                    p.prompter.answers.push_back(MsgAnswer::No);
+                    p.click("BtnPlay");
+                    ASSERT_EQ(p.prompter.boxes.size(), boxesBefore + 1);
+                    EXPECT_TRUE(p.prompter.last().text.endsWith("already exists - overwrite?"));
+                    QTest::qWait(200);
+                    EXPECT_EQ(test::readFile(p.music + b.existing), earlier);
+                    EXPECT_EQ(filesOf(p.music, title, mode.outputExtension), QStringList{b.existing});
+                    p.prompter.answers.push_back(MsgAnswer::Yes);
+                }
+                p.click("BtnPlay");
+                ASSERT_TRUE(p.waitForBox(mode.complete)) << qPrintable(p.prompter.texts().join(" | "));
+                p.prompter.boxes.clear();
+                // One file for the title: the one the question named, or a new one of the
+                // program's own case.
+                const QString output = *b.existing ? QString(b.existing) : title + mode.outputExtension;
+                EXPECT_EQ(filesOf(p.music, title, mode.outputExtension), QStringList{output});
+                const auto probe = test::ffprobe(p.music + output);
+                ASSERT_TRUE(probe.has_value()) << qPrintable(output);
+                EXPECT_EQ(probe->audioCodec, mode.codec);
+                EXPECT_NEAR(probe->duration, 1.0, 0.2);
+                // No work file is left beside it.
+                EXPECT_TRUE(filesIn(p.music).filter(QRegularExpression("^\\.")).isEmpty())
+                    << qPrintable(filesIn(p.music).join(","));
+            }
+        }
     }
 }

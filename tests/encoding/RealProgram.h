@@ -2,6 +2,7 @@
 
 // The program as a user meets it in the encoder tests: the real application object and main
 // window, the menus, modal dialogs answered by scripted clicks, and the message boxes recorded.
+#include "app/ConfigFile.h"
 #include "app/Sonarch.h"
 #include "app/ui/Form1.h"
 #include "encoding/ui/PanelCdToMP3.h"
@@ -34,8 +35,17 @@ struct RealProgram {
     std::deque<std::function<void(QWidget*)>> modalActions;
     QTimer modalTimer;
 
-    RealProgram() {
+    // dualVoiceOutput 0 or 1 is written to Config.dat before the start, as a user's earlier
+    // choice of the sound output would be; -1 starts from the defaults.
+    explicit RealProgram(int dualVoiceOutput = -1) {
         app.state().ProgramFolder = test::freshProgramFolder();
+        if (dualVoiceOutput >= 0) {
+            ProgramState saved;
+            saved.ProgramFolder = app.state().ProgramFolder;
+            ConfigFile::LoadConfig(saved, QStringLiteral("00:00"));
+            saved.config.DualVoiceOutput = dualVoiceOutput;
+            EXPECT_TRUE(ConfigFile::SaveConfig(saved));
+        }
         window = std::make_unique<Form1>(app);
         app.Load();
         app.state().config.ShowTipsAtStart = 0; // the tip of the day would take the first dialog's answer
@@ -56,6 +66,10 @@ struct RealProgram {
         modalTimer.start();
     }
 
+    // The start's sound-output steps have run (they may wait for GStreamer's plugins).
+    bool outputSettled() {
+        return QTest::qWaitFor([this] { return !app.outputPending(); }, 20000);
+    }
     QAction* item(const char* name) const { return window->menuItem(QLatin1String(name)); }
     template <typename W> W* control(const char* name) const {
         return window->findChild<W*>(QLatin1String(name));
