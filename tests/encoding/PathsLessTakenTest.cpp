@@ -4,17 +4,19 @@
 // application object and main window.
 #include "encoding/RealProgram.h"
 
+#include "support/CdImage.h"
 #include "support/FfProbe.h"
 #include "support/FileBytes.h"
 #include "support/MediaFixtures.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
-#include <QProgressBar>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -127,9 +129,12 @@ TEST(PathsLessTaken, WavToMp3AndMp3ToWavOnEveryNameCaseBothOutputsExistingOutput
     const QByteArray earlier = "a file the user already had";
     for (const Mode& mode : modes) {
         const bool decode = QByteArray(mode.key) == "MP3toWAV";
-        const std::vector<Batch> batches =
-            decode ? std::vector<Batch>{{"Upper.MP3", ""}, {"lower.mp3", "lower.wav"}, {"Mixed.Mp3", "Mixed.Wav"}}
-                   : std::vector<Batch>{{"Upper.WAV", ""}, {"lower.wav", "lower.mp3"}, {"Mixed.Wav", "Mixed.Mp3"}};
+        const std::vector<Batch> batches = decode ? std::vector<Batch>{{"Upper.MP3", ""},
+                                                                       {"lower.mp3", "lower.wav"},
+                                                                       {"Mixed.Mp3", "Mixed.Wav"}}
+                                                  : std::vector<Batch>{{"Upper.WAV", ""},
+                                                                       {"lower.wav", "lower.mp3"},
+                                                                       {"Mixed.Wav", "Mixed.Mp3"}};
         for (int dual : {0, 1}) {
             SCOPED_TRACE(std::string(mode.key) + " DualVoiceOutput " + std::to_string(dual));
             RealProgram p(dual);
@@ -191,6 +196,80 @@ TEST(PathsLessTaken, WavToMp3AndMp3ToWavOnEveryNameCaseBothOutputsExistingOutput
                 EXPECT_TRUE(filesIn(p.music).filter(QRegularExpression("^\\.")).isEmpty())
                     << qPrintable(filesIn(p.music).join(","));
             }
+        }
+    }
+}
+
+TEST(PathsLessTaken, CdToWavRipsOnEitherOutputAndReplacesTheFileTheQuestionNamed) {
+    QTemporaryDir disc;
+    QByteArray pcm;
+    const std::vector<int> sectors{150, 150};
+    test::ScopedEnv device("SONARCH_CD_DEVICE", test::writeCdImage(disc.path(), sectors, pcm).toLocal8Bit());
+    for (int dual : {0, 1}) {
+        SCOPED_TRACE("DualVoiceOutput " + std::to_string(dual));
+        RealProgram p(dual);
+        ASSERT_TRUE(p.outputSettled());
+        ProgramState& s = p.app.state();
+        s.config.AutoCreateFolders = 0;
+        s.config.NormalizeAfterRip = 0; // the bytes must be the disc's own
+        s.config.UseCddbWhenRipping = 0;
+        s.config.DefaultDirectory = p.music.chopped(1); // where a CD mode goes
+        p.goTo(p.music);
+        test::writeFile(p.music + "track02.wav", "the user's own");
+        struct Rip {
+            int box;          // the title box of the track
+            const char* file; // the file the track ends in
+            bool existed;
+        } rips[] = {{0, "Track01.WAV", false}, {1, "track02.wav", true}};
+        for (const Rip& r : rips) {
+            SCOPED_TRACE(r.file);
+            p.modalActions.push_back([](QWidget* tagInfo) { RealProgram::clickIn(tagInfo, "cmdOK"); });
+            p.item("mnuCdToWav")->trigger();
+            p.modalActions.clear();
+            ASSERT_TRUE(s.modes.CdToWavChecked);
+            EXPECT_EQ(p.panel()->findChild<QProgressBar*>("Shape1")->value(), 0);
+            QTest::mouseClick(p.control<QLabel>(QStringLiteral("Title_%1").arg(r.box).toLatin1()),
+                              Qt::LeftButton);
+            if (r.existed)
+                p.prompter.answers.push_back(MsgAnswer::Yes);
+            p.click("BtnPlay");
+            ASSERT_TRUE(p.waitForBox("Ripping complete")) << qPrintable(p.prompter.texts().join(" | "));
+            EXPECT_FALSE(p.prompter.texts().contains("Cannot open file"));
+            if (r.existed)
+                EXPECT_EQ(p.prompter.boxes.first().text, p.music + r.file + " already exists. Replace it?");
+            p.prompter.boxes.clear();
+            EXPECT_EQ(filesOf(p.music, QFileInfo(r.file).completeBaseName(), ".WAV"), QStringList{r.file});
+            EXPECT_EQ(test::readFile(p.music + r.file).size(), 44 + sectors[r.box] * test::kCdSector);
+        }
+    }
+}
+
+TEST(PathsLessTaken, PlayOfAWavNoDecoderCanReadSaysSoOnEitherOutput) {
+    // A RIFF WAVE header and a data chunk, with no format chunk: 40 bytes.
+    QByteArray noFormat = "RIFF";
+    noFormat += QByteArray::fromHex("20000000") + "WAVE" + "data" + QByteArray::fromHex("14000000");
+    noFormat += QByteArray(20, '\0');
+    ASSERT_EQ(noFormat.size(), 40);
+    for (int dual : {0, 1}) {
+        for (const char* name : {"Bad.WAV", "bad.wav", "Bad.Wav"}) {
+            SCOPED_TRACE(std::string(name) + " DualVoiceOutput " + std::to_string(dual));
+            RealProgram p(dual);
+            ASSERT_TRUE(p.outputSettled());
+            test::writeFile(p.music + name, noFormat);
+            p.app.state().config.PlayFileType = "*.WAV";
+            // As after the window's first activation: the title boxes follow the folder list.
+            p.app.state().start.MainWindowActivated = p.app.state().start.FolderEventsOn = true;
+            p.goTo(p.music);
+            ASSERT_TRUE(p.queueTitle(QFileInfo(name).completeBaseName()));
+            p.click("BtnPlay");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !p.prompter.boxes.isEmpty(); }, 10000)) << "no message";
+            if (dual == 1) {
+                EXPECT_EQ(p.prompter.last().text, "Open failed on " + p.music + name);
+                EXPECT_EQ(p.prompter.last().title, "Play");
+            } else {
+                EXPECT_EQ(p.prompter.last().title, "Media Error"); // the media player's own report
+            }
+            EXPECT_FALSE(p.app.state().player.IsPlaying);
         }
     }
 }
