@@ -98,12 +98,6 @@ TEST(PathsLessTaken, EncodeFromDeviceAsksBeforeAnExistingFileIsTouchedAndReplace
 
 namespace {
 
-// One entry into a conversion mode, one title queued and played.
-struct Batch {
-    const char* source;   // made in the music folder
-    const char* existing; // an output of the title the user already has, or ""
-};
-
 // The files of the music folder that name title, whatever the case of name or extension.
 QStringList filesOf(const QString& folder, const QString& title, const QString& extension) {
     QStringList found;
@@ -115,43 +109,60 @@ QStringList filesOf(const QString& folder, const QString& title, const QString& 
 
 } // namespace
 
-TEST(PathsLessTaken, WavToMp3AndMp3ToWavOnEveryNameCaseBothOutputsExistingOutputsAndRepeatedBatches) {
+TEST(PathsLessTaken, ConversionsOnEveryNameCaseBothOutputsExistingOutputsAndRepeatedBatches) {
     struct Mode {
         const char* key;
         const char* entryText; // the panel's status as the mode is entered
+        const char* sourceExtension;
         const char* outputExtension;
         const char* codec;
         const char* complete;
     } modes[] = {
-        {"MP3toWAV", "Decode MP3 to WAV", ".WAV", "pcm_s16le", "Decoding complete...."},
-        {"WAVtoMP3", "Convert WAV to MP3", ".MP3", "mp3", "Encoding complete.... Files saved in "},
+        {"MP3toWAV", "Decode MP3 to WAV", ".MP3", ".WAV", "pcm_s16le", "Decoding complete...."},
+        {"WAVtoMP3", "Convert WAV to MP3", ".WAV", ".MP3", "mp3", "Encoding complete.... Files saved in "},
+        {"WAVtoWMA", "Convert WAV to WMA", ".WAV", ".WMA", "wmav2", "Encoding complete.... Files saved in "},
+        {"MP3toWMA", "Convert MP3 to WMA", ".MP3", ".WMA", "wmav2", "Encoding complete.... Files saved in "},
     };
     const QByteArray earlier = "a file the user already had";
     for (const Mode& mode : modes) {
         const bool decode = QByteArray(mode.key) == "MP3toWAV";
-        const std::vector<Batch> batches = decode ? std::vector<Batch>{{"Upper.MP3", ""},
-                                                                       {"lower.mp3", "lower.wav"},
-                                                                       {"Mixed.Mp3", "Mixed.Wav"}}
-                                                  : std::vector<Batch>{{"Upper.WAV", ""},
-                                                                       {"lower.wav", "lower.mp3"},
-                                                                       {"Mixed.Wav", "Mixed.Mp3"}};
+        const bool fromMp3 = QByteArray(mode.sourceExtension) == ".MP3";
+        // Each title's source in one case, and an output the user already has in another.
+        const auto named = [](const char* title, const char* extension, bool lower, bool mixed) {
+            QString e = extension;
+            if (lower)
+                e = e.toLower();
+            else if (mixed)
+                e = e.left(2) + e.mid(2).toLower();
+            return title + e;
+        };
+        struct Named {
+            QString source, existing;
+        };
+        const std::vector<Named> batches{
+            {named("Upper", mode.sourceExtension, false, false), ""},
+            {named("lower", mode.sourceExtension, true, false),
+             named("lower", mode.outputExtension, true, false)},
+            {named("Mixed", mode.sourceExtension, false, true),
+             named("Mixed", mode.outputExtension, false, true)},
+        };
         for (int dual : {0, 1}) {
             SCOPED_TRACE(std::string(mode.key) + " DualVoiceOutput " + std::to_string(dual));
             RealProgram p(dual);
             ASSERT_TRUE(p.outputSettled());
             EXPECT_EQ(p.app.state().config.DualVoiceOutput, dual);
-            for (const Batch& b : batches) {
-                if (decode)
+            for (const Named& b : batches) {
+                if (fromMp3)
                     ASSERT_TRUE(test::encodeMp3(test::tone(1.0), p.music + b.source));
                 else
                     ASSERT_TRUE(test::writeWav(p.music + b.source, test::tone(1.0)));
-                if (*b.existing)
+                if (!b.existing.isEmpty())
                     test::writeFile(p.music + b.existing, earlier);
             }
             p.goTo(p.music);
             int batch = 0;
-            for (const Batch& b : batches) {
-                SCOPED_TRACE(std::string("batch ") + std::to_string(++batch) + " " + b.source);
+            for (const Named& b : batches) {
+                SCOPED_TRACE("batch " + std::to_string(++batch) + " " + b.source.toStdString());
                 const QString title = QFileInfo(b.source).completeBaseName();
                 p.convert(mode.key);
                 // Every entry starts from the mode's own texts and an empty bar.
@@ -171,7 +182,7 @@ TEST(PathsLessTaken, WavToMp3AndMp3ToWavOnEveryNameCaseBothOutputsExistingOutput
                     p.modalActions.clear();
                 }
                 const qsizetype boxesBefore = p.prompter.boxes.size();
-                if (*b.existing) {
+                if (!b.existing.isEmpty()) {
                     p.prompter.answers.push_back(MsgAnswer::No);
                     p.click("BtnPlay");
                     ASSERT_EQ(p.prompter.boxes.size(), boxesBefore + 1);
@@ -186,7 +197,7 @@ TEST(PathsLessTaken, WavToMp3AndMp3ToWavOnEveryNameCaseBothOutputsExistingOutput
                 p.prompter.boxes.clear();
                 // One file for the title: the one the question named, or a new one of the
                 // program's own case.
-                const QString output = *b.existing ? QString(b.existing) : title + mode.outputExtension;
+                const QString output = b.existing.isEmpty() ? title + mode.outputExtension : b.existing;
                 EXPECT_EQ(filesOf(p.music, title, mode.outputExtension), QStringList{output});
                 const auto probe = test::ffprobe(p.music + output);
                 ASSERT_TRUE(probe.has_value()) << qPrintable(output);
