@@ -42,6 +42,7 @@ void DeviceEncoding::Load(const QString& mainFolder) {
     startEnabled_ = true;
     status_.clear();
     time_.clear();
+    windowCaption_.clear(); // a new load shows no earlier session's schedule
     lamp_ = 0;
     recording_ = false;
     state_.modes.WmOutputKind = kWma;

@@ -10,12 +10,14 @@
 #include "support/MediaFixtures.h"
 #include "support/QtPrinters.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -283,4 +285,63 @@ TEST(PathsLessTaken, PlayOfAWavNoDecoderCanReadSaysSoOnEitherOutput) {
             EXPECT_FALSE(p.app.state().player.IsPlaying);
         }
     }
+}
+
+TEST(PathsLessTaken, TheDeviceWindowDrawsItsStateAndAReopenedWindowStartsAfresh) {
+    test::ScopedEnv audio("SONARCH_AUDIO_SOURCE", "audiotestsrc is-live=true");
+    test::ScopedEnv video("SONARCH_VIDEO_SOURCE", "videotestsrc is-live=true");
+    RealProgram p;
+    const auto lit = [](QWidget* window) {
+        QStringList shown;
+        for (const char* name : {"imgStopped", "imgReady", "imgRecording"})
+            if (window->findChild<QWidget*>(name)->isVisible())
+                shown << name;
+        return shown;
+    };
+    const QString shots = qEnvironmentVariable("SONARCH_SCREENSHOTS");
+    bool first = false;
+    p.modalActions.push_back([&](QWidget* window) {
+        first = true;
+        EXPECT_EQ(lit(window), QStringList{"imgStopped"});
+        window->findChild<QRadioButton*>("AudioVideo_1")->click();
+        window->findChild<QSpinBox*>("VScrCrop")->setValue(30);
+        window->findChild<QLineEdit*>("Dir1")->setText(p.music);
+        window->findChild<QLineEdit*>("txtFileName")->setText("Night");
+        auto* start = window->findChild<QPushButton*>("cmdStart");
+        QTest::mouseClick(start, Qt::LeftButton);
+        EXPECT_EQ(lit(window), QStringList{"imgReady"});
+        if (!shots.isEmpty())
+            window->grab().save(shots + "/frmLineIn_ready.png");
+        QTest::mouseClick(start, Qt::LeftButton);
+        EXPECT_EQ(lit(window), QStringList{"imgRecording"});
+        // A scheduled stop shows its time in the caption while it is awaited.
+        auto* stopAt = window->findChild<QCheckBox*>("chkStopTime");
+        window->findChild<QComboBox*>("cboStopHour")->setCurrentIndex(23);
+        stopAt->click();
+        EXPECT_TRUE(
+            QTest::qWaitFor([window] { return window->windowTitle().contains("Stop Time 23:00"); }, 3000))
+            << qPrintable(window->windowTitle());
+        if (!shots.isEmpty())
+            window->grab().save(shots + "/frmLineIn_recording.png");
+        QTest::mouseClick(start, Qt::LeftButton);
+    });
+    p.item("mnuLineIn")->trigger();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(QFile::exists(p.music + "Night.WMV"));
+    QTest::qWait(100); // back in the event loop: the closed window is gone before the next menu click
+
+    bool second = false;
+    p.modalActions.push_back([&](QWidget* window) {
+        second = true;
+        EXPECT_EQ(window->windowTitle(), "Encode From Device");
+        EXPECT_EQ(lit(window), QStringList{"imgStopped"});
+        // Audio has no crop border to show (the video one is kept for the next video session).
+        EXPECT_FALSE(window->findChild<QSpinBox*>("VScrCrop")->isEnabled());
+        EXPECT_EQ(window->findChild<QSpinBox*>("VScrCrop")->value(), 0);
+        window->findChild<QRadioButton*>("AudioVideo_1")->click();
+        EXPECT_EQ(window->findChild<QSpinBox*>("VScrCrop")->value(), 30);
+        RealProgram::clickIn(window, "cmdQuit");
+    });
+    p.item("mnuLineIn")->trigger();
+    EXPECT_TRUE(second);
 }
