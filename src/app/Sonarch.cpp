@@ -18,6 +18,7 @@
 #include "encoding/EncoderModes.h"
 #include "encoding/EncoderProfiles.h"
 #include "encoding/Mp3Batch.h"
+#include "encoding/OutputWorkFile.h"
 #include "encoding/WmEncoding.h"
 #include "jukebox/DjMix.h"
 #include "jukebox/Jukebox.h"
@@ -291,6 +292,9 @@ void Sonarch::Load() {
         callHook(hooks_.MakeDatabase, database);
     QDir().mkpath(state_.ProgramFolder + QStringLiteral("/CDDBCache"));
     DefaultFiles::copyMissing(state_.ProgramFolder);
+    // The work files of a run that was killed while it wrote them go now; only those.
+    OutputWorkFile::setJournal(state_.ProgramFolder + QStringLiteral("/WorkFiles.dat"));
+    OutputWorkFile::removeLeftovers();
 
     LoadConfig();
     if (!outputPending_)

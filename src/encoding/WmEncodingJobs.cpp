@@ -145,7 +145,7 @@ void WmEncodingJobs::EncodeWM(const QString& source, const QString& output, cons
     // The file is written under a work name and takes its own name when it is complete.
     jobOutput_ = output;
     deviceOutput_ = false;
-    encoder_.SetLocalFileName(OutputWorkFile::workNameFor(output));
+    encoder_.SetLocalFileName(OutputWorkFile::begin(output));
     SetTrackProgress(QStringLiteral("Setting encoder profile....."));
 
     const QStringList& table =
@@ -224,7 +224,7 @@ void WmEncodingJobs::SetDeviceOutput(const QString& output) {
     jobOutput_ = output;
     deviceOutput_ = true;
     lastJobMadeFile_ = false;
-    encoder_.SetLocalFileName(OutputWorkFile::workNameFor(output));
+    encoder_.SetLocalFileName(OutputWorkFile::begin(output));
 }
 
 void WmEncodingJobs::DiscardIdleDeviceWork() {

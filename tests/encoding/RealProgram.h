@@ -36,9 +36,10 @@ struct RealProgram {
     QTimer modalTimer;
 
     // dualVoiceOutput 0 or 1 is written to Config.dat before the start, as a user's earlier
-    // choice of the sound output would be; -1 starts from the defaults.
-    explicit RealProgram(int dualVoiceOutput = -1) {
-        app.state().ProgramFolder = test::freshProgramFolder();
+    // choice of the sound output would be; -1 starts from the defaults. A programFolder given is
+    // an earlier run's, started again.
+    explicit RealProgram(int dualVoiceOutput = -1, const QString& programFolder = {}) {
+        app.state().ProgramFolder = programFolder.isEmpty() ? test::freshProgramFolder() : programFolder;
         if (dualVoiceOutput >= 0) {
             ProgramState saved;
             saved.ProgramFolder = app.state().ProgramFolder;
