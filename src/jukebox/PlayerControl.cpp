@@ -7,6 +7,7 @@
 #include "platform/CaseInsensitivePath.h"
 #include "platform/Dws2x.h"
 #include "platform/Prompter.h"
+#include "platform/WavInfo.h"
 #include "songinfo/FileDetails.h"
 #include "songinfo/Karaoke.h"
 
@@ -199,7 +200,8 @@ void PlayerControl::SetWMVolume() {
 // Opening a song
 
 void PlayerControl::showStereo(int channelMode) {
-    set(stereoPicture_, channelMode == 2 ? int(Stereo) : int(Mono));
+    // A file whose channels are not known shows neither picture rather than a wrong one.
+    set(stereoPicture_, channelMode == 2 ? int(Stereo) : channelMode == 1 ? int(Mono) : 0);
 }
 
 bool PlayerControl::GetSong(int index) {
@@ -328,7 +330,9 @@ bool PlayerControl::GetSong(int index) {
         } else {
             details_.setBitrate(QString::number(mp3_.FileBitRate()));
             details_.setFrequency(QString::number(mp3_.Frequency()));
-            showStereo(mp3_.ChannelMode());
+            // The MP3 control reads no channels from a WAV: its own header has them.
+            WavInfo wav;
+            showStereo(mp3_.ChannelMode() > 0 ? mp3_.ChannelMode() : readWavInfo(file, wav) ? wav.channels : 0);
             mp3_.CloseFile();
         }
         details_.setSongDuration(p.SongDurationText);
@@ -1208,8 +1212,10 @@ void PlayerControl::decodeCompletion(bool stopped) {
                                     kDecodeTitle, MsgButtons::Ok, MsgIcon::None);
         set(decodeBarWidth_, 0.0);
     }
-    // The next decode shows its status again, whatever the panel showed in between.
+    // The next decode shows its status again, whatever the panel showed in between; the play
+    // bar keeps no time of the decoded song.
     set(trackProgress_, QString());
+    set(timeText_, QString());
     set(foldersEnabled_, true);
     state_.SavedPlayFileType.clear();
     state_.config.PlayFileType = QStringLiteral("*.WAV");

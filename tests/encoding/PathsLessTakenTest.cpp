@@ -4,6 +4,7 @@
 // application object and main window.
 #include "encoding/RealProgram.h"
 
+#include "jukebox/PlayerControl.h"
 #include "support/CdImage.h"
 #include "support/FfProbe.h"
 #include "support/FileBytes.h"
@@ -197,6 +198,8 @@ TEST(PathsLessTaken, ConversionsOnEveryNameCaseBothOutputsExistingOutputsAndRepe
                 p.click("BtnPlay");
                 ASSERT_TRUE(p.waitForBox(mode.complete)) << qPrintable(p.prompter.texts().join(" | "));
                 p.prompter.boxes.clear();
+                if (decode) // the play bar keeps no time of the decoded song
+                    EXPECT_EQ(p.control<QLabel>("lblTime")->text(), "");
                 // One file for the title: the one the question named, or a new one of the
                 // program's own case.
                 const QString output = b.existing.isEmpty() ? title + mode.outputExtension : b.existing;
@@ -374,4 +377,27 @@ TEST(PathsLessTaken, AKilledConversionsWorkFileGoesAtTheNextStartAndNoOtherFileD
     RealProgram next(-1, home);
     EXPECT_FALSE(QFile::exists(work));
     EXPECT_EQ(filesIn(music), (QStringList{".track2.MP3.part", "track1.WAV"}));
+}
+
+TEST(PathsLessTaken, TheTwoVoiceOutputShowsAWavsOwnChannels) {
+    struct Case {
+        const char* name;
+        int channels;
+        int picture;
+    } cases[] = {{"Two.WAV", 2, PlayerControl::Stereo}, {"one.wav", 1, PlayerControl::Mono}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RealProgram p(1);
+        ASSERT_TRUE(p.outputSettled());
+        ASSERT_TRUE(test::writeWav(p.music + c.name, test::tone(3.0, 440.0, 0.5, 44100, c.channels)));
+        p.app.state().config.PlayFileType = "*.WAV";
+        // As after the window's first activation: the title boxes follow the folder list.
+        p.app.state().start.MainWindowActivated = p.app.state().start.FolderEventsOn = true;
+        p.goTo(p.music);
+        ASSERT_TRUE(p.queueTitle(QFileInfo(c.name).completeBaseName()));
+        p.click("BtnPlay");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p.app.state().player.IsPlaying; }, 10000));
+        EXPECT_EQ(p.control<QLabel>("imgMS")->property("picture").toInt(), c.picture);
+        p.click("BtnStop");
+    }
 }
