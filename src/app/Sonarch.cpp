@@ -136,6 +136,7 @@ void Sonarch::wireEncoders() {
             encoderModes_->ToggleMp3ToWavMode();
     };
     convert.PlayPictureBack = [this] { player_->PlayPictureBack(); };
+    convert.ClearSongTime = [this] { player_->ClearSongTime(); };
     // Entering a file mode frees the main MP3 player's file, which may be the mode's source.
     const auto stopMp3Player = [this] {
         player_->MP3().Stop();

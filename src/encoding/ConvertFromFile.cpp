@@ -251,6 +251,7 @@ void ConvertFromFile::endBatch(bool failed) {
     callHook(hooks_.ClearQueue);
     callHook(hooks_.LoadSongQueue);
     callHook(hooks_.LoadFolder);
+    callHook(hooks_.ClearSongTime);
 }
 
 } // namespace sonarch

@@ -426,6 +426,10 @@ void PlayerControl::SetActivityLight(bool green) {
     set(lampGreen_, green);
 }
 
+void PlayerControl::ClearSongTime() {
+    set(timeText_, QString());
+}
+
 void PlayerControl::PlayPictureBack() {
     set(playPicture_, int(PlayUp));
 }
@@ -1215,7 +1219,7 @@ void PlayerControl::decodeCompletion(bool stopped) {
     // The next decode shows its status again, whatever the panel showed in between; the play
     // bar keeps no time of the decoded song.
     set(trackProgress_, QString());
-    set(timeText_, QString());
+    ClearSongTime();
     set(foldersEnabled_, true);
     state_.SavedPlayFileType.clear();
     state_.config.PlayFileType = QStringLiteral("*.WAV");

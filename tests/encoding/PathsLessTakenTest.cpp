@@ -198,8 +198,8 @@ TEST(PathsLessTaken, ConversionsOnEveryNameCaseBothOutputsExistingOutputsAndRepe
                 p.click("BtnPlay");
                 ASSERT_TRUE(p.waitForBox(mode.complete)) << qPrintable(p.prompter.texts().join(" | "));
                 p.prompter.boxes.clear();
-                if (decode) // the play bar keeps no time of the decoded song
-                    EXPECT_EQ(p.control<QLabel>("lblTime")->text(), "");
+                // The play bar keeps no time of the converted song.
+                EXPECT_EQ(p.control<QLabel>("lblTime")->text(), "");
                 // One file for the title: the one the question named, or a new one of the
                 // program's own case.
                 const QString output = b.existing.isEmpty() ? title + mode.outputExtension : b.existing;
