@@ -249,6 +249,15 @@ TEST(PathsLessTaken, CdToWavRipsOnEitherOutputAndReplacesTheFileTheQuestionNamed
             if (r.existed)
                 p.prompter.answers.push_back(MsgAnswer::Yes);
             p.click("BtnPlay");
+            // A CD track is stereo: the play bar never calls it mono.
+            int picture = 0;
+            QTest::qWaitFor(
+                [&] {
+                    picture = std::max(picture, p.control<QLabel>("imgMS")->property("picture").toInt());
+                    return !p.prompter.boxes.isEmpty();
+                },
+                30000);
+            EXPECT_NE(picture, int(PlayerControl::Mono));
             ASSERT_TRUE(p.waitForBox("Ripping complete")) << qPrintable(p.prompter.texts().join(" | "));
             EXPECT_FALSE(p.prompter.texts().contains("Cannot open file"));
             if (r.existed)
