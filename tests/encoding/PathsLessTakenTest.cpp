@@ -5,6 +5,7 @@
 #include "encoding/RealProgram.h"
 
 #include "jukebox/PlayerControl.h"
+#include "platform/WavInfo.h"
 #include "support/CdImage.h"
 #include "support/FfProbe.h"
 #include "support/FileBytes.h"
@@ -408,5 +409,44 @@ TEST(PathsLessTaken, TheTwoVoiceOutputShowsAWavsOwnChannels) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return p.app.state().player.IsPlaying; }, 10000));
         EXPECT_EQ(p.control<QLabel>("imgMS")->property("picture").toInt(), c.picture);
         p.click("BtnStop");
+    }
+}
+
+TEST(PathsLessTaken, EveryEngineWritesTheSongToAnOutputThatWritesAFile) {
+    struct Case {
+        const char* engine;
+        const char* file;
+        int dual;
+    } cases[] = {
+        {"media player", "Song.WMA", 1}, {"MP3 player", "Song.mp3", 0}, {"two-voice output", "Song.Wav", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.engine);
+        const QString out = test::freshFolder("sink") + "/out.wav";
+        test::ScopedEnv sink("SONARCH_AUDIO_SINK", ("wavenc ! filesink location=" + out).toLocal8Bit());
+        {
+            RealProgram p(c.dual);
+            ASSERT_TRUE(p.outputSettled());
+            const QString song = p.music + c.file;
+            const QString ext = QFileInfo(song).suffix().toUpper();
+            if (ext == "WMA")
+                ASSERT_TRUE(test::makeClip(song, {1.0, false}));
+            else if (ext == "MP3")
+                ASSERT_TRUE(test::encodeMp3(test::tone(1.0), song));
+            else
+                ASSERT_TRUE(test::writeWav(song, test::tone(1.0)));
+            p.app.state().config.PlayFileType = "*." + ext;
+            // As after the window's first activation: the title boxes follow the folder list.
+            p.app.state().start.MainWindowActivated = p.app.state().start.FolderEventsOn = true;
+            p.goTo(p.music);
+            ASSERT_TRUE(p.queueTitle("Song"));
+            p.click("BtnPlay");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return p.app.state().player.IsPlaying; }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !p.app.state().player.IsPlaying; }, 20000));
+            EXPECT_TRUE(p.prompter.boxes.isEmpty()) << qPrintable(p.prompter.texts().join(" | "));
+        } // the program ends: every output's file is closed
+        WavInfo written;
+        ASSERT_TRUE(readWavInfo(out, written)) << QFileInfo(out).size();
+        ASSERT_GT(written.sampleRate, 0);
+        EXPECT_NEAR(double(written.frames()) / written.sampleRate, 1.0, 0.15);
     }
 }
