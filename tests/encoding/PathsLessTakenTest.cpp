@@ -439,9 +439,13 @@ TEST(PathsLessTaken, EveryEngineWritesTheSongToAnOutputThatWritesAFile) {
             p.app.state().start.MainWindowActivated = p.app.state().start.FolderEventsOn = true;
             p.goTo(p.music);
             ASSERT_TRUE(p.queueTitle("Song"));
+            // An output without a clock takes the song at once: every change of the play state
+            // is watched, not sampled.
+            bool played = false;
+            QObject::connect(&p.app.player(), &PlayerControl::displayChanged,
+                             [&] { played = played || p.app.state().player.IsPlaying; });
             p.click("BtnPlay");
-            ASSERT_TRUE(QTest::qWaitFor([&] { return p.app.state().player.IsPlaying; }, 10000));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !p.app.state().player.IsPlaying; }, 20000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return played && !p.app.state().player.IsPlaying; }, 20000));
             EXPECT_TRUE(p.prompter.boxes.isEmpty()) << qPrintable(p.prompter.texts().join(" | "));
         } // the program ends: every output's file is closed
         WavInfo written;
