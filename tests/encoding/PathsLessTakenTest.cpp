@@ -173,6 +173,8 @@ TEST(PathsLessTaken, ConversionsOnEveryNameCaseBothOutputsExistingOutputsAndRepe
                 EXPECT_EQ(p.panel()->findChild<QLabel*>("lblTrackProgress")->text(), mode.entryText);
                 EXPECT_EQ(p.panel()->findChild<QProgressBar*>("Shape1")->value(), 0);
                 ASSERT_TRUE(p.queueTitle(title)) << "no title box shows " << qPrintable(title);
+                // The queued source is stereo: the play bar never calls it mono.
+                EXPECT_NE(p.control<QLabel>("imgMS")->property("picture").toInt(), int(PlayerControl::Mono));
                 if (decode) {
                     // The punch editor previews the queued MP3 whatever the case of its name.
                     bool opened = false;
