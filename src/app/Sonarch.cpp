@@ -18,6 +18,7 @@
 #include "encoding/EncoderModes.h"
 #include "encoding/EncoderProfiles.h"
 #include "encoding/Mp3Batch.h"
+#include "encoding/OutputWorkFile.h"
 #include "encoding/WmEncoding.h"
 #include "jukebox/DjMix.h"
 #include "jukebox/Jukebox.h"
@@ -135,6 +136,7 @@ void Sonarch::wireEncoders() {
             encoderModes_->ToggleMp3ToWavMode();
     };
     convert.PlayPictureBack = [this] { player_->PlayPictureBack(); };
+    convert.ClearSongTime = [this] { player_->ClearSongTime(); };
     // Entering a file mode frees the main MP3 player's file, which may be the mode's source.
     const auto stopMp3Player = [this] {
         player_->MP3().Stop();
@@ -291,6 +293,9 @@ void Sonarch::Load() {
         callHook(hooks_.MakeDatabase, database);
     QDir().mkpath(state_.ProgramFolder + QStringLiteral("/CDDBCache"));
     DefaultFiles::copyMissing(state_.ProgramFolder);
+    // The work files of a run that was killed while it wrote them go now; only those.
+    OutputWorkFile::setJournal(state_.ProgramFolder + QStringLiteral("/WorkFiles.dat"));
+    OutputWorkFile::removeLeftovers();
 
     LoadConfig();
     if (!outputPending_)

@@ -10,6 +10,7 @@
 #include "jukebox/PlayerControl.h"
 #include "jukebox/SongQueue.h"
 #include "jukebox/SongQueueFiles.h"
+#include "platform/CaseInsensitivePath.h"
 #include "platform/CddbTagger.h"
 #include "platform/MMCDReaderX.h"
 #include "platform/Prompter.h"
@@ -178,7 +179,7 @@ void CdRipPipeline::StartExtraction() {
         if (same > 1)
             name.insert(name.size() - ext.size(), QLatin1Char(' ') + twoDigits(trackNumber_));
     }
-    outputPath_ = s.OutputFolder + name;
+    outputPath_ = CaseInsensitivePath::resolve(s.OutputFolder, name);
     if (s.modes.CdToWavChecked)
         ripWavName_ = outputPath_;
 

@@ -146,12 +146,10 @@ QString ConvertFromFile::OutputFor(int index) const {
     const QString source = CaseInsensitivePath::resolve(entry.folder, entry.title + extension);
     const QString kind =
         state_.modes.WmOutputKind == QLatin1String("WMA") ? QStringLiteral(".WMA") : QStringLiteral(".WMV");
-    QString output = state_.CurrentFolder + entry.title + kind;
     // Encoding a file onto itself would destroy the source before it is read.
     const bool sameType = extension.compare(kind, Qt::CaseInsensitive) == 0;
-    if (sameType && QFile::exists(source))
-        output = state_.CurrentFolder + entry.title + QStringLiteral("Copy") + kind;
-    return output;
+    const QString name = sameType && QFile::exists(source) ? entry.title + QStringLiteral("Copy") : entry.title;
+    return CaseInsensitivePath::resolve(state_.CurrentFolder, name + kind);
 }
 
 void ConvertFromFile::clearQueue() {
@@ -253,6 +251,7 @@ void ConvertFromFile::endBatch(bool failed) {
     callHook(hooks_.ClearQueue);
     callHook(hooks_.LoadSongQueue);
     callHook(hooks_.LoadFolder);
+    callHook(hooks_.ClearSongTime);
 }
 
 } // namespace sonarch

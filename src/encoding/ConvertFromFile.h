@@ -72,6 +72,7 @@ public:
         std::function<void()> StopMp3Player;
         std::function<void(bool encoder)> EncoderLook; // encoder look on, or the player look back
         std::function<void()> PlayPictureBack;
+        std::function<void()> ClearSongTime; // the play bar's time of the last converted song
         std::function<int()> SelectedEntry;
         std::function<void(int)> SelectEntry;
         std::function<void()> StartQueueItem;
@@ -82,7 +83,7 @@ public:
         SONARCH_HOOKS(ShowConvertDialog, ShowTagInfo, QuitEncoderMode, SwitchMenu, StartMp3Conversion,
                       DeviceSessionActive, AbortDeviceSession, StopAll, StopEncodingJob, SaveSongQueue,
                       ChangeTag, SortAndCaption, ClearQueue, LoadSongQueue, SaveMixer, LoadMixer, LoadFolder,
-                      GetTitles, StopMp3Player, EncoderLook, PlayPictureBack, SelectedEntry, SelectEntry,
+                      GetTitles, StopMp3Player, EncoderLook, PlayPictureBack, ClearSongTime, SelectedEntry, SelectEntry,
                       StartQueueItem, FolderListPath, GetTag, PanelTag, SaveID3)
     };
 

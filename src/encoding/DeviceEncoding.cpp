@@ -3,11 +3,13 @@
 #include "app/SubsystemHooks.h"
 #include "encoding/EncoderProfiles.h"
 #include "encoding/WmEncodingJobs.h"
+#include "platform/CaseInsensitivePath.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/WMEncoder.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
@@ -40,6 +42,7 @@ void DeviceEncoding::Load(const QString& mainFolder) {
     startEnabled_ = true;
     status_.clear();
     time_.clear();
+    windowCaption_.clear(); // a new load shows no earlier session's schedule
     lamp_ = 0;
     recording_ = false;
     state_.modes.WmOutputKind = kWma;
@@ -158,6 +161,11 @@ void DeviceEncoding::StartCLick() {
                 kTitle, MsgButtons::Ok, MsgIcon::Warning);
             return;
         }
+        // Asked before anything is opened; the file itself is replaced only by a whole recording.
+        if (QFileInfo::exists(outputPath()) &&
+            Prompter::current().message(QStringLiteral("File already exists - overwrite?"), kTitle,
+                                        MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
+            return;
         status_ = QStringLiteral("Opening Encoder........");
         Q_EMIT changed();
         EncodeLineIn();
@@ -212,11 +220,13 @@ void DeviceEncoding::stopAction() {
     recording_ = false;
     if (hooks_.SaveID3) {
         const CdTrackInfo& cd = state_.cd;
+        // A session that made no file of its own (its start failed) must not tag a file of that
+        // name the user had: the tag step is given the absent work file and says it cannot open it.
         hooks_.SaveID3(
             {FileName, cd.TagAlbum, cd.TagArtist, cd.TrackYears[1],
              QStringLiteral("Created ") +
                  QLocale(QLocale::English).toString(Clock::now().date(), QStringLiteral("dd MMMM yyyy"))},
-            OutputFileName);
+            jobs_.LastJobMadeFile() ? OutputFileName : encoder_.LocalFileName());
     }
     state_.modes.LineInMode = false;
     CloseStep();
@@ -267,6 +277,7 @@ void DeviceEncoding::CloseStep() {
     ScreenCaptureSource = false;
     timer1_.stop();
     StopEncoder();
+    jobs_.DiscardIdleDeviceWork();
     // A session that ends other than by its stop action must not leave the device mode on,
     // or later CD and file jobs would take their events as a device session's.
     state_.modes.LineInMode = false;
@@ -274,6 +285,10 @@ void DeviceEncoding::CloseStep() {
     recording_ = false;
     callHook(hooks_.CloseWindow);
     Q_EMIT changed();
+}
+
+QString DeviceEncoding::outputPath() const {
+    return CaseInsensitivePath::resolve(OutputFolder, FileName + QLatin1Char('.') + state_.modes.WmOutputKind);
 }
 
 QString DeviceEncoding::clockText() const {
@@ -340,10 +355,8 @@ void DeviceEncoding::EncodeLineIn() {
         DeviceInitFailed = true;
         return;
     }
-    const QString folder =
-        OutputFolder.endsWith(QLatin1Char('/')) ? OutputFolder : OutputFolder + QLatin1Char('/');
-    encoder_.SetLocalFileName(folder + FileName + QLatin1Char('.') + state_.modes.WmOutputKind);
-    OutputFileName = encoder_.LocalFileName();
+    jobs_.SetDeviceOutput(outputPath());
+    OutputFileName = jobs_.EncFileName();
     const QStringList& table = wma ? EncoderProfiles::WmaProfileNames() : EncoderProfiles::WmvProfileNames();
     if (profileRow_ >= 0 && profileRow_ < table.size()) {
         for (const WmEncoderProfile& profile : encoder_.Profiles()) {

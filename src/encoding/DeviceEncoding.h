@@ -102,6 +102,9 @@ private:
     void stopAction();
     void startRecording();
     QString clockText() const;
+    // The session's file: the output folder's file of the typed name and the kind's extension,
+    // the one on disk whatever its case.
+    QString outputPath() const;
     QString closeText() const;
 
     ProgramState& state_;

@@ -87,7 +87,7 @@ EncoderProcess::StartResult EncoderProcess::start(Choice choice, const QString& 
         return StartResult::NotAWav;
     mp3_ = mp3;
     // The program writes a work file; it takes the MP3's name only once it is complete.
-    work_ = OutputWorkFile::workNameFor(mp3);
+    work_ = OutputWorkFile::begin(mp3);
     terminated_ = false;
     process_.setWorkingDirectory(QFileInfo(wav).absolutePath());
     process_.setProcessChannelMode(QProcess::MergedChannels);

@@ -196,7 +196,7 @@ void Mp3enc2::Encode() {
     running_ = true;
     const EncodeSettings settings{input_, output_, kbps_, vbr_};
     worker_ = std::thread([this, settings] {
-        const QString work = OutputWorkFile::workNameFor(settings.output);
+        const QString work = OutputWorkFile::begin(settings.output);
         QString error = encodeFile(settings, work, abort_, [this](qint64 done) {
             QMetaObject::invokeMethod(
                 this, [this, done] { Q_EMIT EncodeProgress(done); }, Qt::QueuedConnection);

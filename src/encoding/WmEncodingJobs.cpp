@@ -112,11 +112,13 @@ void WmEncodingJobs::SelectBitRateRow(int row) {
 
 void WmEncodingJobs::SetTrackProgress(const QString& text) {
     trackProgress_ = text;
+    Q_EMIT trackProgressSet(text);
     Q_EMIT changed();
 }
 
 void WmEncodingJobs::SetProgressWidth(int twips) {
     progressWidth_ = twips;
+    Q_EMIT progressWidthSet(twips);
     Q_EMIT changed();
 }
 
@@ -142,7 +144,8 @@ void WmEncodingJobs::EncodeWM(const QString& source, const QString& output, cons
         encoder_.SetInput(WMEncoder::Video, source);
     // The file is written under a work name and takes its own name when it is complete.
     jobOutput_ = output;
-    encoder_.SetLocalFileName(OutputWorkFile::workNameFor(output));
+    deviceOutput_ = false;
+    encoder_.SetLocalFileName(OutputWorkFile::begin(output));
     SetTrackProgress(QStringLiteral("Setting encoder profile....."));
 
     const QStringList& table =
@@ -188,7 +191,8 @@ void WmEncodingJobs::Encoder_OnArchiveStateChange(int archive, int state) {
         lastJobMadeFile_ = false;
         if (!jobOutput_.isEmpty() && work == OutputWorkFile::workNameFor(jobOutput_)) {
             // A stopped or failed job removes only its own work; a complete one takes its name.
-            if (encoder_.LastArchiveFailed() || encoder_.LastArchiveStopped())
+            // A device recording is complete when it is stopped.
+            if (encoder_.LastArchiveFailed() || (encoder_.LastArchiveStopped() && !deviceOutput_))
                 OutputWorkFile::discard(work);
             else
                 lastJobMadeFile_ = OutputWorkFile::commit(work, jobOutput_);
@@ -214,6 +218,18 @@ void WmEncodingJobs::Encoder_OnArchiveStateChange(int archive, int state) {
         }
         Q_EMIT changed();
     }
+}
+
+void WmEncodingJobs::SetDeviceOutput(const QString& output) {
+    jobOutput_ = output;
+    deviceOutput_ = true;
+    lastJobMadeFile_ = false;
+    encoder_.SetLocalFileName(OutputWorkFile::begin(output));
+}
+
+void WmEncodingJobs::DiscardIdleDeviceWork() {
+    if (deviceOutput_ && encoder_.ArchiveState() != WMEncoder::Running && !jobOutput_.isEmpty())
+        OutputWorkFile::discard(OutputWorkFile::workNameFor(jobOutput_));
 }
 
 void WmEncodingJobs::DrawProgress() {

@@ -60,6 +60,13 @@ public:
 
     // Sets up and starts one job; kind "WMA" is audio only, anything else audio and video.
     void EncodeWM(const QString& source, const QString& output, const QString& kind);
+    // A device session's output: the recording is written under its work name and takes the
+    // output's name when the session stops (a stop is how a recording ends), unless the encoder
+    // failed. So a file the user had keeps its content until the new recording is whole.
+    void SetDeviceOutput(const QString& output);
+    // Removes a device session's work file that no running archive will finish (a start that
+    // failed); a running archive keeps it until its stopped event.
+    void DiscardIdleDeviceWork();
     void Encoder_OnArchiveStateChange(int archive, int state);
     void ReleaseEncInpFile();
     void RemoveEncSrc();
@@ -82,14 +89,19 @@ public:
     int TimerEncInterval() const { return timerInterval_; }
     // True when the last job's archive ended on an encoder error.
     bool LastJobFailed() const { return encoder_.LastArchiveFailed(); }
-    // True when the last file or track job ran to its source's end and its file has its name;
-    // a stopped or failed job leaves no file of its own (and an earlier one untouched).
+    // True when the last file or track job ran to its source's end (a device session: stopped
+    // without an encoder error) and its file has its name; a stopped or failed job leaves no
+    // file of its own (and an earlier one untouched).
     bool LastJobMadeFile() const { return lastJobMadeFile_; }
 
     void SetTrackProgress(const QString& text);
 
 Q_SIGNALS:
     void changed(); // any display state above changed
+    // Each time a status text or bar width is set, even to the one it had: the panel's label and
+    // bar also show other encoders' progress, so a new batch must be drawn again from these.
+    void trackProgressSet(const QString& text);
+    void progressWidthSet(int twips);
 
 private:
     ProgramState& state_;
@@ -106,7 +118,8 @@ private:
     int timerInterval_ = 100;
     bool released_ = false;
     QTimer timerEnc_;   // draws a running job's progress
-    QString jobOutput_; // the last file or track job's output name
+    QString jobOutput_;         // the last file, track or device job's output name
+    bool deviceOutput_ = false; // jobOutput_ is a device session's
     bool lastJobMadeFile_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/CaseInsensitivePath.h"
 #include "platform/Dws2x.h"
 #include "platform/Prompter.h"
+#include "platform/WavInfo.h"
 #include "songinfo/FileDetails.h"
 #include "songinfo/Karaoke.h"
 
@@ -199,12 +200,15 @@ void PlayerControl::SetWMVolume() {
 // Opening a song
 
 void PlayerControl::showStereo(int channelMode) {
-    set(stereoPicture_, channelMode == 2 ? int(Stereo) : int(Mono));
+    // A file whose channels are not known shows neither picture rather than a wrong one.
+    set(stereoPicture_, channelMode == 2 ? int(Stereo) : channelMode == 1 ? int(Mono) : 0);
 }
 
 bool PlayerControl::GetSong(int index) {
     const EncodeModeFlags& m = state_.modes;
-    if (m.CdToMp3Mode || m.WavToMp3Mode || m.CdToWmaChecked || state_.queue.isEmpty())
+    // A CD mode's queue holds track rows, which name no file to open (in CD to WAV too: opening
+    // one on the standard output says "Cannot open file" and the rip never starts).
+    if (m.CdToMp3Mode || m.WavToMp3Mode || m.CdToWmaChecked || m.CdToWavChecked || state_.queue.isEmpty())
         return false;
     if (index < 0 || index >= state_.queue.size())
         return false;
@@ -260,7 +264,9 @@ bool PlayerControl::GetSong(int index) {
                 state_.config.DualVoiceOutput = 0;
             }
             tags_.GetTag(index);
-            r = mp3_.OpenFile(mp3File, state_.CurrentFolder + title + QStringLiteral(".WAV"));
+            // The WAV the overwrite question asked about is the one replaced, whatever its case.
+            r = mp3_.OpenFile(mp3File,
+                              CaseInsensitivePath::resolve(state_.CurrentFolder, title + QStringLiteral(".WAV")));
         } else {
             tags_.GetTag(index);
             if (!dualVoice())
@@ -324,7 +330,9 @@ bool PlayerControl::GetSong(int index) {
         } else {
             details_.setBitrate(QString::number(mp3_.FileBitRate()));
             details_.setFrequency(QString::number(mp3_.Frequency()));
-            showStereo(mp3_.ChannelMode());
+            // The MP3 control reads no channels from a WAV: its own header has them.
+            WavInfo wav;
+            showStereo(mp3_.ChannelMode() > 0 ? mp3_.ChannelMode() : readWavInfo(file, wav) ? wav.channels : 0);
             mp3_.CloseFile();
         }
         details_.setSongDuration(p.SongDurationText);
@@ -416,6 +424,10 @@ void PlayerControl::ShowStopPressed() {
 
 void PlayerControl::SetActivityLight(bool green) {
     set(lampGreen_, green);
+}
+
+void PlayerControl::ClearSongTime() {
+    set(timeText_, QString());
 }
 
 void PlayerControl::PlayPictureBack() {
@@ -1206,6 +1218,10 @@ void PlayerControl::decodeCompletion(bool stopped) {
                                     kDecodeTitle, MsgButtons::Ok, MsgIcon::None);
         set(decodeBarWidth_, 0.0);
     }
+    // The next decode shows its status again, whatever the panel showed in between; the play
+    // bar keeps no time of the decoded song.
+    set(trackProgress_, QString());
+    ClearSongTime();
     set(foldersEnabled_, true);
     state_.SavedPlayFileType.clear();
     state_.config.PlayFileType = QStringLiteral("*.WAV");

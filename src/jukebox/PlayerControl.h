@@ -120,6 +120,8 @@ public:
     // The status light Ball for the encoders: green while a file is encoded, red otherwise.
     void SetActivityLight(bool green);
     void PlayPictureBack();
+    // Blanks the play bar's song time: a finished batch's last song is no loaded song.
+    void ClearSongTime();
 
     // --- Transport ---
     // Stops playback (or aborts the running rip or encode job) and returns once the engine's

@@ -239,12 +239,38 @@ int Dws2x::PlayFile(const QString& path, int left, int right, int rate) {
     return handle;
 }
 
+namespace {
+
+// A RIFF WAVE file whose chunks, all within head, hold no "fmt " chunk before its sound: no
+// decoder can play it, though its first bytes name it a WAV. Chunks reaching past head are not
+// followed (the file may still be sound).
+bool riffWaveWithoutFormat(const QByteArray& head, qint64 fileSize) {
+    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
+        return false;
+    qint64 pos = 12;
+    while (pos + 8 <= head.size()) {
+        const QByteArray id = head.mid(pos, 4);
+        if (id == "fmt ")
+            return false;
+        if (id == "data")
+            return true;
+        const auto* b = reinterpret_cast<const uchar*>(head.constData() + pos + 4);
+        const qint64 size = qint64(b[0]) | qint64(b[1]) << 8 | qint64(b[2]) << 16 | qint64(b[3]) << 24;
+        pos += 8 + size + (size & 1);
+    }
+    return pos >= fileSize || fileSize <= head.size();
+}
+
+} // namespace
+
 bool Dws2x::looksLikeMedia(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = file.read(16 * 1024);
     if (head.isEmpty())
+        return false;
+    if (riffWaveWithoutFormat(head, file.size()))
         return false;
     GstTypeFindProbability probability = GST_TYPE_FIND_NONE;
     GstCaps* caps = gst_type_find_helper_for_data(nullptr, reinterpret_cast<const guint8*>(head.constData()),

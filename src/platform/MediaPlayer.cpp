@@ -391,6 +391,7 @@ bool MediaPlayer::buildPipeline(const QUrl& uri) {
 }
 
 void MediaPlayer::teardown() {
+    rewindPending_ = false;
     watchdog_.stop();
     localOpenWatchdog_.stop();
     if (bus_) {
@@ -538,10 +539,11 @@ void MediaPlayer::onEndOfStream() {
         openEntry(entryIndex_ + 1, 0, true);
         return;
     }
-    // The clip stays open at its start, so Play plays it again.
+    // The clip stays open and counts as at its start, so Play plays it again. The rewind itself
+    // waits for that Play: a flush now would make an output that writes a file (the sound-output
+    // setting) empty the song it has just written.
     gst_element_set_state(pipeline_, live_ ? GST_STATE_READY : GST_STATE_PAUSED);
-    if (!live_)
-        gst_element_seek_simple(pipeline_, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
+    rewindPending_ = !live_;
     const int old = playState_;
     playState_ = Stopped;
     if (old != Stopped)
@@ -634,6 +636,10 @@ void MediaPlayer::Play() {
         lastPosition_ = 0.0;
     }
     noteProgress(); // the time spent paused or stopped is no stall
+    if (rewindPending_) {
+        rewindPending_ = false;
+        gst_element_seek_simple(pipeline_, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
+    }
     if (!buffering_)
         gst_element_set_state(pipeline_, GST_STATE_PLAYING);
     setPlayState(Playing);
@@ -648,7 +654,7 @@ void MediaPlayer::Pause() {
 
 void MediaPlayer::Stop() {
     playWhenReady_ = false;
-    if (pipeline_) {
+    if (pipeline_ && !rewindPending_) { // an ended clip is already stopped at its start
         if (currentIsLocal() && !live_) {
             gst_element_set_state(pipeline_, GST_STATE_PAUSED);
             gst_element_seek_simple(pipeline_, GST_FORMAT_TIME,
@@ -674,7 +680,7 @@ void MediaPlayer::MediaCancel() {
 
 double MediaPlayer::CurrentPosition() const {
     gint64 ns = 0;
-    if (!pipeline_ || !gst_element_query_position(pipeline_, GST_FORMAT_TIME, &ns) || ns < 0)
+    if (!pipeline_ || rewindPending_ || !gst_element_query_position(pipeline_, GST_FORMAT_TIME, &ns) || ns < 0)
         return 0.0;
     return double(ns) / GST_SECOND;
 }
@@ -683,6 +689,7 @@ void MediaPlayer::setCurrentPosition(double seconds) {
     if (!pipeline_ || live_)
         return;
     const double limit = duration_ > 0 ? duration_ : seconds;
+    rewindPending_ = false; // this seek places the clip
     gst_element_seek_simple(pipeline_, GST_FORMAT_TIME,
                             GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                             gint64(std::clamp(seconds, 0.0, limit) * GST_SECOND));

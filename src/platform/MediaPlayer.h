@@ -190,6 +190,7 @@ private:
     bool playWhenReady_ = false;
     bool buffering_ = false;
     bool live_ = false;
+    bool rewindPending_ = false; // ended: at its start for every caller, rewound by the next Play
     int bufferingProgress_ = 0;
     double duration_ = 0.0;
     int imageWidth_ = 0;

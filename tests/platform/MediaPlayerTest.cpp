@@ -1,4 +1,5 @@
 #include "platform/MediaPlayer.h"
+#include "platform/WavInfo.h"
 
 #include "platform/ui/MediaPlayerView.h"
 #include "support/MediaFixtures.h"
@@ -428,3 +429,25 @@ TEST(MediaPlayer, VolumeIsHeldWithinItsRange) {
 }
 
 } // namespace
+
+TEST(MediaPlayer, AnOutputThatWritesAFileKeepsTheWholeSongAfterItsEndAndAStop) {
+    const QString out = freshFolder(QStringLiteral("sink")) + QStringLiteral("/out.wav");
+    ScopedEnv sink("SONARCH_AUDIO_SINK", ("wavenc ! filesink location=" + out).toLocal8Bit());
+    {
+        MediaPlayer player;
+        EventLog log(player);
+        QObject::connect(&player, &MediaPlayer::ReadyStateChange, [&](int state) {
+            if (state == MediaPlayer::Complete)
+                player.Play();
+        });
+        player.setFileName(audioClip(1.0));
+        ASSERT_TRUE(log.waitFor(QStringLiteral("end")));
+        // The ended clip counts as at its start, and Stop keeps it there.
+        EXPECT_EQ(player.CurrentPosition(), 0.0);
+        player.Stop();
+    } // the output's file is closed with the player
+    WavInfo written;
+    ASSERT_TRUE(readWavInfo(out, written)) << QFileInfo(out).size();
+    ASSERT_GT(written.sampleRate, 0);
+    EXPECT_NEAR(double(written.frames()) / written.sampleRate, 1.0, 0.1);
+}

@@ -1,5 +1,6 @@
 #include "encoding/ui/Form2.h"
 
+#include "platform/CaseInsensitivePath.h"
 #include "platform/Mp3Play.h"
 #include "platform/Prompter.h"
 
@@ -131,7 +132,7 @@ bool Form2::load() {
     if (row_ < 0 || row_ >= queue_.size())
         return false;
     const QueueEntry& entry = queue_[row_];
-    file_ = entry.folder + entry.title + QStringLiteral(".MP3");
+    file_ = CaseInsensitivePath::resolve(entry.folder, entry.title + QStringLiteral(".MP3"));
     lblSongTitile_->setText(entry.title);
     mp32_.setNotifyInterval(1);
     if (mp32_.OpenFile(file_, QString()) != 0) {

@@ -128,6 +128,10 @@ PanelCdToMP3::PanelCdToMP3(Sonarch& app, Form1& window, QWidget* parent)
     connect(&batch, &Mp3Batch::activityLightGreen, this, &PanelCdToMP3::setLight);
     connect(&modes, &EncoderModes::activityLightGreen, this, &PanelCdToMP3::setLight);
     connect(&jobs, &WmEncodingJobs::changed, this, &PanelCdToMP3::followJobs);
+    connect(&jobs, &WmEncodingJobs::trackProgressSet, lblTrackProgress_, &QLabel::setText);
+    connect(&jobs, &WmEncodingJobs::progressWidthSet, this, [this, &jobs](int twips) {
+        shape1_->setValue(jobs.ProgressBarWidth > 0 ? qBound(0, twips * 100 / jobs.ProgressBarWidth, 100) : 0);
+    });
     connect(&app_.player(), &PlayerControl::displayChanged, this, &PanelCdToMP3::followPlayer);
     connect(cboSampleRate_, &QComboBox::activated, this, &PanelCdToMP3::vbrClicked);
     connect(cboBitRate_, &QComboBox::activated, this, [this](int row) {
@@ -239,15 +243,6 @@ void PanelCdToMP3::followJobs() {
                    list.Width > kColumn ? kFullWidth : kColumn, 300);
     lblVidInfo_->setText(list.VidInfo);
     lblVidInfo_->setVisible(list.VidInfoVisible && app_.encoderModes().encoderLook());
-    if (jobs.TrackProgress() != jobsText_) {
-        jobsText_ = jobs.TrackProgress();
-        lblTrackProgress_->setText(jobsText_);
-    }
-    if (jobs.ProgressWidth() != jobsProgress_) {
-        jobsProgress_ = jobs.ProgressWidth();
-        shape1_->setValue(
-            jobs.ProgressBarWidth > 0 ? qBound(0, jobsProgress_ * 100 / jobs.ProgressBarWidth, 100) : 0);
-    }
     // The media encoder's jobs turn the light when their state changes.
     if (jobs.BallRed() != jobsBallRed_) {
         jobsBallRed_ = jobs.BallRed();

@@ -61,8 +61,6 @@ private:
     QPushButton* cmdSetPunchInOut_;
     QLabel* imgQuitEncoder_; // an image that takes a click; a skin gives it its picture
     Mp3Play* mp32_;          // the punch preview player
-    QString jobsText_;       // the media encoder jobs' status text last shown
-    int jobsProgress_ = -1;  // and their bar width
     bool jobsBallRed_ = true;
     QString playerText_;
     double playerBar_ = -1;

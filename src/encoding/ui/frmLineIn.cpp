@@ -10,10 +10,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+
+#include <algorithm>
 
 namespace sonarch {
 
@@ -93,13 +97,40 @@ frmLineIn::frmLineIn(DeviceEncoding& device, const QString& mainFolder, QWidget*
     buttons->addWidget(setTag);
     buttons->addWidget(quit);
     form->addRow(buttons);
-    lamp_ = new QLabel(this);
-    lamp_->setObjectName(QStringLiteral("imgStopped"));
+    // The state lamp: three images in one place, one shown at a time.
+    auto* lampRow = new QHBoxLayout;
+    static const struct {
+        const char* name;
+        const char* text;
+        Qt::GlobalColor colour;
+    } kLamps[] = {{"imgStopped", "Stopped", Qt::darkGray}, {"imgReady", "Ready", Qt::darkGreen},
+                  {"imgRecording", "Recording", Qt::red}};
+    for (int i = 0; i < 3; ++i) {
+        QPixmap picture(14, 14);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(kLamps[i].colour);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(picture.rect().adjusted(1, 1, -1, -1));
+        painter.end();
+        auto* lamp = new QWidget(this);
+        lamp->setObjectName(QLatin1String(kLamps[i].name));
+        auto* row = new QHBoxLayout(lamp);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* image = new QLabel(lamp);
+        image->setPixmap(picture);
+        row->addWidget(image);
+        row->addWidget(new QLabel(QLatin1String(kLamps[i].text), lamp));
+        lamps_[i] = lamp;
+        lampRow->addWidget(lamp);
+    }
+    lampRow->addStretch();
     time_ = new QLabel(this);
     time_->setObjectName(QStringLiteral("lblTime"));
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("lblStatus"));
-    form->addRow(lamp_);
+    form->addRow(lampRow);
     form->addRow(QStringLiteral("Time"), time_);
     form->addRow(QStringLiteral("Status"), status_);
 
@@ -146,8 +177,8 @@ void frmLineIn::showState() {
     start_->setEnabled(device_.StartEnabled());
     status_->setText(device_.Status());
     time_->setText(device_.TimeText());
-    if (!device_.WindowCaption().isEmpty())
-        setWindowTitle(device_.WindowCaption());
+    setWindowTitle(device_.WindowCaption().isEmpty() ? QStringLiteral("Encode From Device")
+                                                     : device_.WindowCaption());
     {
         const QSignalBlocker blocker(profiles_);
         if (profiles_->count() != device_.ProfileRows().size() ||
@@ -161,9 +192,10 @@ void frmLineIn::showState() {
     vidInfo_->setText(device_.VidInfo());
     {
         const QSignalBlocker blocker(crop_);
+        // The crop border is kept for the run, but only a video session has one to show.
         crop_->setEnabled(device_.CropEnabled());
-        crop_->setRange(0, device_.CropMaximum());
-        crop_->setValue(device_.CropPixels);
+        crop_->setRange(0, device_.CropEnabled() ? device_.CropMaximum() : 0);
+        crop_->setValue(device_.CropEnabled() ? device_.CropPixels : 0);
     }
     cropLabel_->setText(device_.CropText());
     {
@@ -171,8 +203,9 @@ void frmLineIn::showState() {
         stopCheck_->setChecked(device_.StopScheduled());
         autoStop_->setChecked(device_.AutoStopChecked());
     }
-    static const char* const lamps[] = {"imgStopped", "imgReady", "imgRecording"};
-    lamp_->setObjectName(QLatin1String(lamps[std::clamp(device_.Lamp(), 0, 2)]));
+    const int lit = std::clamp(device_.Lamp(), 0, 2);
+    for (int i = 0; i < 3; ++i)
+        lamps_[i]->setVisible(i == lit);
 }
 
 void frmLineIn::closeFromLogic() {

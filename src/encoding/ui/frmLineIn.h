@@ -43,7 +43,7 @@ private:
     QCheckBox* autoStop_ = nullptr;
     QComboBox* lists_[6] = {};
     QPushButton* start_ = nullptr;
-    QLabel* lamp_ = nullptr;
+    QWidget* lamps_[3] = {}; // imgStopped, imgReady, imgRecording
     QLabel* time_ = nullptr;
     QLabel* status_ = nullptr;
     bool closing_ = false;
