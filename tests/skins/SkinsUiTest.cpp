@@ -377,8 +377,8 @@ TEST_F(SkinsUiTest, SkinMenuChangesTheFolderOnlyAfterOk) {
     window.menuItem(QStringLiteral("mnuSelectSkin"))->trigger();
     EXPECT_EQ(app.state().config.MainSkinFolder, folder);
 
-    // The mini player's own button starts at the folder of the skin it shows and leaves the
-    // main window's folder list at the skin it loaded.
+    // The mini player's own button starts at the current folder and leaves the main window's
+    // folder list at the skin it loaded.
     const QString other = freshFolder(QStringLiteral("other"));
     DefaultSkins::writeMissing(other);
     SkinsUi::picker() = [&](QWidget*, const QString& start) {
@@ -389,7 +389,7 @@ TEST_F(SkinsUiTest, SkinMenuChangesTheFolderOnlyAfterOk) {
     app.hooks().ShowMiniPlayer();
     QTest::mouseClick(mini("cmdLoadSkin"), Qt::LeftButton);
     EXPECT_EQ(app.state().config.MiniSkinFolder, other);
-    EXPECT_EQ(startedAt, folder);
+    EXPECT_EQ(startedAt, QDir::currentPath());
     EXPECT_EQ(app.jukebox().browser().dirPath(), other);
 }
 

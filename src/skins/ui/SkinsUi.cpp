@@ -75,13 +75,10 @@ SkinsUi::SkinsUi(Sonarch& app, Form1& window)
     hooks.ShowMiniPlayer = [this] { ShowMiniPlayer(); };
 
     FrmMiniPlayer* mini = mini_.get();
-    // The mini player's picker starts at the folder of the skin it shows, so that a skin beside
-    // it is one step away, and its OK leaves the main window's folder list at the chosen folder
-    // (the menus' picker puts it back).
+    // The mini player's picker starts at the current folder, and its OK leaves the main
+    // window's folder list at the chosen folder (the menus' picker puts it back).
     mini->pickFolder = [this]() -> std::optional<QString> {
-        const QString current = app_.state().config.MiniSkinFolder;
-        const auto picked =
-            picker()(mini_.get(), QDir(current).exists() ? current : app_.state().ProgramFolder);
+        const auto picked = picker()(mini_.get(), QDir::currentPath());
         if (picked)
             app_.jukebox().browser().setDirPath(*picked);
         return picked;
