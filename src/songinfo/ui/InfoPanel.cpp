@@ -72,6 +72,23 @@ InfoPanel::InfoPanel(InfoViewer& viewer, Karaoke& karaoke, KeyShortcuts& keys, Q
     connect(box_, &QTextEdit::cursorPositionChanged, this, follow);
     connect(box_, &QTextEdit::selectionChanged, this, follow);
     connect(&viewer_.pages(), &InfoPages::backColourChanged, this, &InfoPanel::showBackColour);
+    // A large page arrives as a new document, which the box shows from then on. A shown box takes
+    // it with its scroll bar shown, so the page is laid out once, at the width it is shown at,
+    // rather than again when the bar appears; a page that fits gives the bar up again (and a page
+    // that fits lays out quickly). A hidden box lays out once either way.
+    connect(&viewer_.pages(), &InfoPages::pageLoaded, this, [this] {
+        QTextDocument* page = &viewer_.pages().document();
+        if (box_->document() == page)
+            return;
+        if (!box_->isVisible()) {
+            box_->setDocument(page);
+            return;
+        }
+        const Qt::ScrollBarPolicy policy = box_->verticalScrollBarPolicy();
+        box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        box_->setDocument(page);
+        box_->setVerticalScrollBarPolicy(policy);
+    });
     connect(&viewer_, &InfoViewer::textColourRequested, this, [this] {
         const QColor colour = QColorDialog::getColor(box_->textColor(), this);
         viewer_.setTextColour(colour);
