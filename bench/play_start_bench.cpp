@@ -98,8 +98,7 @@ GstFlowReturn firstSoundRender(GstBaseSink* sink, GstBuffer* buffer) {
     if (loud < samples) {
         const qint64 frame = qint64(loud / std::max(GST_AUDIO_INFO_CHANNELS(&info), 1));
         qint64 expected = 0;
-        firstSoundNs.compare_exchange_strong(expected,
-                                             nowNs() + frame * 1000000000 / std::max(info.rate, 1));
+        firstSoundNs.compare_exchange_strong(expected, nowNs() + frame * 1000000000 / std::max(info.rate, 1));
     }
     return GST_FLOW_OK;
 }
@@ -180,14 +179,15 @@ struct Bench {
         s.start.MainWindowActivated = s.start.FolderEventsOn = true;
         s.CurrentFolder = songs + QLatin1Char('/');
         s.player.DirectSoundReady = app.dws().InitOutput(0, 2048, 4) ? 1 : 0;
-        QObject::connect(&app.player().MP3(), &Mp3Play::PositionChanged, [this](int frame) { lastFrame = frame; });
+        QObject::connect(&app.player().MP3(), &Mp3Play::PositionChanged,
+                         [this](int frame) { lastFrame = frame; });
         // The program's start leaves the window thread idle before the user can press Play.
         QTest::qWait(300);
     }
 
     QString file(const Engine& engine) const {
         return songs + (QLatin1String(engine.type) == QLatin1String("*.MP3") ? QStringLiteral("/Song.mp3")
-                                                                           : QStringLiteral("/Song.wav"));
+                                                                             : QStringLiteral("/Song.wav"));
     }
 
     void choose(const Engine& engine) {
@@ -328,9 +328,10 @@ int main(int argc, char** argv) {
                     "(ratio %.2f, worst start %.1f ms = %.2fx), first Play after start %6.1f ms beside "
                     "a bare first start %6.1f ms (ratio %.2f), longest window-thread stall %5.1f ms "
                     "(medians of %d and 5, %d failed)\n",
-                    engine.name, median(accepted), median(buffers), median(sounding), bareMedian, median(sounding) / bareMedian,
-                    worst, worst / bareMedian, median(firstPlays), median(firstBare),
-                    median(firstPlays) / std::max(median(firstBare), 0.001), median(stalls), kRuns, failures);
+                    engine.name, median(accepted), median(buffers), median(sounding), bareMedian,
+                    median(sounding) / bareMedian, worst, worst / bareMedian, median(firstPlays),
+                    median(firstBare), median(firstPlays) / std::max(median(firstBare), 0.001),
+                    median(stalls), kRuns, failures);
         std::fflush(stdout);
     }
     return 0;
