@@ -22,6 +22,8 @@ namespace {
 // Polling the voices' positions this often bounds how late a whole-second crossing is reported.
 constexpr int kProgressPollMs = 10;
 constexpr GstClockTime kOpenTimeout = 5 * GST_SECOND;
+// Closed voices kept for reuse: the two of a crossfade.
+constexpr size_t kReusableVoices = 2;
 
 QByteArray deviceSink(int device) {
     switch (device) {
@@ -88,9 +90,10 @@ Dws2x::Dws2x(QObject* parent) : QObject(parent) {
 }
 
 Dws2x::~Dws2x() {
-    dropPrepared();
-    spare_.reset();
     voices_.clear();
+    prepared_.reset();
+    spare_.reset();
+    reusable_.clear();
 }
 
 bool Dws2x::InitOutput(int device, int /*bufferSize*/, int /*bufferCount*/) {
@@ -107,8 +110,11 @@ bool Dws2x::InitOutput(int device, int /*bufferSize*/, int /*bufferCount*/) {
 }
 
 void Dws2x::CloseOutput() {
+    // Nothing is kept for reuse: the next output may be another device.
+    outputOpen_ = false;
     dropPrepared();
     spare_.reset();
+    reusable_.clear();
     voices_.clear();
     updatePolling();
     outputOpen_ = false;
@@ -151,12 +157,30 @@ std::unique_ptr<Dws2x::Voice> Dws2x::buildVoice() {
                             AudioSinkBin::outputTakesToneStreams(sinkDescription_)
                                 ? "audio+soft-volume+native-audio"
                                 : "audio+soft-volume");
-    v->handle = nextHandle_++;
-    v->bus = new PipelineBus(v->pipeline, this,
-                             GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE));
-    connect(v->bus, &PipelineBus::busMessage, this,
-            [this, handle = v->handle](GstMessage* message) { onBusMessage(handle, message); });
+    attach(*v);
     return v;
+}
+
+void Dws2x::attach(Voice& v) {
+    v.handle = nextHandle_++;
+    v.bus = new PipelineBus(v.pipeline, this,
+                            GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE));
+    connect(v.bus, &PipelineBus::busMessage, this,
+            [this, handle = v.handle](GstMessage* message) { onBusMessage(handle, message); });
+}
+
+void Dws2x::recycle(std::unique_ptr<Voice> v) {
+    if (!v || !v->pipeline || !outputOpen_ || reusable_.size() >= kReusableVoices)
+        return;
+    // Stopped, the pipeline forgets the file; a new voice around it gets a new handle and a new
+    // bus watch, so nothing the old voice's pipeline posted reaches the new one.
+    gst_element_set_state(v->pipeline, GST_STATE_NULL);
+    auto kept = std::make_unique<Voice>();
+    kept->pipeline = std::exchange(v->pipeline, nullptr);
+    kept->balance = std::exchange(v->balance, nullptr);
+    v.reset();
+    attach(*kept);
+    reusable_.push_back(std::move(kept));
 }
 
 void Dws2x::keepSpareVoice() {
@@ -177,8 +201,14 @@ std::unique_ptr<Dws2x::Voice> Dws2x::openVoice(const QString& path, int left, in
     ensureGstInitialised();
     if (!looksLikeMedia(path))
         return nullptr;
-    std::unique_ptr<Voice> v = spare_ ? std::move(spare_) : buildVoice();
-    keepSpareVoice();
+    std::unique_ptr<Voice> v;
+    if (!reusable_.empty()) {
+        v = std::move(reusable_.back());
+        reusable_.pop_back();
+    } else {
+        v = spare_ ? std::move(spare_) : buildVoice();
+        keepSpareVoice();
+    }
     if (!v)
         return nullptr;
     v->rate = rate;
@@ -204,7 +234,7 @@ void Dws2x::Prepare(const QString& path) {
 }
 
 void Dws2x::dropPrepared() {
-    prepared_.reset();
+    recycle(std::move(prepared_));
     preparedPath_.clear();
 }
 
@@ -285,9 +315,14 @@ void Dws2x::opened(int handle) {
 }
 
 bool Dws2x::CloseStream(int handle) {
-    const bool known = voices_.erase(handle) > 0;
+    const auto it = voices_.find(handle);
+    if (it == voices_.end())
+        return false;
+    std::unique_ptr<Voice> closed = std::move(it->second);
+    voices_.erase(it);
+    recycle(std::move(closed));
     updatePolling();
-    return known;
+    return true;
 }
 
 void Dws2x::Pause() {

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace sonarch {
 
@@ -92,6 +93,11 @@ private:
     Voice* voice(int handle) const;
     // A voice's pipeline, not yet given a file; nullptr when it cannot be built.
     std::unique_ptr<Voice> buildVoice();
+    // Gives a voice its handle and its bus watch.
+    void attach(Voice& v);
+    // Keeps the pipeline of a voice that is done with for a later voice, stopped; a voice not
+    // worth keeping is simply dropped.
+    void recycle(std::unique_ptr<Voice> v);
     void keepSpareVoice();
     // A new voice for path, opening towards state; nullptr when it cannot be built or started.
     std::unique_ptr<Voice> openVoice(const QString& path, int left, int right, double rate, GstState state);
@@ -118,6 +124,9 @@ private:
     std::unique_ptr<Voice> prepared_; // opened by Prepare, not yet taken over
     QString preparedPath_;
     std::unique_ptr<Voice> spare_; // built ahead, for the next voice
+    // Pipelines of closed voices, for the next voices before spare_: a playbin that has opened a
+    // file opens the next one sooner than a new one, as it keeps what it looked up the first time.
+    std::vector<std::unique_ptr<Voice>> reusable_;
     QTimer progressTimer_;
 };
 
