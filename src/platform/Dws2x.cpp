@@ -54,6 +54,51 @@ int secondsRemaining(qint64 lengthMs, qint64 positionMs) {
     return remaining <= 0 ? 0 : int((remaining + 999) / 1000);
 }
 
+// A tenth of a second of silence as a data: URI, of the kind warmUp opens at its step: a WAV
+// (16-bit stereo, 44.1 kHz) at step 0, an MP3 (MPEG-1 layer III frames whose side information is
+// all zero, which decode to silence) at step 1; empty past the last step.
+QByteArray silentFileUri(int step) {
+    QByteArray bytes;
+    QByteArray type;
+    if (step == 0) {
+        const quint32 dataBytes = 4410 * 4;
+        const auto le32 = [&bytes](quint32 v) {
+            for (int i = 0; i < 4; ++i)
+                bytes += char((v >> (8 * i)) & 0xFF);
+        };
+        const auto le16 = [&bytes](quint16 v) {
+            bytes += char(v & 0xFF);
+            bytes += char(v >> 8);
+        };
+        bytes += "RIFF";
+        le32(36 + dataBytes);
+        bytes += "WAVEfmt ";
+        le32(16);
+        le16(1);
+        le16(2);
+        le32(44100);
+        le32(44100 * 4);
+        le16(4);
+        le16(16);
+        bytes += "data";
+        le32(dataBytes);
+        bytes += QByteArray(int(dataBytes), '\0');
+        type = "audio/x-wav";
+    } else if (step == 1) {
+        // 128 kbit/s at 44.1 kHz, stereo, no padding: 417 bytes a frame, 26 ms each.
+        QByteArray frame(417, '\0');
+        frame[0] = char(0xFF);
+        frame[1] = char(0xFB);
+        frame[2] = char(0x90);
+        frame[3] = char(0x00);
+        bytes = frame.repeated(4);
+        type = "audio/mpeg";
+    } else {
+        return {};
+    }
+    return "data:" + type + ";base64," + bytes.toBase64();
+}
+
 } // namespace
 
 struct Dws2x::Voice {
@@ -90,6 +135,7 @@ Dws2x::Dws2x(QObject* parent) : QObject(parent) {
 }
 
 Dws2x::~Dws2x() {
+    warming_.reset();
     voices_.clear();
     prepared_.reset();
     spare_.reset();
@@ -105,6 +151,7 @@ bool Dws2x::InitOutput(int device, int /*bufferSize*/, int /*bufferCount*/) {
         sinkDescription_ = description;
         outputOpen_ = true;
         keepSpareVoice();
+        QTimer::singleShot(0, this, [this] { warmUp(0); });
     }
     return outputOpen_;
 }
@@ -112,6 +159,7 @@ bool Dws2x::InitOutput(int device, int /*bufferSize*/, int /*bufferCount*/) {
 void Dws2x::CloseOutput() {
     // Nothing is kept for reuse: the next output may be another device.
     outputOpen_ = false;
+    warming_.reset();
     dropPrepared();
     spare_.reset();
     reusable_.clear();
@@ -181,6 +229,21 @@ void Dws2x::recycle(std::unique_ptr<Voice> v) {
     v.reset();
     attach(*kept);
     reusable_.push_back(std::move(kept));
+}
+
+void Dws2x::warmUp(int step) {
+    const QByteArray uri = silentFileUri(step);
+    if (!outputOpen_ || warming_ || uri.isEmpty())
+        return;
+    std::unique_ptr<Voice> v = buildVoice();
+    if (!v)
+        return;
+    applyVolume(*v); // silent: both sides at 0
+    g_object_set(v->pipeline, "uri", uri.constData(), nullptr);
+    if (gst_element_set_state(v->pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
+        return;
+    warming_ = std::move(v);
+    warmingStep_ = step;
 }
 
 void Dws2x::keepSpareVoice() {
@@ -442,6 +505,13 @@ void Dws2x::applyVolume(Voice& v) const {
 }
 
 void Dws2x::onBusMessage(int handle, GstMessage* message) {
+    if (warming_ && warming_->handle == handle) {
+        // Opened (or not openable, where a plugin is missing): kept, and the next kind follows.
+        const int next = warmingStep_ + 1;
+        recycle(std::move(warming_));
+        warmUp(next);
+        return;
+    }
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
         endVoice(handle);

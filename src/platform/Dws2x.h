@@ -98,6 +98,10 @@ private:
     // Keeps the pipeline of a voice that is done with for a later voice, stopped; a voice not
     // worth keeping is simply dropped.
     void recycle(std::unique_ptr<Voice> v);
+    // Opens the step-th kind of file the voices play most (WAV, then MP3) once, silently, on a
+    // new voice that is then kept for reuse, so that the first song after the output opens starts
+    // as soon as later ones do. Past the last kind nothing happens.
+    void warmUp(int step);
     void keepSpareVoice();
     // A new voice for path, opening towards state; nullptr when it cannot be built or started.
     std::unique_ptr<Voice> openVoice(const QString& path, int left, int right, double rate, GstState state);
@@ -127,6 +131,8 @@ private:
     // Pipelines of closed voices, for the next voices before spare_: a playbin that has opened a
     // file opens the next one sooner than a new one, as it keeps what it looked up the first time.
     std::vector<std::unique_ptr<Voice>> reusable_;
+    std::unique_ptr<Voice> warming_; // opening a file of warmUp's
+    int warmingStep_ = 0;
     QTimer progressTimer_;
 };
 
