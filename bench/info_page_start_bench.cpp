@@ -1,10 +1,10 @@
 // Start with a large information page: the real program starts (headless) in a folder that holds
 // a 72 KB page of 8,000 formatting runs in one paragraph, with the viewer closed and with the
 // viewer opened by "Open info viewer if pages exist", beside the same start in a folder without
-// a page. For each: the time from the start to the idle window (activation done, the page in
-// the box, and then 100 ms without a window-thread gap above 20 ms), the time to the page in
-// the box, and the longest window-thread stall from the showing of the window to idle.
-// Medians of 7. Run by hand: build/bench/info_page_start_bench
+// a page. For each: the time from the start to the idle window (activation done, the page read
+// whole, and then 100 ms without a window-thread gap above 20 ms), the time to the page read
+// whole (shown when the viewer is open), and the longest window-thread stall from the showing of the window
+// to idle. Medians of 7. Run by hand: build/bench/info_page_start_bench
 #include "BenchSupport.h"
 
 #include "app/Sonarch.h"
@@ -44,7 +44,7 @@ QByteArray runsPage() {
 
 struct Run {
     double idle = 0;  // ms from the start
-    double shown = 0; // ms from the start to the page in the box
+    double shown = 0; // ms from the start to the page read whole
     double stall = 0; // ms
 };
 
@@ -57,7 +57,6 @@ Run startOnce(const QString& folder, bool withPage, bool autoShow) {
     app.Load();
     app.state().config.DefaultDirectory = folder + QLatin1Char('/');
     app.state().config.AutoShowInfo = autoShow ? 1 : 0;
-    auto* box = window.findChild<QTextEdit*>(QStringLiteral("RT_0"));
 
     Run run;
     bool activated = false;
@@ -72,7 +71,7 @@ Run startOnce(const QString& folder, bool withPage, bool autoShow) {
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         const double now = clock.nsecsElapsed() / 1e6;
         run.stall = std::max(run.stall, now - lastTick);
-        const bool pageIn = !withPage || box->document()->characterCount() > 40000;
+        const bool pageIn = !withPage || app.infoPages().document().characterCount() > 40000;
         if (pageIn && run.shown == 0)
             run.shown = now;
         if (!activated || !pageIn || now - lastTick > 20)
@@ -127,7 +126,7 @@ int main(int argc, char** argv) {
             shown.push_back(run.shown);
             stall.push_back(run.stall);
         }
-        std::printf("%-22s start to idle %7.1f ms, page in the box %7.1f ms, longest stall %7.1f ms "
+        std::printf("%-22s start to idle %7.1f ms, page read %7.1f ms, longest stall %7.1f ms "
                     "(medians of %d)\n",
                     c.name, median(idle), median(shown), median(stall), kRuns);
         std::fflush(stdout);

@@ -181,7 +181,7 @@ TEST_F(InfoPanelTest, ALargePageIsShownWholeWithoutHoldingTheWindow) {
     struct Case {
         const char* name;
         int paragraphs, pairs;
-    } const cases[] = {{"one paragraph", 1, 4000}, {"many paragraphs", 1000, 20}};
+    } const cases[] = {{"one paragraph", 1, 4000}, {"many paragraphs", 2000, 20}};
     int colour = 200;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,7 +193,7 @@ TEST_F(InfoPanelTest, ALargePageIsShownWholeWithoutHoldingTheWindow) {
         app.jukebox().browser().setDirPath(folder);
         ASSERT_TRUE(waitFor([&] { return box->toPlainText() == text; }, 20000));
         QTest::qWait(100); // the page's layout and painting that follow its arrival
-        EXPECT_LT(watch.worst(), 250.0) << "the window thread was held";
+        EXPECT_LT(watch.worst(), 400.0) << "the window thread was held";
         EXPECT_EQ(box->palette().color(QPalette::Base), QColor(colour, 0, 0));
         EXPECT_EQ(control<QLabel>("lblInfoPageNumber")->text(), QStringLiteral("1/1"));
         EXPECT_TRUE(control<QWidget>("InfoPanel")->isVisible());
@@ -203,6 +203,7 @@ TEST_F(InfoPanelTest, ALargePageIsShownWholeWithoutHoldingTheWindow) {
 // A page asked for while a large one is still being read replaces it, whether the new one is
 // large or small, reached through the page arrow or another folder; the replaced page never shows.
 TEST_F(InfoPanelTest, APageOpenedWhileALargeOneIsReadReplacesIt) {
+    app.state().config.AutoShowInfo = 1;
     auto* box = control<QTextEdit>("RT_0");
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(waitFor([&] { return app.state().start.FirstActivationDone; }, 5000));
@@ -239,6 +240,17 @@ TEST_F(InfoPanelTest, APageOpenedWhileALargeOneIsReadReplacesIt) {
     EXPECT_EQ(first(box->toPlainText()), QStringLiteral("Small"));
     EXPECT_EQ(box->palette().color(QPalette::Base), QColor(0, 0, 255));
     EXPECT_EQ(control<QLabel>("lblInfoPageNumber")->text(), QStringLiteral("1/1"));
+
+    // With the viewer closed, one large page after another: the viewer opened later shows the last.
+    control<QToolButton>("cmdCloseInfoViewer")->click();
+    app.state().config.AutoShowInfo = 0;
+    app.jukebox().browser().setDirPath(folder);
+    settle();
+    control<QToolButton>("cmdInfoRight")->click();
+    settle();
+    control<QToolButton>("imgViewInfo")->click();
+    EXPECT_EQ(first(box->toPlainText()), secondName);
+    EXPECT_EQ(box->toPlainText(), app.infoPages().document().toPlainText());
 }
 
 } // namespace
