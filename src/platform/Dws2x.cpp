@@ -205,7 +205,6 @@ std::unique_ptr<Dws2x::Voice> Dws2x::buildVoice() {
                             AudioSinkBin::outputTakesToneStreams(sinkDescription_)
                                 ? "audio+soft-volume+native-audio"
                                 : "audio+soft-volume");
-    attach(*v);
     return v;
 }
 
@@ -220,24 +219,25 @@ void Dws2x::attach(Voice& v) {
 void Dws2x::recycle(std::unique_ptr<Voice> v) {
     if (!v || !v->pipeline || !outputOpen_ || reusable_.size() >= kReusableVoices)
         return;
-    // Stopped, the pipeline forgets the file; a new voice around it gets a new handle and a new
-    // bus watch, so nothing the old voice's pipeline posted reaches the new one.
+    // Stopped, the pipeline forgets the file; the voice that takes it over gets a new handle and
+    // a new bus watch, so nothing the old voice's pipeline posted reaches the new one.
     gst_element_set_state(v->pipeline, GST_STATE_NULL);
     auto kept = std::make_unique<Voice>();
     kept->pipeline = std::exchange(v->pipeline, nullptr);
     kept->balance = std::exchange(v->balance, nullptr);
     v.reset();
-    attach(*kept);
     reusable_.push_back(std::move(kept));
 }
 
 void Dws2x::warmUp(int step) {
+    // Once songs play the voices are warm anyway, and a warming voice would only compete with them.
     const QByteArray uri = silentFileUri(step);
-    if (!outputOpen_ || warming_ || uri.isEmpty())
+    if (!outputOpen_ || warming_ || uri.isEmpty() || !voices_.empty() || prepared_)
         return;
     std::unique_ptr<Voice> v = buildVoice();
     if (!v)
         return;
+    attach(*v);
     applyVolume(*v); // silent: both sides at 0
     g_object_set(v->pipeline, "uri", uri.constData(), nullptr);
     if (gst_element_set_state(v->pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
@@ -274,6 +274,8 @@ std::unique_ptr<Dws2x::Voice> Dws2x::openVoice(const QString& path, int left, in
     }
     if (!v)
         return nullptr;
+    // Handles follow the order in which voices start.
+    attach(*v);
     v->rate = rate;
     v->left = left;
     v->right = right;

@@ -91,16 +91,17 @@ private:
     struct Voice;
 
     Voice* voice(int handle) const;
-    // A voice's pipeline, not yet given a file; nullptr when it cannot be built.
+    // A voice's pipeline, not yet given a file, handle or bus watch; nullptr when it cannot be
+    // built.
     std::unique_ptr<Voice> buildVoice();
-    // Gives a voice its handle and its bus watch.
+    // Gives a voice that is about to open a file its handle and its bus watch.
     void attach(Voice& v);
     // Keeps the pipeline of a voice that is done with for a later voice, stopped; a voice not
     // worth keeping is simply dropped.
     void recycle(std::unique_ptr<Voice> v);
     // Opens the step-th kind of file the voices play most (WAV, then MP3) once, silently, on a
     // new voice that is then kept for reuse, so that the first song after the output opens starts
-    // as soon as later ones do. Past the last kind nothing happens.
+    // as soon as later ones do. Past the last kind, or once a voice plays, nothing happens.
     void warmUp(int step);
     void keepSpareVoice();
     // A new voice for path, opening towards state; nullptr when it cannot be built or started.
