@@ -2,7 +2,7 @@
 // - Mp3Play: opening an MP3 and its first PositionChanged after Play (median of 20; target < 150 ms),
 // - the frame index of a ten-minute VBR MP3 (median of 20; target < 50 ms),
 // - decoding that MP3 to WAV (target at least 50 times real time),
-// - MediaPlayer: opening a local clip.
+// - MediaPlayer: opening a local WMV clip to its first picture (median of 10).
 // Run by hand: build/bench/players_bench
 #include "BenchSupport.h"
 
@@ -147,10 +147,22 @@ int main(int argc, char** argv) {
     options.seconds = 30;
     if (!makeClip(clip, options))
         return 1;
-    std::vector<double> clipOpens;
+    // Timed to the first picture the player hands out, which is what the user waits for; the
+    // call's own return comes earlier. The clip is closed between runs, as a new clip opens.
+    std::vector<double> clipReturns, clipFrames;
     MediaPlayer media;
-    for (int i = 0; i < 10; ++i)
-        clipOpens.push_back(millisecondsOf([&] { media.setFileName(clip); }));
-    report("MediaPlayer local WMV open (median)", median(clipOpens), "ms", "");
+    for (int i = 0; i < 10; ++i) {
+        media.setFileName(QString());
+        QSignalSpy frames(&media, &MediaPlayer::videoFrameChanged);
+        QElapsedTimer clock;
+        clock.start();
+        media.setFileName(clip);
+        clipReturns.push_back(clock.nsecsElapsed() / 1e6);
+        if (frames.isEmpty() && !frames.wait(5000))
+            return 1;
+        clipFrames.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    report("MediaPlayer local WMV open, call's return", median(clipReturns), "ms", "");
+    report("MediaPlayer local WMV open to first frame", median(clipFrames), "ms", "");
     return 0;
 }

@@ -22,6 +22,8 @@ namespace {
 // Polling the voices' positions this often bounds how late a whole-second crossing is reported.
 constexpr int kProgressPollMs = 10;
 constexpr GstClockTime kOpenTimeout = 5 * GST_SECOND;
+// Closed voices kept for reuse: the two of a crossfade.
+constexpr size_t kReusableVoices = 2;
 
 QByteArray deviceSink(int device) {
     switch (device) {
@@ -50,6 +52,51 @@ double playbackRate(int rate) {
 int secondsRemaining(qint64 lengthMs, qint64 positionMs) {
     const qint64 remaining = lengthMs - positionMs;
     return remaining <= 0 ? 0 : int((remaining + 999) / 1000);
+}
+
+// A tenth of a second of silence as a data: URI, of the kind warmUp opens at its step: a WAV
+// (16-bit stereo, 44.1 kHz) at step 0, an MP3 (MPEG-1 layer III frames whose side information is
+// all zero, which decode to silence) at step 1; empty past the last step.
+QByteArray silentFileUri(int step) {
+    QByteArray bytes;
+    QByteArray type;
+    if (step == 0) {
+        const quint32 dataBytes = 4410 * 4;
+        const auto le32 = [&bytes](quint32 v) {
+            for (int i = 0; i < 4; ++i)
+                bytes += char((v >> (8 * i)) & 0xFF);
+        };
+        const auto le16 = [&bytes](quint16 v) {
+            bytes += char(v & 0xFF);
+            bytes += char(v >> 8);
+        };
+        bytes += "RIFF";
+        le32(36 + dataBytes);
+        bytes += "WAVEfmt ";
+        le32(16);
+        le16(1);
+        le16(2);
+        le32(44100);
+        le32(44100 * 4);
+        le16(4);
+        le16(16);
+        bytes += "data";
+        le32(dataBytes);
+        bytes += QByteArray(int(dataBytes), '\0');
+        type = "audio/x-wav";
+    } else if (step == 1) {
+        // 128 kbit/s at 44.1 kHz, stereo, no padding: 417 bytes a frame, 26 ms each.
+        QByteArray frame(417, '\0');
+        frame[0] = char(0xFF);
+        frame[1] = char(0xFB);
+        frame[2] = char(0x90);
+        frame[3] = char(0x00);
+        bytes = frame.repeated(4);
+        type = "audio/mpeg";
+    } else {
+        return {};
+    }
+    return "data:" + type + ";base64," + bytes.toBase64();
 }
 
 } // namespace
@@ -88,9 +135,11 @@ Dws2x::Dws2x(QObject* parent) : QObject(parent) {
 }
 
 Dws2x::~Dws2x() {
-    dropPrepared();
-    spare_.reset();
+    warming_.reset();
     voices_.clear();
+    prepared_.reset();
+    spare_.reset();
+    reusable_.clear();
 }
 
 bool Dws2x::InitOutput(int device, int /*bufferSize*/, int /*bufferCount*/) {
@@ -102,13 +151,18 @@ bool Dws2x::InitOutput(int device, int /*bufferSize*/, int /*bufferCount*/) {
         sinkDescription_ = description;
         outputOpen_ = true;
         keepSpareVoice();
+        QTimer::singleShot(0, this, [this] { warmUp(0); });
     }
     return outputOpen_;
 }
 
 void Dws2x::CloseOutput() {
+    // Nothing is kept for reuse: the next output may be another device.
+    outputOpen_ = false;
+    warming_.reset();
     dropPrepared();
     spare_.reset();
+    reusable_.clear();
     voices_.clear();
     updatePolling();
     outputOpen_ = false;
@@ -151,12 +205,45 @@ std::unique_ptr<Dws2x::Voice> Dws2x::buildVoice() {
                             AudioSinkBin::outputTakesToneStreams(sinkDescription_)
                                 ? "audio+soft-volume+native-audio"
                                 : "audio+soft-volume");
-    v->handle = nextHandle_++;
-    v->bus = new PipelineBus(v->pipeline, this,
-                             GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE));
-    connect(v->bus, &PipelineBus::busMessage, this,
-            [this, handle = v->handle](GstMessage* message) { onBusMessage(handle, message); });
     return v;
+}
+
+void Dws2x::attach(Voice& v) {
+    v.handle = nextHandle_++;
+    v.bus = new PipelineBus(v.pipeline, this,
+                            GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE));
+    connect(v.bus, &PipelineBus::busMessage, this,
+            [this, handle = v.handle](GstMessage* message) { onBusMessage(handle, message); });
+}
+
+void Dws2x::recycle(std::unique_ptr<Voice> v) {
+    if (!v || !v->pipeline || !outputOpen_ || reusable_.size() >= kReusableVoices)
+        return;
+    // Stopped, the pipeline forgets the file; the voice that takes it over gets a new handle and
+    // a new bus watch, so nothing the old voice's pipeline posted reaches the new one.
+    gst_element_set_state(v->pipeline, GST_STATE_NULL);
+    auto kept = std::make_unique<Voice>();
+    kept->pipeline = std::exchange(v->pipeline, nullptr);
+    kept->balance = std::exchange(v->balance, nullptr);
+    v.reset();
+    reusable_.push_back(std::move(kept));
+}
+
+void Dws2x::warmUp(int step) {
+    // Once songs play the voices are warm anyway, and a warming voice would only compete with them.
+    const QByteArray uri = silentFileUri(step);
+    if (!outputOpen_ || warming_ || uri.isEmpty() || !voices_.empty() || prepared_)
+        return;
+    std::unique_ptr<Voice> v = buildVoice();
+    if (!v)
+        return;
+    attach(*v);
+    applyVolume(*v); // silent: both sides at 0
+    g_object_set(v->pipeline, "uri", uri.constData(), nullptr);
+    if (gst_element_set_state(v->pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
+        return;
+    warming_ = std::move(v);
+    warmingStep_ = step;
 }
 
 void Dws2x::keepSpareVoice() {
@@ -177,10 +264,18 @@ std::unique_ptr<Dws2x::Voice> Dws2x::openVoice(const QString& path, int left, in
     ensureGstInitialised();
     if (!looksLikeMedia(path))
         return nullptr;
-    std::unique_ptr<Voice> v = spare_ ? std::move(spare_) : buildVoice();
-    keepSpareVoice();
+    std::unique_ptr<Voice> v;
+    if (!reusable_.empty()) {
+        v = std::move(reusable_.back());
+        reusable_.pop_back();
+    } else {
+        v = spare_ ? std::move(spare_) : buildVoice();
+        keepSpareVoice();
+    }
     if (!v)
         return nullptr;
+    // Handles follow the order in which voices start.
+    attach(*v);
     v->rate = rate;
     v->left = left;
     v->right = right;
@@ -204,7 +299,7 @@ void Dws2x::Prepare(const QString& path) {
 }
 
 void Dws2x::dropPrepared() {
-    prepared_.reset();
+    recycle(std::move(prepared_));
     preparedPath_.clear();
 }
 
@@ -311,9 +406,14 @@ void Dws2x::opened(int handle) {
 }
 
 bool Dws2x::CloseStream(int handle) {
-    const bool known = voices_.erase(handle) > 0;
+    const auto it = voices_.find(handle);
+    if (it == voices_.end())
+        return false;
+    std::unique_ptr<Voice> closed = std::move(it->second);
+    voices_.erase(it);
+    recycle(std::move(closed));
     updatePolling();
-    return known;
+    return true;
 }
 
 void Dws2x::Pause() {
@@ -433,6 +533,13 @@ void Dws2x::applyVolume(Voice& v) const {
 }
 
 void Dws2x::onBusMessage(int handle, GstMessage* message) {
+    if (warming_ && warming_->handle == handle) {
+        // Opened (or not openable, where a plugin is missing): kept, and the next kind follows.
+        const int next = warmingStep_ + 1;
+        recycle(std::move(warming_));
+        warmUp(next);
+        return;
+    }
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
         endVoice(handle);

@@ -535,8 +535,12 @@ QByteArray escaped(const QString& text) {
 
 } // namespace
 
+bool isRichText(const QByteArray& bytes) {
+    return bytes.startsWith("{\\rtf");
+}
+
 bool read(const QByteArray& rtf, QTextDocument& document) {
-    if (!rtf.startsWith("{\\rtf"))
+    if (!isRichText(rtf))
         return false;
     Reader(rtf, document).run();
     return true;

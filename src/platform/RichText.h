@@ -15,6 +15,9 @@ namespace sonarch {
 // against what remains of it.
 namespace RichText {
 
+// The bytes begin as an RTF document does ("{\rtf"); read accepts exactly these.
+bool isRichText(const QByteArray& bytes);
+
 // Replaces the document's contents with the RTF document at the start of rtf. Whatever follows
 // the document's closing brace is ignored. False (document untouched) when rtf does not begin
 // with "{\rtf".

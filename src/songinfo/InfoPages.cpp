@@ -5,11 +5,13 @@
 #include "platform/Prompter.h"
 #include "platform/RichText.h"
 #include "platform/WholeFile.h"
+#include "songinfo/PageReader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextDocument>
+#include <QTextOption>
 
 namespace sonarch {
 namespace {
@@ -36,7 +38,7 @@ QString lastLine(const QByteArray& bytes) {
 } // namespace
 
 InfoPages::InfoPages(ProgramState& state, QObject* parent)
-    : QObject(parent), state_(state), document_(new QTextDocument(this)) {
+    : QObject(parent), state_(state), document_(new QTextDocument(this)), reader_(new PageReader(this)) {
     document_->setObjectName(QStringLiteral("RT0Document"));
 }
 
@@ -77,19 +79,53 @@ QByteArray InfoPages::pageBytes(const QTextDocument& document, int backColour) {
 
 bool InfoPages::LoadRTF(const QString& path) {
     const QByteArray bytes = readAll(path);
-    if (!RichText::read(bytes, *document_))
+    if (!RichText::isRichText(bytes))
         return false;
-    Q_EMIT pageLoaded();
     int colour = 0;
-    if (colourFromLine(lastLine(bytes), colour))
-        setBackColour(colour);
+    showPage(bytes, colourFromLine(lastLine(bytes), colour) ? std::optional<int>(colour) : std::nullopt);
     return true;
 }
 
 void InfoPages::setFileName(const QString& path) {
     fileName_ = path;
-    if (RichText::read(readAll(path), *document_))
-        Q_EMIT pageLoaded();
+    const QByteArray bytes = readAll(path);
+    if (RichText::isRichText(bytes))
+        showPage(bytes, std::nullopt);
+}
+
+void InfoPages::showPage(const QByteArray& rtf, std::optional<int> colour) {
+    if (rtf.size() <= kLargePageBytes) {
+        reader_->cancel();
+        RichText::read(rtf, *document_);
+        pageShown(colour);
+        return;
+    }
+    reader_->read(rtf, [this, colour](std::unique_ptr<QTextDocument> next) {
+        // The new document takes over what the box set on the old one, so the page looks as a
+        // page read into the old one would.
+        next->setParent(this);
+        next->setObjectName(document_->objectName());
+        next->setDefaultFont(document_->defaultFont());
+        next->setDefaultTextOption(document_->defaultTextOption());
+        next->setDefaultStyleSheet(document_->defaultStyleSheet());
+        next->setDocumentMargin(document_->documentMargin());
+        next->setIndentWidth(document_->indentWidth());
+        next->setUseDesignMetrics(document_->useDesignMetrics());
+        next->setUndoRedoEnabled(document_->isUndoRedoEnabled());
+        // No page size yet: the box that takes the document sets its own and lays the page out
+        // once, rather than first without a width and then again at its own.
+        next->setPageSize(QSizeF(0, 0));
+        QTextDocument* old = std::exchange(document_, next.release());
+        pageShown(colour);
+        // Whoever showed the old document has moved to the new one on pageLoaded.
+        old->deleteLater();
+    });
+}
+
+void InfoPages::pageShown(std::optional<int> colour) {
+    Q_EMIT pageLoaded();
+    if (colour)
+        setBackColour(*colour);
 }
 
 void InfoPages::setBackColour(int colour) {
@@ -100,6 +136,7 @@ void InfoPages::setBackColour(int colour) {
 }
 
 void InfoPages::ClearRTF() {
+    reader_->cancel();
     document_->clear();
     Q_EMIT pageLoaded();
     setBackColour(kDefaultBackColour);

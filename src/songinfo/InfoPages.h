@@ -7,17 +7,22 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QTextDocument;
 
 namespace sonarch {
 
 struct ProgramState;
+class PageReader;
 
 // The information pages of the browsed folder: the page files (an RTF document followed by one
 // line "{\bc\<colour>;-bc}" holding the page's background colour), the page list of the folder
 // with its counter, and the text the information box shows (document() and backColour()).
 // Loading never tells the user anything; a page that cannot be read leaves the box as it was.
+// A page of more than kLargePageBytes is read on a worker thread into a new document that takes
+// the old one's place, with the page's colour, once it is whole (pageLoaded then tells who shows
+// it); a page loaded or a box cleared meanwhile replaces the one still being read.
 class InfoPages : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString pageNumberText READ pageNumberText NOTIFY pageListChanged)
@@ -27,6 +32,8 @@ class InfoPages : public QObject {
 public:
     static constexpr int kDefaultBackColour = 13156270; // red 174, green 191, blue 200
     static inline const QString kFilter = QStringLiteral("Rich Text (*.RTF)");
+    // A page up to this size reads in a few milliseconds and is shown at once.
+    static constexpr qsizetype kLargePageBytes = 16 * 1024;
 
     // The viewer's state and toggles that listing the pages opens or closes.
     struct Hooks {
@@ -44,8 +51,8 @@ public:
     Hooks& hooks() { return hooks_; }
     QTextDocument& document() { return *document_; }
 
-    // Loads a page file into the box and applies its colour line. False when the file could not
-    // be loaded as rich text (the box is unchanged).
+    // Loads a page file into the box and applies its colour line (a large page once it is read).
+    // False when the file could not be loaded as rich text (the box is unchanged).
     bool LoadRTF(const QString& path);
     // Rebuilds the page list of CurrentFolder, shows its first page and opens or closes the
     // viewer by AutoShowInfo.
@@ -95,16 +102,22 @@ public:
 Q_SIGNALS:
     void pageListChanged();
     void backColourChanged(int colour);
-    // The document was replaced (a page was loaded or cleared).
+    // The box's text was replaced (a page was loaded or cleared); document() may be a new
+    // document since, the old one being deleted once control returns to the event loop.
     void pageLoaded();
 
 private:
     void showSpecial(const QString& name);
     void loadSlot(int index);
+    // Shows a page's RTF (checked to be rich text): at once, or from the worker when large. The
+    // colour, when given, becomes the background as the page is shown.
+    void showPage(const QByteArray& rtf, std::optional<int> colour);
+    void pageShown(std::optional<int> colour);
 
     ProgramState& state_;
     Hooks hooks_;
     QTextDocument* document_;
+    PageReader* reader_;
     QString fileName_;
     int backColour_ = kDefaultBackColour;
     QStringList InfoPageFiles_ = QStringList(2);

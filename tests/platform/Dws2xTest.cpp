@@ -378,3 +378,40 @@ TEST_F(Dws2xTest, APreparedVoiceIsTakenOverByItsPlayFileAndOtherwiseDroppedUnhea
     QTest::qWait(300);
     EXPECT_NEAR(out.GetPosition(held), 300, 100);
 }
+
+// A closed voice's pipeline serves the next voice: the new voice plays its own file at its own
+// volume and rate, and reports only under its own handle, never as the voice closed before.
+TEST_F(Dws2xTest, AVoiceAfterAClosedOneReportsOnlyItsOwnSong) {
+    const QString longSong = toneFile({.seconds = 3.0});
+    const QString shortSong = toneFile({.frequencyHz = 660, .seconds = 0.5});
+    QSignalSpy ended(&out, &Dws2x::StreamEnded);
+    std::set<int> handles;
+
+    const int first = out.PlayFile(longSong, 50, 50, 1000);
+    ASSERT_GT(first, 0);
+    handles.insert(first);
+    QTest::qWait(300);
+    ASSERT_TRUE(out.CloseStream(first));
+
+    struct Case {
+        int volume, rate;
+        qint64 expectedMs; // wall time to the end
+    } const cases[] = {{30, 1000, 500}, {80, 2000, 250}, {60, 1000, 500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        ended.clear();
+        QElapsedTimer clock;
+        clock.start();
+        const int handle = out.PlayFile(shortSong, c.volume, c.volume, c.rate);
+        ASSERT_GT(handle, 0);
+        EXPECT_TRUE(handles.insert(handle).second) << "a handle given again";
+        ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }, 3000));
+        EXPECT_NEAR(clock.elapsed(), c.expectedMs, 200);
+        EXPECT_EQ(ended.at(0).at(0).toInt(), handle);
+        EXPECT_NEAR(out.GetPosition(handle), 500, 60);
+        EXPECT_EQ(out.GetVolume(handle), c.volume);
+        QTest::qWait(100);
+        EXPECT_EQ(ended.count(), 1) << "a closed voice's pipeline reported again";
+        ASSERT_TRUE(out.CloseStream(handle));
+    }
+}

@@ -2,6 +2,9 @@
 
 #include "app/Sonarch.h"
 #include "app/ui/Form1.h"
+#include "jukebox/FolderBrowser.h"
+#include "jukebox/Jukebox.h"
+#include "platform/RichText.h"
 #include "songinfo/InfoPages.h"
 #include "songinfo/InfoViewer.h"
 #include "support/QtPrinters.h"
@@ -11,18 +14,84 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QThreadPool>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 using namespace sonarch;
 using namespace sonarch::test;
 
 namespace {
+
+// A page of bold and plain pairs of words ("bold plain "), in paragraphs of pairs pairs each,
+// after a first word naming the page, with its colour line.
+QByteArray runsPage(const QByteArray& name, int paragraphs, int pairs, int colour) {
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " + name + ' ';
+    for (int p = 0; p < paragraphs; ++p) {
+        for (int i = 0; i < pairs; ++i)
+            rtf += "\\b bold\\b0  plain ";
+        rtf += "\\par ";
+    }
+    return rtf + "}\r\n{\\bc\\" + QByteArray::number(colour) + ";-bc}\r\n";
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The text a page shows once read whole.
+QString pageText(const QByteArray& page) {
+    QTextDocument document;
+    RichText::read(page, document);
+    return document.toPlainText();
+}
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+// The longest gap between ticks of a 5 ms timer on the window thread while it runs.
+class StallWatch {
+public:
+    StallWatch() {
+        ticks_.setInterval(5);
+        ticks_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticks_, &QTimer::timeout, [this] {
+            worst_ = std::max(worst_, clock_.nsecsElapsed() / 1e6);
+            clock_.restart();
+        });
+        clock_.start();
+        ticks_.start();
+    }
+    double worst() const { return std::max(worst_, clock_.nsecsElapsed() / 1e6); }
+
+private:
+    QTimer ticks_;
+    QElapsedTimer clock_;
+    double worst_ = 0;
+};
 
 class InfoPanelTest : public ::testing::Test {
 protected:
@@ -100,6 +169,88 @@ TEST_F(InfoPanelTest, TheEditorShowsItsBarWithTheToolbarKeysAndEditableText) {
     qobject_cast<QAbstractButton*>(control<QWidget>("cmdQuitEditor"))->click();
     EXPECT_FALSE(app.state().InfoEditorOpen);
     EXPECT_FALSE(control<QWidget>("InfoPanel")->isVisible());
+}
+
+// A folder's page of 8,000 formatting runs in one paragraph, and one of 40,000 runs in many: the
+// window goes on answering while each is read, and the page comes whole, with its colour.
+TEST_F(InfoPanelTest, ALargePageIsShownWholeWithoutHoldingTheWindow) {
+    app.state().config.AutoShowInfo = 1;
+    auto* box = control<QTextEdit>("RT_0");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(waitFor([&] { return app.state().start.FirstActivationDone; }, 5000));
+    struct Case {
+        const char* name;
+        int paragraphs, pairs;
+    } const cases[] = {{"one paragraph", 1, 4000}, {"many paragraphs", 2000, 20}};
+    int colour = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = freshFolder(QStringLiteral("paged"));
+        const QByteArray page = runsPage("About", c.paragraphs, c.pairs, ++colour);
+        writeFile(folder + QStringLiteral("/About.rtf"), page);
+        const QString text = pageText(page);
+        StallWatch watch;
+        app.jukebox().browser().setDirPath(folder);
+        ASSERT_TRUE(waitFor([&] { return box->toPlainText() == text; }, 20000));
+        QTest::qWait(100); // the page's layout and painting that follow its arrival
+        EXPECT_LT(watch.worst(), 400.0) << "the window thread was held";
+        EXPECT_EQ(box->palette().color(QPalette::Base), QColor(colour, 0, 0));
+        EXPECT_EQ(control<QLabel>("lblInfoPageNumber")->text(), QStringLiteral("1/1"));
+        EXPECT_TRUE(control<QWidget>("InfoPanel")->isVisible());
+    }
+}
+
+// A page asked for while a large one is still being read replaces it, whether the new one is
+// large or small, reached through the page arrow or another folder; the replaced page never shows.
+TEST_F(InfoPanelTest, APageOpenedWhileALargeOneIsReadReplacesIt) {
+    app.state().config.AutoShowInfo = 1;
+    auto* box = control<QTextEdit>("RT_0");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(waitFor([&] { return app.state().start.FirstActivationDone; }, 5000));
+    const QString folder = freshFolder(QStringLiteral("two"));
+    writeFile(folder + QStringLiteral("/One.rtf"), runsPage("One", 1, 4000, 255));
+    writeFile(folder + QStringLiteral("/Two.rtf"), runsPage("Two", 1, 4000, 65280));
+    const QString small = freshFolder(QStringLiteral("small"));
+    writeFile(small + QStringLiteral("/Small.rtf"), runsPage("Small", 1, 2, 16711680));
+    const auto settle = [] {
+        // Every read started has ended and anything it sent has been delivered.
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(50);
+    };
+    const auto first = [](const QString& text) { return text.section(QLatin1Char(' '), 0, 0); };
+
+    // The arrow while the folder's first page is read: the second page shows, with its colour.
+    app.jukebox().browser().setDirPath(folder);
+    const QString firstName = QFileInfo(app.infoPages().InfoPageFiles().value(1)).baseName();
+    const QString secondName =
+        firstName == QStringLiteral("One") ? QStringLiteral("Two") : QStringLiteral("One");
+    control<QToolButton>("cmdInfoRight")->click();
+    ASSERT_TRUE(waitFor([&] { return first(box->toPlainText()) == secondName; }, 20000));
+    settle();
+    EXPECT_EQ(first(box->toPlainText()), secondName);
+    EXPECT_EQ(box->palette().color(QPalette::Base),
+              secondName == QStringLiteral("Two") ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    EXPECT_EQ(control<QLabel>("lblInfoPageNumber")->text(), QStringLiteral("2/2"));
+
+    // Another folder while a large page is read: its small page shows at once and stays.
+    control<QToolButton>("cmdInfoLeft")->click();
+    app.jukebox().browser().setDirPath(small);
+    EXPECT_EQ(first(box->toPlainText()), QStringLiteral("Small"));
+    settle();
+    EXPECT_EQ(first(box->toPlainText()), QStringLiteral("Small"));
+    EXPECT_EQ(box->palette().color(QPalette::Base), QColor(0, 0, 255));
+    EXPECT_EQ(control<QLabel>("lblInfoPageNumber")->text(), QStringLiteral("1/1"));
+
+    // With the viewer closed, one large page after another: the viewer opened later shows the last.
+    control<QToolButton>("cmdCloseInfoViewer")->click();
+    app.state().config.AutoShowInfo = 0;
+    app.jukebox().browser().setDirPath(folder);
+    settle();
+    control<QToolButton>("cmdInfoRight")->click();
+    settle();
+    control<QToolButton>("imgViewInfo")->click();
+    EXPECT_EQ(first(box->toPlainText()), secondName);
+    EXPECT_EQ(box->toPlainText(), app.infoPages().document().toPlainText());
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolBar>
@@ -66,12 +67,26 @@ InfoPanel::InfoPanel(InfoViewer& viewer, Karaoke& karaoke, KeyShortcuts& keys, Q
 
     connect(&viewer_, &InfoViewer::panelChanged, this, &InfoPanel::showState);
     // Karaoke moves the caret on every position event: the box follows without taking the focus.
-    connect(&viewer_, &InfoViewer::cursorMoved, this, [this] { box_->setTextCursor(viewer_.cursor()); });
+    // A hidden box still showing an earlier page follows once it takes the new one.
+    connect(&viewer_, &InfoViewer::cursorMoved, this, [this] {
+        if (box_->document() == &viewer_.pages().document())
+            box_->setTextCursor(viewer_.cursor());
+    });
     // The logic's caret follows every move the user makes in the box.
     const auto follow = [this] { viewer_.setCursor(box_->textCursor()); };
     connect(box_, &QTextEdit::cursorPositionChanged, this, follow);
     connect(box_, &QTextEdit::selectionChanged, this, follow);
     connect(&viewer_.pages(), &InfoPages::backColourChanged, this, &InfoPanel::showBackColour);
+    // A large page arrives as a new document, which the box takes when it is shown. A hidden box
+    // lets go of the page it held at once, as that document is deleted soon after.
+    connect(&viewer_.pages(), &InfoPages::pageLoaded, this, [this] {
+        if (isVisible()) {
+            takePage();
+        } else if (box_->document() != &viewer_.pages().document()) {
+            const QSignalBlocker quiet(box_); // the logic's caret stays on the new page
+            box_->setDocument(nullptr);
+        }
+    });
     connect(&viewer_, &InfoViewer::textColourRequested, this, [this] {
         const QColor colour = QColorDialog::getColor(box_->textColor(), this);
         viewer_.setTextColour(colour);
@@ -92,6 +107,24 @@ InfoPanel::InfoPanel(InfoViewer& viewer, Karaoke& karaoke, KeyShortcuts& keys, Q
     };
     showBackColour(viewer_.pages().backColour());
     showState();
+}
+
+void InfoPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    takePage();
+}
+
+void InfoPanel::takePage() {
+    QTextDocument* page = &viewer_.pages().document();
+    if (box_->document() == page)
+        return;
+    // Taken with the scroll bar shown, the page is laid out once, at the width it is shown at,
+    // rather than again when the bar appears; a page that fits gives the bar up again (and a page
+    // that fits lays out quickly).
+    const Qt::ScrollBarPolicy policy = box_->verticalScrollBarPolicy();
+    box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box_->setDocument(page);
+    box_->setVerticalScrollBarPolicy(policy);
 }
 
 void InfoPanel::printPage() {

@@ -26,6 +26,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -35,6 +36,9 @@ private:
     void showState();
     void showBackColour(int colour);
     void printPage();
+    // The box takes the pages' document when it is a new one. Laying a large page out is the
+    // window thread's work, so a hidden panel leaves it until it is shown.
+    void takePage();
 
     InfoViewer& viewer_;
     Karaoke& karaoke_;
