@@ -179,14 +179,14 @@ void Dws2x::SetMasterVolume(int level) {
         applyVolume(*v);
 }
 
-std::unique_ptr<Dws2x::Voice> Dws2x::buildVoice() {
+std::unique_ptr<Dws2x::Voice> Dws2x::buildVoice(const QByteArray& sinkDescription) {
     ensureGstInitialised();
     auto v = std::make_unique<Voice>();
     v->pipeline = gst_element_factory_make("playbin", nullptr);
     if (v->pipeline)
         gst_object_ref_sink(v->pipeline);
     GstElement* filter = makeElementFromDescription("scaletempo ! audiopanorama name=balance method=simple");
-    GstElement* sink = AudioSinkBin::create(sinkDescription_);
+    GstElement* sink = AudioSinkBin::create(sinkDescription.isEmpty() ? sinkDescription_ : sinkDescription);
     if (!v->pipeline || !filter || !sink) {
         if (filter)
             gst_object_unref(gst_object_ref_sink(filter));
@@ -234,7 +234,9 @@ void Dws2x::warmUp(int step) {
     const QByteArray uri = silentFileUri(step);
     if (!outputOpen_ || warming_ || uri.isEmpty() || !voices_.empty() || prepared_)
         return;
-    std::unique_ptr<Voice> v = buildVoice();
+    // The warming voice plays into a fake sink: an output that writes a file (or a device that
+    // takes one stream at a time) never sees it. It gets the real output when it is kept.
+    std::unique_ptr<Voice> v = buildVoice(QByteArrayLiteral("fakesink"));
     if (!v)
         return;
     attach(*v);
@@ -536,6 +538,11 @@ void Dws2x::onBusMessage(int handle, GstMessage* message) {
     if (warming_ && warming_->handle == handle) {
         // Opened (or not openable, where a plugin is missing): kept, and the next kind follows.
         const int next = warmingStep_ + 1;
+        gst_element_set_state(warming_->pipeline, GST_STATE_NULL);
+        if (GstElement* output = AudioSinkBin::create(sinkDescription_))
+            g_object_set(warming_->pipeline, "audio-sink", output, nullptr);
+        else
+            warming_.reset();
         recycle(std::move(warming_));
         warmUp(next);
         return;

@@ -93,7 +93,8 @@ private:
     Voice* voice(int handle) const;
     // A voice's pipeline, not yet given a file, handle or bus watch; nullptr when it cannot be
     // built.
-    std::unique_ptr<Voice> buildVoice();
+    // A voice into the output, or into the sink described (for a voice that must stay unheard).
+    std::unique_ptr<Voice> buildVoice(const QByteArray& sinkDescription = {});
     // Gives a voice that is about to open a file its handle and its bus watch.
     void attach(Voice& v);
     // Keeps the pipeline of a voice that is done with for a later voice, stopped; a voice not
