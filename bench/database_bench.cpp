@@ -61,8 +61,11 @@ constexpr int kFiles = 5000;
 // each run: 90% MP3 records, 1,000 artists, 20 genres.
 QString generatedDatabase(int rows = kRows) {
     const QString path = QDir::tempPath() + QStringLiteral("/sonarch-bench-%1.mdb").arg(rows);
-    if (QFile::exists(path))
+    if (QFile::exists(path)) {
+        // Whatever the program adds to a file when it first opens it is added once, here.
+        SongDatabase(QStringLiteral("upgrade")).open(path);
         return path;
+    }
     const QString building = path + QStringLiteral(".part");
     QFile::remove(building);
     if (!SongDatabase::MakeDatabase(building)) {
@@ -119,7 +122,7 @@ QString generatedDatabase(int rows = kRows) {
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     QFile::rename(building, path);
-    return path;
+    return generatedDatabase(rows);
 }
 
 // The same work as one plain statement on a connection of its own: the median time in ms of

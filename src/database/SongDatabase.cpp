@@ -21,6 +21,10 @@ const QStringList SongDatabase::kFields = {
     QStringLiteral("Key"),    QStringLiteral("Web Address"), QStringLiteral("E-Mail"),
     QStringLiteral("Info"),   QStringLiteral("Path\\File")};
 
+// SQLite's own functions only, so any program that reads the file can also write it. Read as
+// bytes: a text function would stop at a NUL byte inside the value.
+const QString SongDatabase::kTypeExpression = QStringLiteral("upper(substr(CAST(\"Path\\File\" AS BLOB), -4))");
+
 const QList<int> SongDatabase::kSizes = {80, 50, 30, 30, 30, 30, 30, 8, 4, 30, 30, 30, 20, 40, 30, 0, 100};
 
 namespace {
@@ -39,6 +43,39 @@ SongDatabase::SongDatabase(const QString& connectionName) : connectionName_(conn
 
 SongDatabase::~SongDatabase() {
     close();
+}
+
+QString SongDatabase::typeKey(const QString& playFileType) {
+    if (!playFileType.startsWith(QStringLiteral("*.")) || playFileType.size() != 5)
+        return {};
+    // Wildcards, dots and letters outside ASCII leave the type to the pattern.
+    const QString ext = playFileType.mid(2);
+    for (const QChar c : ext)
+        if (c.unicode() >= 0x80 || !(c.isLetterOrNumber() || c == QLatin1Char('_')))
+            return {};
+    return QLatin1Char('.') + ext.toUpper();
+}
+
+void SongDatabase::addViewIndexes() {
+    QSqlDatabase db = connection();
+    QSqlQuery query(db);
+    // Already there in a file opened before: nothing to build.
+    query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"));
+    query.addBindValue(QStringLiteral("TypeIndex%1").arg(kButtonColumns));
+    if (query.exec() && query.next() && query.value(0).toInt() > 0)
+        return;
+    query.finish();
+    if (!db.transaction())
+        return;
+    bool ok = true;
+    for (int i = 0; i < kButtonColumns && ok; ++i)
+        ok = query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS TypeIndex%1 ON SongData(%2, %3)")
+                            .arg(i + 1)
+                            .arg(kTypeExpression, sqlName(kFields[i])));
+    if (ok)
+        db.commit();
+    else
+        db.rollback();
 }
 
 QString SongDatabase::sqlName(const QString& field) {
@@ -150,6 +187,7 @@ bool SongDatabase::open(const QString& path) {
         return false;
     }
     path_ = path;
+    addViewIndexes();
     return true;
 }
 
@@ -173,7 +211,8 @@ QSqlDatabase SongDatabase::connection() const {
 }
 
 bool SongDatabase::selectIds(const QString& sql, const QVariantList& binds,
-                             const std::function<void(qint64 id, qint64 number)>& row) const {
+                             const std::function<void(qint64 id, qint64 number)>& row,
+                             const std::function<bool()>& stop) const {
     if (!isOpen())
         return false;
     const QVariant handle = connection().driver()->handle();
@@ -202,10 +241,19 @@ bool SongDatabase::selectIds(const QString& sql, const QVariantList& binds,
     }
     const bool second = sqlite3_column_count(statement) > 1;
     int rc = SQLITE_DONE;
-    while (ok && (rc = sqlite3_step(statement)) == SQLITE_ROW)
+    for (qint64 n = 1; ok && (rc = sqlite3_step(statement)) == SQLITE_ROW; ++n) {
         row(sqlite3_column_int64(statement, 0), second ? sqlite3_column_int64(statement, 1) : 0);
+        if (stop && n % 4096 == 0 && stop())
+            ok = false;
+    }
     sqlite3_finalize(statement);
     return ok && rc == SQLITE_DONE;
+}
+
+qint64 SongDatabase::dataVersion() const {
+    qint64 version = -1;
+    selectIds(QStringLiteral("PRAGMA data_version"), {}, [&version](qint64 v, qint64) { version = v; });
+    return version;
 }
 
 bool SongDatabase::insertRecord(const QVariantMap& record, qint64* id) {

@@ -45,8 +45,21 @@ public:
     // number, calling row for each result; for the view's long lists of ids, read without the
     // cost of Qt's per-value conversions. Texts and numbers in binds fill the "?" marks.
     // False when the query cannot run or fails while its rows are read (an invalid pattern).
+    // stop, when given, is asked now and then; true ends the read early (and it fails).
     bool selectIds(const QString& sql, const QVariantList& binds,
-                   const std::function<void(qint64 id, qint64 number)>& row) const;
+                   const std::function<void(qint64 id, qint64 number)>& row,
+                   const std::function<bool()>& stop = {}) const;
+
+    // The record's type as the view's type test sees it: the last four bytes of "Path\File",
+    // upper-cased (".MP3"). The view's indexes are built on it, with each sort column.
+    static const QString kTypeExpression;
+    // ".MP3" for "*.MP3": the value of kTypeExpression for exactly the records that the pattern
+    // matches. Empty for any pattern but "*." and three plain ASCII letters or digits, which
+    // the pattern itself then tests.
+    static QString typeKey(const QString& playFileType);
+
+    // A number that changes whenever another connection has changed the file; -1 when closed.
+    qint64 dataVersion() const;
 
     // A field name as an SQLite identifier.
     static QString sqlName(const QString& field);
@@ -69,6 +82,9 @@ public:
     int deleteAll(const QString& pattern = QString());
 
 private:
+    // Adds what a file made before these existed lacks: the view's indexes. A file that cannot
+    // be written keeps working without them, only slower.
+    void addViewIndexes();
     bool updateWhere(const QString& condition, const QVariant& key, const QVariantMap& fields);
 
     QString connectionName_;

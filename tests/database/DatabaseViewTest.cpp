@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -423,6 +424,9 @@ TEST(DatabaseViewLarge, HundredThousandRecordsOpenSortAndFilterInTime) {
     view.SortByColumn(3);
     EXPECT_LT(clock.elapsed(), 1500) << "open and sort by Artist";
     ASSERT_EQ(view.ViewRecordCount, kRows - kRows / 10);
+    // The first rows at once, the rest from the reader thread soon after.
+    EXPECT_FALSE(view.model().complete());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.model().complete(); }, 20000));
 
     // Records without an artist first, then by artist without regard to case.
     const SongRecordModel& model = view.model();

@@ -81,9 +81,12 @@ TEST(SongDatabase, MakeDatabaseCreatesTheTableAndIndexesAndReplacesAnOldFile) {
     QStringList indexes;
     while (q.next())
         indexes.append(q.value(0).toString());
+    // The file's own indexes, and those the view's queries use, added when it is opened.
     QStringList expected;
     for (int i : {1, 10, 11, 12, 13, 14, 15, 17, 2, 3, 4, 5, 6, 7, 8, 9})
         expected.append(QStringLiteral("NewIndex%1").arg(i));
+    for (int i : {1, 10, 11, 12, 13, 14, 2, 3, 4, 5, 6, 7, 8, 9})
+        expected.append(QStringLiteral("TypeIndex%1").arg(i));
     EXPECT_EQ(indexes, expected);
 
     // The key ignores letter case; over-long values are left out of the record.
