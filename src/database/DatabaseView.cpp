@@ -652,6 +652,17 @@ QString DatabaseView::RecordPicture(const QString& path, const QString& file) {
     return found;
 }
 
+bool DatabaseView::searchIndexServes(const QString& text) {
+    // The index holds runs of three characters and folds letter case as the pattern does for
+    // plain ASCII; a wildcard, a shorter text or other letters are left to the pattern alone.
+    if (text.size() < 3)
+        return false;
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() >= 0x80 || QStringLiteral("*?#[").contains(c))
+            return false;
+    return true;
+}
+
 int DatabaseView::Find(int column, const QString& text, int from) {
     const QString field = fieldName(column);
     if (field.isEmpty() || !db_.isOpen())
@@ -663,11 +674,18 @@ int DatabaseView::Find(int column, const QString& text, int from) {
         findCache_ = {};
         QString where;
         QVariantList binds;
+        if (db_.hasSearchIndex() && searchIndexServes(text)) {
+            // The search index gives the records holding the text; the pattern still decides.
+            where = QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %2 MATCH ?) AND ")
+                        .arg(SongDatabase::kSearchTable, SongDatabase::sqlName(field));
+            binds.append(QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                         QLatin1Char('"'));
+        }
         const std::optional<QString> sql = JetLike::toIndexedSql(
             QLatin1Char('[') + field + QStringLiteral("] Like ") + JetLike::quoted(pattern), binds);
         if (!sql)
             return -1;
-        where = *sql;
+        where += QLatin1Char('(') + *sql + QLatin1Char(')');
         QSet<qint64> hits;
         if (!db_.selectIds(QStringLiteral("SELECT rowid FROM SongData WHERE ") + where, binds,
                            [&hits](qint64 id, qint64) { hits.insert(id); }))

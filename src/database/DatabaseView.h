@@ -90,6 +90,9 @@ public:
     // Finds the first row from `from` on whose value in column is like "*text*"; -1 when none
     // (an invalid pattern finds nothing).
     int Find(int column, const QString& text, int from);
+    // Whether the search index can give the candidates for a search of text: every record
+    // whose value contains text, with others the pattern then leaves out.
+    static bool searchIndexServes(const QString& text);
 
     // Adds or updates the record of one file (the single-file add). Returns true when a
     // record was updated rather than added.

@@ -56,26 +56,71 @@ QString SongDatabase::typeKey(const QString& playFileType) {
     return QLatin1Char('.') + ext.toUpper();
 }
 
+namespace {
+
+// Whether the file holds a table or an index of that name.
+bool hasObject(QSqlDatabase& db, const QString& name) {
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?"));
+    query.addBindValue(name);
+    return query.exec() && query.next() && query.value(0).toInt() > 0;
+}
+
+// Runs the statements in one transaction; false (and nothing changed) when one fails.
+bool runAll(QSqlDatabase& db, const QStringList& statements) {
+    if (!db.transaction())
+        return false;
+    {
+        QSqlQuery query(db);
+        for (const QString& statement : statements) {
+            if (!query.exec(statement)) {
+                query.finish();
+                db.rollback();
+                return false;
+            }
+        }
+    }
+    return db.commit();
+}
+
+} // namespace
+
 void SongDatabase::addViewIndexes() {
     QSqlDatabase db = connection();
-    QSqlQuery query(db);
-    // Already there in a file opened before: nothing to build.
-    query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"));
-    query.addBindValue(QStringLiteral("TypeIndex%1").arg(kButtonColumns));
-    if (query.exec() && query.next() && query.value(0).toInt() > 0)
-        return;
-    query.finish();
-    if (!db.transaction())
-        return;
-    bool ok = true;
-    for (int i = 0; i < kButtonColumns && ok; ++i)
-        ok = query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS TypeIndex%1 ON SongData(%2, %3)")
-                            .arg(i + 1)
-                            .arg(kTypeExpression, sqlName(kFields[i])));
-    if (ok)
-        db.commit();
-    else
-        db.rollback();
+    if (!hasObject(db, QStringLiteral("TypeIndex%1").arg(kButtonColumns))) {
+        QStringList statements;
+        for (int i = 0; i < kButtonColumns; ++i)
+            statements.append(QStringLiteral("CREATE INDEX IF NOT EXISTS TypeIndex%1 ON SongData(%2, %3)")
+                                  .arg(i + 1)
+                                  .arg(kTypeExpression, sqlName(kFields[i])));
+        runAll(db, statements);
+    }
+    searchIndex_ = hasObject(db, kSearchTable) || addSearchIndex();
+}
+
+bool SongDatabase::addSearchIndex() {
+    QStringList names, fresh, old;
+    for (int i = 0; i < kButtonColumns; ++i) {
+        names.append(sqlName(kFields[i]));
+        fresh.append(QStringLiteral("new.") + sqlName(kFields[i]));
+        old.append(QStringLiteral("old.") + sqlName(kFields[i]));
+    }
+    const QString columns = names.join(QStringLiteral(", "));
+    const QString insertNew = QStringLiteral("INSERT INTO %1(rowid, %2) VALUES (new.rowid, %3);")
+                                  .arg(kSearchTable, columns, fresh.join(QStringLiteral(", ")));
+    const QString deleteOld = QStringLiteral("INSERT INTO %1(%1, rowid, %2) VALUES ('delete', old.rowid, %3);")
+                                  .arg(kSearchTable, columns, old.join(QStringLiteral(", ")));
+    QSqlDatabase db = connection();
+    return runAll(
+        db,
+        {QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='SongData', content_rowid='rowid', "
+                        "tokenize='trigram')")
+             .arg(kSearchTable, columns),
+         QStringLiteral("CREATE TRIGGER %1Insert AFTER INSERT ON SongData BEGIN %2 END").arg(kSearchTable, insertNew),
+         QStringLiteral("CREATE TRIGGER %1Delete AFTER DELETE ON SongData BEGIN %2 END").arg(kSearchTable, deleteOld),
+         QStringLiteral("CREATE TRIGGER %1Update AFTER UPDATE ON SongData BEGIN %2 %3 END")
+             .arg(kSearchTable, deleteOld, insertNew),
+         QStringLiteral("INSERT INTO %1(%1) VALUES ('rebuild')").arg(kSearchTable)});
 }
 
 QString SongDatabase::sqlName(const QString& field) {
@@ -192,6 +237,7 @@ bool SongDatabase::open(const QString& path) {
 }
 
 void SongDatabase::close() {
+    searchIndex_ = false;
     if (!QSqlDatabase::contains(connectionName_))
         return;
     {

@@ -58,6 +58,11 @@ public:
     // the pattern itself then tests.
     static QString typeKey(const QString& playFileType);
 
+    // The search index: an SQLite full-text table of the button columns, cut into every run of
+    // three characters, so a "contains" search reads only the records holding the text.
+    static inline const QString kSearchTable = QStringLiteral("SongText");
+    bool hasSearchIndex() const { return searchIndex_; }
+
     // A number that changes whenever another connection has changed the file; -1 when closed.
     qint64 dataVersion() const;
 
@@ -82,14 +87,17 @@ public:
     int deleteAll(const QString& pattern = QString());
 
 private:
-    // Adds what a file made before these existed lacks: the view's indexes. A file that cannot
-    // be written keeps working without them, only slower.
+    // Adds what a file made before these existed lacks: the view's indexes and the search
+    // index, kept up to date by triggers. A file that cannot be written keeps working without
+    // them, only slower.
     void addViewIndexes();
+    bool addSearchIndex();
     bool updateWhere(const QString& condition, const QVariant& key, const QVariantMap& fields);
 
     QString connectionName_;
     QString path_;
     QString lastError_;
+    bool searchIndex_ = false;
 };
 
 } // namespace sonarch
