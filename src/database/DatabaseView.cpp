@@ -5,6 +5,7 @@
 #include "platform/Prompter.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -138,6 +139,7 @@ void DatabaseView::clearView() {
     reader_->latest = ++request_;
     pending_.reset();
     model_.setIds({});
+    Q_EMIT pendingSettled();
 }
 
 QList<QVariantList> DatabaseView::readRecords(const QList<qint64>& ids) const {
@@ -206,18 +208,35 @@ bool DatabaseView::requery(const QString& base, bool sorted) {
     }
     currentRow_ = -1;
     setCurrentRow(model_.rowCount() > 0 ? 0 : -1);
+    Q_EMIT pendingSettled();
     return true;
 }
 
-void DatabaseView::idsRead(quint64 request, const QList<qint64>& ids) {
+void DatabaseView::idsRead(quint64 request, const QList<qint64>& ids, bool ok) {
     if (!pending_ || pending_->request != request)
         return;
+    if (!ok) {
+        readPendingHere();
+        return;
+    }
     const QString key = pending_->countKey;
     pending_.reset();
     completeView(key, ids);
 }
 
 void DatabaseView::ensureComplete() {
+    while (pending_) {
+        const quint64 request = pending_->request;
+        QEventLoop wait;
+        connect(this, &DatabaseView::pendingSettled, &wait, &QEventLoop::quit);
+        wait.exec();
+        // A newer view came meanwhile: its rest is waited for in turn.
+        if (pending_ && pending_->request == request)
+            readPendingHere();
+    }
+}
+
+void DatabaseView::readPendingHere() {
     if (!pending_)
         return;
     const Pending pending = *pending_;
@@ -226,6 +245,8 @@ void DatabaseView::ensureComplete() {
     QList<qint64> ids;
     if (db_.selectIds(pending.sql, pending.binds, [&ids](qint64 id, qint64) { ids.append(id); }))
         completeView(pending.countKey, std::move(ids));
+    else
+        Q_EMIT pendingSettled();
 }
 
 void DatabaseView::completeView(const QString& countKey, QList<qint64> ids) {
@@ -239,6 +260,7 @@ void DatabaseView::completeView(const QString& countKey, QList<qint64> ids) {
         setCurrentRow(std::min(std::max(row, 0), model_.rowCount() - 1));
         UpdateRecordCount();
     }
+    Q_EMIT pendingSettled();
 }
 
 void DatabaseView::setCurrentRow(int row) {

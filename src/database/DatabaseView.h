@@ -114,7 +114,8 @@ public:
     void RequeryUnfiltered();
 
     // A large view shows its first rows at once and gets the rest from a reader thread; this
-    // reads the rest here and now when it has not come yet (for steps that need every row).
+    // waits for the rest when it has not come yet (for steps that need every row), letting the
+    // window's events run meanwhile.
     void ensureComplete();
     // How many rows a view shows at once, before the rest of a larger one has been read.
     static constexpr int kFirstRows = 1000;
@@ -158,6 +159,8 @@ Q_SIGNALS:
     void currentRowChanged(int row);
     // The column buttons are due for realignment: the owner starts Timer2.
     void timer2Requested();
+    // The rest of a large view has come, or is no longer wanted.
+    void pendingSettled();
 
 private:
     void rebuildTypeFilterClause();
@@ -174,7 +177,9 @@ private:
     void recordsChanged();
     // An empty view (no database), with no rest still to come.
     void clearView();
-    void idsRead(quint64 request, const QList<qint64>& ids);
+    void idsRead(quint64 request, const QList<qint64>& ids, bool ok);
+    // Reads the rest of the pending view here and now.
+    void readPendingHere();
     // The whole list of a large view has been read: it replaces the first rows shown.
     void completeView(const QString& countKey, QList<qint64> ids);
     QList<QVariantList> readRecords(const QList<qint64>& ids) const;

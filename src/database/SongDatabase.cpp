@@ -238,6 +238,7 @@ bool SongDatabase::open(const QString& path) {
 
 void SongDatabase::close() {
     searchIndex_ = false;
+    insert_.reset();
     if (!QSqlDatabase::contains(connectionName_))
         return;
     {
@@ -305,30 +306,39 @@ qint64 SongDatabase::dataVersion() const {
 bool SongDatabase::insertRecord(const QVariantMap& record, qint64* id) {
     if (!isOpen())
         return false;
-    QStringList names, marks;
-    QVariantList values;
+    QVariantList values(kFields.size());
     for (auto it = record.cbegin(); it != record.cend(); ++it) {
         const int column = static_cast<int>(kFields.indexOf(it.key()));
-        if (column < 0 || !fits(column, it.value().toString()))
-            continue;
-        names.append(sqlName(it.key()));
-        marks.append(QStringLiteral("?"));
-        values.append(it.value().toString());
+        if (column >= 0 && fits(column, it.value().toString()))
+            values[column] = it.value().toString();
     }
-    if (!names.contains(sqlName(kFields[kPathFile])))
+    if (!values[kPathFile].isValid())
         return false;
-    QSqlQuery query(connection());
-    query.prepare(QStringLiteral("INSERT INTO SongData (%1) VALUES (%2)")
-                      .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-    for (const QVariant& v : values)
-        query.addBindValue(v);
-    if (!query.exec()) {
-        lastError_ = query.lastError().text();
-        return false;
+    // One statement for every record: a batch of added records is not parsed again each time.
+    if (!insert_) {
+        QStringList names, marks;
+        for (const QString& field : kFields) {
+            names.append(sqlName(field));
+            marks.append(QStringLiteral("?"));
+        }
+        insert_ = std::make_unique<QSqlQuery>(connection());
+        if (!insert_->prepare(QStringLiteral("INSERT INTO SongData (%1) VALUES (%2)")
+                                  .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))))) {
+            lastError_ = insert_->lastError().text();
+            insert_.reset();
+            return false;
+        }
     }
-    if (id)
-        *id = query.lastInsertId().toLongLong();
-    return true;
+    // A value left out (missing or too long) stays empty, as a column not written does.
+    for (int i = 0; i < values.size(); ++i)
+        insert_->bindValue(i, values[i]);
+    const bool ok = insert_->exec();
+    if (!ok)
+        lastError_ = insert_->lastError().text();
+    else if (id)
+        *id = insert_->lastInsertId().toLongLong();
+    insert_->finish();
+    return ok;
 }
 
 bool SongDatabase::updateRecord(const QString& key, const QVariantMap& fields) {

@@ -6,6 +6,9 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
+
+class QSqlQuery;
 
 namespace sonarch {
 
@@ -98,6 +101,7 @@ private:
     QString path_;
     QString lastError_;
     bool searchIndex_ = false;
+    std::unique_ptr<QSqlQuery> insert_; // prepared on the first insert
 };
 
 } // namespace sonarch

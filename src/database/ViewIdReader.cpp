@@ -23,14 +23,15 @@ void ViewIdReader::read(quint64 request, const QString& path, const QString& sql
                                              QString::number(quintptr(this), 16));
         if (!db_->open(path)) {
             db_.reset();
+            Q_EMIT done(request, {}, false);
             return;
         }
     }
     QList<qint64> ids;
-    if (db_->selectIds(
-            sql, binds, [&ids](qint64 id, qint64) { ids.append(id); }, overtaken) &&
-        !overtaken())
-        Q_EMIT done(request, ids);
+    const bool ok = db_->selectIds(
+        sql, binds, [&ids](qint64 id, qint64) { ids.append(id); }, overtaken);
+    if (!overtaken())
+        Q_EMIT done(request, ids, ok);
 }
 
 } // namespace sonarch

@@ -25,12 +25,12 @@ public:
     std::atomic<quint64> latest{0};
 
     // Runs sql (its first column a record id) on the database file at path; done follows
-    // unless a newer request came meanwhile or the query failed.
+    // unless a newer request came meanwhile, with ok false when the query could not run.
     void read(quint64 request, const QString& path, const QString& sql, const QVariantList& binds);
     void close();
 
 Q_SIGNALS:
-    void done(quint64 request, const QList<qint64>& ids);
+    void done(quint64 request, const QList<qint64>& ids, bool ok);
 
 private:
     std::unique_ptr<SongDatabase> db_;
