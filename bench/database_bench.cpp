@@ -7,7 +7,8 @@
 //                                 and the same click on an empty database
 //   database_bench start   start to idle with the database panel open, and the memory it holds
 //   database_bench add     automatic search and add of 5,000 tagged MP3s, into an empty
-//                          database and into one of 100,000 rows
+//                          database and into one of 100,000 rows (add, add-full), of 50,000
+//                          (add-50k) and of 300 real-size 4 MB files (add-large)
 // Each timed action is followed by its reference in the same run: the same work as one plain
 // SQLite statement on a connection of its own (the engine the sqlite3 program runs).
 // The longest gap between the ticks of a 5 ms timer shows how long the window thread stalled.
@@ -19,6 +20,8 @@
 #include "database/DatabaseView.h"
 #include "database/SongDatabase.h"
 #include "database/SongSearch.h"
+#include "app/state/Id3v1Tag.h"
+#include "platform/Mp3FrameIndex.h"
 #include "platform/GstSupport.h"
 #include "support/Mp3Fixture.h"
 #include "support/RecordingPrompter.h"
@@ -28,7 +31,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
@@ -434,16 +439,23 @@ void benchStart(bool full) {
 }
 
 // 5,000 tagged MP3s in 50 folders of 100, made once and reused.
-QString mp3Tree() {
-    const QString root = QDir::tempPath() + QStringLiteral("/sonarch-bench-mp3s");
+// count tagged MP3s in folders of 100, each of about bytes bytes, made once and reused.
+QString mp3Tree(int count = kFiles, qint64 bytes = 0) {
+    const QString root = QDir::tempPath() +
+                         (bytes > 0 ? QStringLiteral("/sonarch-bench-mp3s-%1x%2").arg(count).arg(bytes)
+                                    : QStringLiteral("/sonarch-bench-mp3s"));
     if (QFile::exists(root + QStringLiteral("/done")))
         return root;
-    const QByteArray audio = test::shortMp3Bytes();
+    QByteArray audio = test::shortMp3Bytes();
     if (audio.isEmpty()) {
         std::fprintf(stderr, "no MP3 encoder\n");
         std::exit(1);
     }
-    for (int i = 0; i < kFiles; ++i) {
+    // A real-size file: the short song's frames over and over.
+    const QByteArray frames = audio;
+    while (audio.size() < bytes)
+        audio += frames;
+    for (int i = 0; i < count; ++i) {
         const QString folder = root + QStringLiteral("/Folder %1").arg(i / 100);
         QDir().mkpath(folder);
         QFile f(folder + QStringLiteral("/Tune %1.mp3").arg(i));
@@ -456,8 +468,60 @@ QString mp3Tree() {
     return root;
 }
 
-void benchAdd(bool full) {
-    const QString tree = mp3Tree();
+// The same work done plainly: walk the tree, read each file's ID3v1 block and its length from
+// the frame headers, and insert the records with one prepared statement in one transaction into
+// a database file of the same kind. Files per second.
+double referenceAdd(const QString& tree, bool full) {
+    const QString home = Program::folder(full);
+    const QString path = home + QStringLiteral("/SonarchData.mdb");
+    if (!full)
+        SongDatabase::MakeDatabase(path);
+    SongDatabase(QStringLiteral("reference")).open(path); // the file as the program keeps it
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    QElapsedTimer t;
+    t.start();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO SongData (Path, File, \"Song Title\", Artist, Album, Comment, Genre, "
+                       "Duration, Year, \"Path\\File\") VALUES (?,?,?,?,?,?,?,?,?,?)",
+                       -1, &insert, nullptr);
+    int files = 0;
+    QDirIterator it(tree, {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QFileInfo info = it.fileInfo();
+        const std::optional<Id3v1Tag> tag = Id3v1Tag::readFromFile(file);
+        const std::optional<Mp3FrameIndex> index = Mp3FrameIndex::scanFile(file);
+        const int seconds = index ? static_cast<int>(index->durationSeconds() + 0.5) : 0;
+        const QStringList values = {info.path(),
+                                    info.completeBaseName(),
+                                    tag ? tag->title : QString(),
+                                    tag ? tag->artist : QString(),
+                                    tag ? tag->album : QString(),
+                                    tag ? tag->comment : QString(),
+                                    QStringLiteral("Genre"),
+                                    QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0')),
+                                    tag ? tag->year : QString(),
+                                    file};
+        sqlite3_reset(insert);
+        for (int c = 0; c < values.size(); ++c) {
+            const QByteArray utf8 = values[c].toUtf8();
+            sqlite3_bind_text(insert, c + 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        }
+        if (sqlite3_step(insert) == SQLITE_DONE)
+            ++files;
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const double seconds = t.nsecsElapsed() / 1e9;
+    sqlite3_close(db);
+    return files / seconds;
+}
+
+void benchAdd(bool full, int count = kFiles, qint64 bytes = 0) {
+    const QString tree = mp3Tree(count, bytes);
     // Warm the file cache.
     for (const QString& folder : QDir(tree).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         for (const QString& f : QDir(tree + '/' + folder).entryList(QDir::Files)) {
@@ -465,7 +529,7 @@ void benchAdd(bool full) {
             file.open(QIODevice::ReadOnly);
             file.readAll();
         }
-    std::vector<double> rates, stalls;
+    std::vector<double> rates, stalls, references;
     for (int run = 0; run < 3; ++run) {
         Program p(full);
         p.app.state().config.PlayFileType = QStringLiteral("*.MP3");
@@ -483,11 +547,14 @@ void benchAdd(bool full) {
         const double seconds = t.nsecsElapsed() / 1e9;
         stalls.push_back(meter.stop());
         rates.push_back(search.NewTitleCount() / seconds);
-        std::printf("  run %d: %d files in %.2f s, longest stall %.1f ms ending at %.0f ms\n", run,
-                    search.NewTitleCount(), seconds, stalls.back(), meter.worstAt());
+        references.push_back(referenceAdd(tree, full));
+        std::printf("  run %d: %d files in %.2f s, longest stall %.1f ms ending at %.0f ms; reference %.0f files/s\n",
+                    run, search.NewTitleCount(), seconds, stalls.back(), meter.worstAt(), references.back());
     }
-    std::printf("auto search and add into %s database: median %.0f files/s, longest stall %.1f ms\n",
-                full ? "a 100k" : "an empty", median(rates), *std::max_element(stalls.begin(), stalls.end()));
+    std::printf("auto search and add of %d files%s into %s database: median %.0f files/s, longest stall %.1f ms, "
+                "reference %.0f files/s\n",
+                count, bytes > 0 ? " of 4 MB" : "", full ? "a 100k" : "an empty", median(rates),
+                *std::max_element(stalls.begin(), stalls.end()), median(references));
 }
 
 } // namespace
@@ -513,8 +580,12 @@ int main(int argc, char** argv) {
         benchAdd(false);
     else if (mode == QStringLiteral("add-full"))
         benchAdd(true);
+    else if (mode == QStringLiteral("add-50k"))
+        benchAdd(false, 50000);
+    else if (mode == QStringLiteral("add-large"))
+        benchAdd(false, 300, 4 * 1024 * 1024);
     else {
-        std::fprintf(stderr, "usage: database_bench view [rows]|filter [rows]|start|start-empty|add|add-full\n");
+        std::fprintf(stderr, "usage: database_bench view [rows]|filter [rows]|start|start-empty|add|add-full|add-50k|add-large\n");
         return 2;
     }
     return 0;
