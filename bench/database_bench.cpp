@@ -68,7 +68,9 @@ QString generatedDatabase(int rows = kRows) {
     const QString path = QDir::tempPath() + QStringLiteral("/sonarch-bench-%1.mdb").arg(rows);
     if (QFile::exists(path)) {
         // Whatever the program adds to a file when it first opens it is added once, here.
-        SongDatabase(QStringLiteral("upgrade")).open(path);
+        SongDatabase db(QStringLiteral("upgrade"));
+        if (db.open(path))
+            db.addViewIndexes();
         return path;
     }
     const QString building = path + QStringLiteral(".part");
@@ -476,7 +478,12 @@ double referenceAdd(const QString& tree, bool full) {
     const QString path = home + QStringLiteral("/SonarchData.mdb");
     if (!full)
         SongDatabase::MakeDatabase(path);
-    SongDatabase(QStringLiteral("reference")).open(path); // the file as the program keeps it
+    {
+        // The file as the program keeps it.
+        SongDatabase kept(QStringLiteral("reference"));
+        if (kept.open(path))
+            kept.addViewIndexes();
+    }
     sqlite3* db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
     QElapsedTimer t;

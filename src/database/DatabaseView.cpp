@@ -51,6 +51,8 @@ DatabaseView::DatabaseView(ProgramState& state, QObject* parent)
 }
 
 DatabaseView::~DatabaseView() {
+    if (upgrade_)
+        upgrade_->wait();
     // A read still running stops at its next check.
     reader_->latest = ++request_;
     readerThread_.quit();
@@ -133,6 +135,28 @@ int DatabaseView::viewCount(const QString& where, const QVariantList& binds) {
 
 void DatabaseView::recordsChanged() {
     counts_.clear();
+}
+
+void DatabaseView::upgradeFile() {
+    if (!db_.isOpen() || upgrade_)
+        return;
+    const QString path = db_.path();
+    upgrade_ = QThread::create([path] {
+        SongDatabase db(QStringLiteral("SongDataUpgrade-") + QString::number(quintptr(QThread::currentThreadId()), 16));
+        if (db.open(path))
+            db.addViewIndexes();
+    });
+    upgrade_->setObjectName(QStringLiteral("SongDataUpgrade"));
+    connect(upgrade_, &QThread::finished, this, [this, path] {
+        upgrade_->deleteLater();
+        upgrade_ = nullptr;
+        // Another file chosen meanwhile gets its turn now.
+        if (db_.path() == path)
+            db_.refreshSearchIndex();
+        else
+            upgradeFile();
+    });
+    upgrade_->start();
 }
 
 void DatabaseView::clearView() {
@@ -285,6 +309,7 @@ void DatabaseView::setFilterLabel(const QString& text) {
 void DatabaseView::OpenDatabaseView(bool query) {
     db_.open(state_.config.DatabasePath);
     recordsChanged();
+    upgradeFile();
     rebuildTypeFilterClause();
     if (!query) {
         if (model_.rowCount() > 0)
@@ -379,6 +404,7 @@ void DatabaseView::CreateNewDatabase() {
     state_.config.DatabasePath = path;
     db_.open(path);
     recordsChanged();
+    upgradeFile();
     rebuildTypeFilterClause();
     requery(QString(), false);
     UpdateRecordCount();
@@ -407,6 +433,7 @@ void DatabaseView::SetDefaultDatabase() {
         prompter.message(db_.lastError(), QStringLiteral("Database"), MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
+    upgradeFile();
     rebuildTypeFilterClause();
     // A filter in force stays in force on the new database.
     requery(FilterOn ? QueryBase : QString(), true);

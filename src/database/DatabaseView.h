@@ -175,6 +175,9 @@ private:
     static QString countKey(const QString& where, const QVariantList& binds);
     // Records were added or deleted: the remembered counts are out of date.
     void recordsChanged();
+    // Adds the indexes the view's queries use to the open file, on a thread of its own: long
+    // on a large file made before they existed, and the window goes on meanwhile.
+    void upgradeFile();
     // An empty view (no database), with no rest still to come.
     void clearView();
     void idsRead(quint64 request, const QList<qint64>& ids, bool ok);
@@ -220,6 +223,7 @@ private:
     qint64 countsVersion_ = -1; // the file's data version the counts belong to
     QThread readerThread_;
     ViewIdReader* reader_ = nullptr; // lives in readerThread_
+    QThread* upgrade_ = nullptr;     // while upgradeFile's work runs
     QString filterCaption_, addCaption_, excludeCaption_, searchCaption_;
     bool filterAutoSetEnabled_ = true;
     bool excludeEnabled_ = false;

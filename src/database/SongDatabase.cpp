@@ -87,15 +87,22 @@ bool runAll(QSqlDatabase& db, const QStringList& statements) {
 
 void SongDatabase::addViewIndexes() {
     QSqlDatabase db = connection();
+    // One index at a time, so other connections wait for the file only briefly; a file left
+    // half done is finished at the next opening.
     if (!hasObject(db, QStringLiteral("TypeIndex%1").arg(kButtonColumns))) {
-        QStringList statements;
+        QSqlQuery query(db);
         for (int i = 0; i < kButtonColumns; ++i)
-            statements.append(QStringLiteral("CREATE INDEX IF NOT EXISTS TypeIndex%1 ON SongData(%2, %3)")
-                                  .arg(i + 1)
-                                  .arg(kTypeExpression, sqlName(kFields[i])));
-        runAll(db, statements);
+            if (!query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS TypeIndex%1 ON SongData(%2, %3)")
+                                .arg(i + 1)
+                                .arg(kTypeExpression, sqlName(kFields[i]))))
+                break;
     }
     searchIndex_ = hasObject(db, kSearchTable) || addSearchIndex();
+}
+
+void SongDatabase::refreshSearchIndex() {
+    QSqlDatabase db = connection();
+    searchIndex_ = isOpen() && hasObject(db, kSearchTable);
 }
 
 bool SongDatabase::addSearchIndex() {
@@ -232,7 +239,7 @@ bool SongDatabase::open(const QString& path) {
         return false;
     }
     path_ = path;
-    addViewIndexes();
+    refreshSearchIndex();
     return true;
 }
 

@@ -89,11 +89,14 @@ public:
     // Deletes every record, or those whose "Path\File" is like pattern; the count deleted or -1.
     int deleteAll(const QString& pattern = QString());
 
-private:
     // Adds what a file made before these existed lacks: the view's indexes and the search
-    // index, kept up to date by triggers. A file that cannot be written keeps working without
-    // them, only slower.
+    // index, kept up to date by triggers. Long on a large file: the view has it done on a
+    // thread of its own. A file that cannot be written keeps working without them, only slower.
     void addViewIndexes();
+    // Looks again whether the file has its search index (another connection may have added it).
+    void refreshSearchIndex();
+
+private:
     bool addSearchIndex();
     bool updateWhere(const QString& condition, const QVariant& key, const QVariantMap& fields);
 

@@ -557,7 +557,8 @@ TEST_F(DatabaseViewIndexes, EveryTypeAndSortGivesTheRowsAndOrderOfAFullScan) {
 TEST_F(DatabaseViewIndexes, SearchFindsWhatAFullScanFindsInViewOrder) {
     view.OpenDatabaseView(false);
     show(QStringLiteral("*.MP3"), 4);
-    ASSERT_TRUE(view.database().hasSearchIndex());
+    // A file made before the search index existed gets it soon after it is opened.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.database().hasSearchIndex(); }, 20000));
     const SongRecordModel& model = view.model();
     for (const QString& text :
          {QStringLiteral("tist"), QStringLiteral("TIST ONE"), QStringLiteral("o'b"), QStringLiteral("\"Jr\""),
@@ -583,6 +584,7 @@ TEST_F(DatabaseViewIndexes, SearchFindsWhatAFullScanFindsInViewOrder) {
 TEST_F(DatabaseViewIndexes, AnOlderFileIsUpgradedOnceAndOtherWritersKeepTheSearchInStep) {
     view.OpenDatabaseView(false);
     show(QStringLiteral("*.MP3"), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.database().hasSearchIndex(); }, 20000));
     const int before = view.ViewRecordCount;
     {
         // Another program writes the file: the triggers keep the search index in step.

@@ -81,10 +81,18 @@ TEST(SongDatabase, MakeDatabaseCreatesTheTableAndIndexesAndReplacesAnOldFile) {
     QStringList indexes;
     while (q.next())
         indexes.append(q.value(0).toString());
-    // The file's own indexes, and those the view's queries use, added when it is opened.
     QStringList expected;
     for (int i : {1, 10, 11, 12, 13, 14, 15, 17, 2, 3, 4, 5, 6, 7, 8, 9})
         expected.append(QStringLiteral("NewIndex%1").arg(i));
+    EXPECT_EQ(indexes, expected);
+    EXPECT_FALSE(db.hasSearchIndex());
+    // Those the view's queries use come beside them, and the search index.
+    db.addViewIndexes();
+    EXPECT_TRUE(db.hasSearchIndex());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name")));
+    indexes.clear();
+    while (q.next())
+        indexes.append(q.value(0).toString());
     for (int i : {1, 10, 11, 12, 13, 14, 2, 3, 4, 5, 6, 7, 8, 9})
         expected.append(QStringLiteral("TypeIndex%1").arg(i));
     EXPECT_EQ(indexes, expected);
