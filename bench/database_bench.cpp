@@ -3,6 +3,7 @@
 // controls) to the paint event of the grid (or the search box) that shows the result:
 //   database_bench view [rows]    sort by a column, remove a filter (its button and its menu),
 //                                 search (a match, no match); 1,000,000 rows unless given
+//   database_bench search [rows]  the searches alone
 //   database_bench filter [rows]  "Filter using selected Artist"; 100,000 rows unless given,
 //                                 and the same click on an empty database
 //   database_bench start   start to idle with the database panel open, and the memory it holds
@@ -15,34 +16,34 @@
 #include "BenchSupport.h"
 
 #include "app/Sonarch.h"
+#include "app/state/Id3v1Tag.h"
 #include "app/ui/Form1.h"
 #include "database/AutoSearchAdd.h"
 #include "database/DatabaseView.h"
 #include "database/SongDatabase.h"
 #include "database/SongSearch.h"
-#include "app/state/Id3v1Tag.h"
-#include "platform/Mp3FrameIndex.h"
 #include "platform/GstSupport.h"
+#include "platform/Mp3FrameIndex.h"
 #include "support/Mp3Fixture.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QTimer>
-#include <QAction>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <sqlite3.h>
@@ -266,8 +267,8 @@ Figures timeClicks(QTableView* grid, int runs, const std::function<void(int)>& c
 }
 
 void report(const char* what, Figures figures, double reference) {
-    std::printf("%-36s median %8.1f ms   longest stall %8.1f ms   reference %8.1f ms\n", what,
-                figures.median, figures.stall, reference);
+    std::printf("%-36s median %8.1f ms   longest stall %8.1f ms   reference %8.1f ms\n", what, figures.median,
+                figures.stall, reference);
     std::fflush(stdout);
 }
 
@@ -329,7 +330,7 @@ double searchOnce(QWidget* window, const QString& text) {
     return shown;
 }
 
-void benchView(int rows) {
+void benchView(int rows, bool searchOnly = false) {
     const QString file = generatedDatabase(rows);
     Program p(true, rows);
     p.app.state().config.PlayFileType = QStringLiteral("*.MP3");
@@ -345,28 +346,33 @@ void benchView(int rows) {
     const auto plain = [&](const QByteArray& rest) {
         return referenceQuery(file, ("SELECT rowid FROM SongData WHERE " + type + rest).constData());
     };
-    report("sort by column (click)", timeClicks(grid, runs, [&](int run) {
-               click(window, QStringLiteral("imgButon_%1").arg(run % 2 ? 1 : 3));
-           }),
-           plain(" ORDER BY Artist"));
-    // A field filter on the Artist column, then removed with the click the user makes.
-    const auto filterOn = [&] {
-        view.setCurrentRow(5000);
-        openCriteriaMenu(window, 3);
-        if (!view.FilterOn)
-            control<QAction>(window, QStringLiteral("mnuFilter"))->trigger();
-        settleFor(500);
-    };
-    report("remove filter (its button)",
-           timeClicks(grid, runs, [&](int) { click(window, QStringLiteral("imgButon_3")); }, filterOn),
-           plain(" ORDER BY File"));
-    report("remove filter (menu)", timeClicks(grid, runs, [&](int) {
-               control<QAction>(window, QStringLiteral("mnuFilter"))->trigger();
-           }, [&] {
-               filterOn();
-               openCriteriaMenu(window, 3);
-           }),
-           plain(" ORDER BY File"));
+    if (!searchOnly) {
+        report(
+            "sort by column (click)",
+            timeClicks(grid, runs,
+                       [&](int run) { click(window, QStringLiteral("imgButon_%1").arg(run % 2 ? 1 : 3)); }),
+            plain(" ORDER BY Artist"));
+        // A field filter on the Artist column, then removed with the click the user makes.
+        const auto filterOn = [&] {
+            view.setCurrentRow(5000);
+            openCriteriaMenu(window, 3);
+            if (!view.FilterOn)
+                control<QAction>(window, QStringLiteral("mnuFilter"))->trigger();
+            settleFor(500);
+        };
+        report("remove filter (its button)",
+               timeClicks(
+                   grid, runs, [&](int) { click(window, QStringLiteral("imgButon_3")); }, filterOn),
+               plain(" ORDER BY File"));
+        report("remove filter (menu)",
+               timeClicks(
+                   grid, runs, [&](int) { control<QAction>(window, QStringLiteral("mnuFilter"))->trigger(); },
+                   [&] {
+                       filterOn();
+                       openCriteriaMenu(window, 3);
+                   }),
+               plain(" ORDER BY File"));
+    }
     std::vector<double> found, none;
     StallMeter meter;
     meter.start();
@@ -391,15 +397,15 @@ void benchFilter(int rows, bool full) {
     QWidget* window = p.window.get();
     DatabaseView& view = p.app.database();
     auto* grid = control<QTableView>(window, QStringLiteral("DBGrid1"));
-    const auto figures = timeClicks(grid, 9, [&](int) {
-        control<QAction>(window, QStringLiteral("mnuFilter"))->trigger();
-    }, [&] {
-        if (view.FilterOn)
-            p.app.SortByColumn(3);
-        settleFor(300);
-        view.setCurrentRow(view.model().rowCount() > 5000 ? 5000 : 0);
-        openCriteriaMenu(window, 3);
-    });
+    const auto figures = timeClicks(
+        grid, 9, [&](int) { control<QAction>(window, QStringLiteral("mnuFilter"))->trigger(); },
+        [&] {
+            if (view.FilterOn)
+                p.app.SortByColumn(3);
+            settleFor(300);
+            view.setCurrentRow(view.model().rowCount() > 5000 ? 5000 : 0);
+            openCriteriaMenu(window, 3);
+        });
     std::printf("filtered records: %s (%s)\n", qPrintable(view.recordsText()), qPrintable(view.filterText()));
     const QString artist = view.model().text(0, 3);
     const double reference =
@@ -443,9 +449,9 @@ void benchStart(bool full) {
 // 5,000 tagged MP3s in 50 folders of 100, made once and reused.
 // count tagged MP3s in folders of 100, each of about bytes bytes, made once and reused.
 QString mp3Tree(int count = kFiles, qint64 bytes = 0) {
-    const QString root = QDir::tempPath() +
-                         (bytes > 0 ? QStringLiteral("/sonarch-bench-mp3s-%1x%2").arg(count).arg(bytes)
-                                    : QStringLiteral("/sonarch-bench-mp3s"));
+    const QString root =
+        QDir::tempPath() + (bytes > 0 ? QStringLiteral("/sonarch-bench-mp3s-%1x%2").arg(count).arg(bytes)
+                                      : QStringLiteral("/sonarch-bench-mp3s"));
     if (QFile::exists(root + QStringLiteral("/done")))
         return root;
     QByteArray audio = test::shortMp3Bytes();
@@ -509,13 +515,16 @@ double referenceAdd(const QString& tree, bool full) {
                                     tag ? tag->album : QString(),
                                     tag ? tag->comment : QString(),
                                     QStringLiteral("Genre"),
-                                    QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0')),
+                                    QStringLiteral("%1:%2")
+                                        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+                                        .arg(seconds % 60, 2, 10, QLatin1Char('0')),
                                     tag ? tag->year : QString(),
                                     file};
         sqlite3_reset(insert);
         for (int c = 0; c < values.size(); ++c) {
             const QByteArray utf8 = values[c].toUtf8();
-            sqlite3_bind_text(insert, c + 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, c + 1, utf8.constData(), static_cast<int>(utf8.size()),
+                              SQLITE_TRANSIENT);
         }
         if (sqlite3_step(insert) == SQLITE_DONE)
             ++files;
@@ -555,13 +564,15 @@ void benchAdd(bool full, int count = kFiles, qint64 bytes = 0) {
         stalls.push_back(meter.stop());
         rates.push_back(search.NewTitleCount() / seconds);
         references.push_back(referenceAdd(tree, full));
-        std::printf("  run %d: %d files in %.2f s, longest stall %.1f ms ending at %.0f ms; reference %.0f files/s\n",
-                    run, search.NewTitleCount(), seconds, stalls.back(), meter.worstAt(), references.back());
+        std::printf(
+            "  run %d: %d files in %.2f s, longest stall %.1f ms ending at %.0f ms; reference %.0f files/s\n",
+            run, search.NewTitleCount(), seconds, stalls.back(), meter.worstAt(), references.back());
     }
-    std::printf("auto search and add of %d files%s into %s database: median %.0f files/s, longest stall %.1f ms, "
-                "reference %.0f files/s\n",
-                count, bytes > 0 ? " of 4 MB" : "", full ? "a 100k" : "an empty", median(rates),
-                *std::max_element(stalls.begin(), stalls.end()), median(references));
+    std::printf(
+        "auto search and add of %d files%s into %s database: median %.0f files/s, longest stall %.1f ms, "
+        "reference %.0f files/s\n",
+        count, bytes > 0 ? " of 4 MB" : "", full ? "a 100k" : "an empty", median(rates),
+        *std::max_element(stalls.begin(), stalls.end()), median(references));
 }
 
 } // namespace
@@ -573,13 +584,12 @@ int main(int argc, char** argv) {
     test::RecordingPrompter prompter;
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("view");
     const int rows = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
-    if (mode == QStringLiteral("view")) {
-        benchView(rows > 0 ? rows : 1000000);
+    if (mode == QStringLiteral("view") || mode == QStringLiteral("search")) {
+        benchView(rows > 0 ? rows : 1000000, mode == QStringLiteral("search"));
     } else if (mode == QStringLiteral("filter")) {
         benchFilter(rows > 0 ? rows : kRows, true);
         benchFilter(rows > 0 ? rows : kRows, false);
-    }
-    else if (mode == QStringLiteral("start"))
+    } else if (mode == QStringLiteral("start"))
         benchStart(true);
     else if (mode == QStringLiteral("start-empty"))
         benchStart(false);
@@ -592,7 +602,8 @@ int main(int argc, char** argv) {
     else if (mode == QStringLiteral("add-large"))
         benchAdd(false, 300, 4 * 1024 * 1024);
     else {
-        std::fprintf(stderr, "usage: database_bench view [rows]|filter [rows]|start|start-empty|add|add-full|add-50k|add-large\n");
+        std::fprintf(stderr, "usage: database_bench view [rows]|filter "
+                             "[rows]|start|start-empty|add|add-full|add-50k|add-large\n");
         return 2;
     }
     return 0;

@@ -142,7 +142,8 @@ void DatabaseView::upgradeFile() {
         return;
     const QString path = db_.path();
     upgrade_ = QThread::create([path] {
-        SongDatabase db(QStringLiteral("SongDataUpgrade-") + QString::number(quintptr(QThread::currentThreadId()), 16));
+        SongDatabase db(QStringLiteral("SongDataUpgrade-") +
+                        QString::number(quintptr(QThread::currentThreadId()), 16));
         if (db.open(path))
             db.addViewIndexes();
     });
@@ -203,9 +204,13 @@ bool DatabaseView::requery(const QString& base, bool sorted) {
     if (!db_.isOpen() || !viewCondition(base, where, binds))
         return false;
     // Ties keep the order of the records in the file, as the sort column's index gives them.
-    const QString order = sorted && !SortClause.isEmpty()
-                              ? SongDatabase::sqlName(fieldName(SortColumn)) + QStringLiteral(", rowid")
-                              : QStringLiteral("rowid");
+    // Under a filter its own index finds the few records, which are then sorted: the "+" keeps
+    // SQLite from walking the whole type in the sort column's order instead.
+    const QString order =
+        sorted && !SortClause.isEmpty()
+            ? (base.isEmpty() ? QString() : QStringLiteral("+")) + SongDatabase::sqlName(fieldName(SortColumn)) +
+                  QStringLiteral(", rowid")
+            : QStringLiteral("rowid");
     const QString sql = QStringLiteral("SELECT rowid FROM SongData WHERE %1 ORDER BY %2").arg(where, order);
     QList<qint64> ids;
     if (!db_.selectIds(sql + QStringLiteral(" LIMIT %1").arg(kFirstRows), binds,
@@ -227,7 +232,9 @@ bool DatabaseView::requery(const QString& base, bool sorted) {
         pending_ = Pending{request, sql, key, binds};
         QMetaObject::invokeMethod(
             reader_,
-            [reader = reader_, request, path = db_.path(), sql, binds] { reader->read(request, path, sql, binds); },
+            [reader = reader_, request, path = db_.path(), sql, binds] {
+                reader->read(request, path, sql, binds);
+            },
             Qt::QueuedConnection);
     }
     currentRow_ = -1;

@@ -23,7 +23,8 @@ const QStringList SongDatabase::kFields = {
 
 // SQLite's own functions only, so any program that reads the file can also write it. Read as
 // bytes: a text function would stop at a NUL byte inside the value.
-const QString SongDatabase::kTypeExpression = QStringLiteral("upper(substr(CAST(\"Path\\File\" AS BLOB), -4))");
+const QString SongDatabase::kTypeExpression =
+    QStringLiteral("upper(substr(CAST(\"Path\\File\" AS BLOB), -4))");
 
 const QList<int> SongDatabase::kSizes = {80, 50, 30, 30, 30, 30, 30, 8, 4, 30, 30, 30, 20, 40, 30, 0, 100};
 
@@ -115,16 +116,19 @@ bool SongDatabase::addSearchIndex() {
     const QString columns = names.join(QStringLiteral(", "));
     const QString insertNew = QStringLiteral("INSERT INTO %1(rowid, %2) VALUES (new.rowid, %3);")
                                   .arg(kSearchTable, columns, fresh.join(QStringLiteral(", ")));
-    const QString deleteOld = QStringLiteral("INSERT INTO %1(%1, rowid, %2) VALUES ('delete', old.rowid, %3);")
-                                  .arg(kSearchTable, columns, old.join(QStringLiteral(", ")));
+    const QString deleteOld =
+        QStringLiteral("INSERT INTO %1(%1, rowid, %2) VALUES ('delete', old.rowid, %3);")
+            .arg(kSearchTable, columns, old.join(QStringLiteral(", ")));
     QSqlDatabase db = connection();
     return runAll(
         db,
         {QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='SongData', content_rowid='rowid', "
                         "tokenize='trigram')")
              .arg(kSearchTable, columns),
-         QStringLiteral("CREATE TRIGGER %1Insert AFTER INSERT ON SongData BEGIN %2 END").arg(kSearchTable, insertNew),
-         QStringLiteral("CREATE TRIGGER %1Delete AFTER DELETE ON SongData BEGIN %2 END").arg(kSearchTable, deleteOld),
+         QStringLiteral("CREATE TRIGGER %1Insert AFTER INSERT ON SongData BEGIN %2 END")
+             .arg(kSearchTable, insertNew),
+         QStringLiteral("CREATE TRIGGER %1Delete AFTER DELETE ON SongData BEGIN %2 END")
+             .arg(kSearchTable, deleteOld),
          QStringLiteral("CREATE TRIGGER %1Update AFTER UPDATE ON SongData BEGIN %2 %3 END")
              .arg(kSearchTable, deleteOld, insertNew),
          QStringLiteral("INSERT INTO %1(%1) VALUES ('rebuild')").arg(kSearchTable)});

@@ -488,8 +488,9 @@ protected:
         state.ProgramFolder = freshProgramFolder();
         state.config.DatabasePath = state.ProgramFolder + QStringLiteral("/SonarchData.mdb");
         ASSERT_TRUE(SongDatabase::MakeDatabase(state.config.DatabasePath));
-        const QStringList extensions = {QStringLiteral(".mp3"), QStringLiteral(".MP3"), QStringLiteral(".Mp3"),
-                                        QStringLiteral(".wav"), QStringLiteral(".mpeg"), QStringLiteral(".sa"),
+        const QStringList extensions = {QStringLiteral(".mp3"),     QStringLiteral(".MP3"),
+                                        QStringLiteral(".Mp3"),     QStringLiteral(".wav"),
+                                        QStringLiteral(".mpeg"),    QStringLiteral(".sa"),
                                         QStringLiteral(".mp3.bak"), QStringLiteral("mp3")};
         // Written as another program writes the file, before the program first opens it.
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
@@ -502,7 +503,9 @@ protected:
         for (int i = 0; i < kRecords; ++i) {
             // One folder holds a NUL byte, as a padded tag copied into a path would.
             const QString folder =
-                QStringLiteral("/music/%1").arg(i == 7 ? QStringLiteral("Beta") + QChar(0) : kAwkward[(i * 7) % kAwkward.size()].left(5).remove(QChar(0)));
+                QStringLiteral("/music/%1")
+                    .arg(i == 7 ? QStringLiteral("Beta") + QChar(0)
+                                : kAwkward[(i * 7) % kAwkward.size()].left(5).remove(QChar(0)));
             const QString file = QStringLiteral("song %1").arg((i * 37) % 500);
             const QString artist = kAwkward[i % kAwkward.size()];
             q.addBindValue(folder);
@@ -510,7 +513,8 @@ protected:
             q.addBindValue(artist.isNull() ? QVariant() : QVariant(artist));
             q.addBindValue(kAwkward[(i / 3) % kAwkward.size()].left(30));
             q.addBindValue(i % 5 ? QVariant(QString::number(1990 + i % 13)) : QVariant());
-            q.addBindValue(folder + '/' + file + '-' + QString::number(i) + extensions[i % extensions.size()]);
+            q.addBindValue(folder + '/' + file + '-' + QString::number(i) +
+                           extensions[i % extensions.size()]);
             ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
         }
         ASSERT_TRUE(db.commit());
@@ -538,7 +542,8 @@ TEST_F(DatabaseViewIndexes, EveryTypeAndSortGivesTheRowsAndOrderOfAFullScan) {
     for (const char* type : {"*.MP3", "*.mp3", "*.WAV", "*.MPEG", "*.SA", "*.BAK", "*.OGG"})
         for (int column : {0, 1, 2, 3, 4, 8, 13}) {
             show(QLatin1String(type), column);
-            const QList<qint64> expected = scannedView(state.config.DatabasePath, state.config.PlayFileType, column);
+            const QList<qint64> expected =
+                scannedView(state.config.DatabasePath, state.config.PlayFileType, column);
             EXPECT_EQ(view.model().ids(), expected) << type << " sorted by " << column;
             EXPECT_EQ(view.ViewRecordCount, expected.size()) << type;
         }
@@ -564,8 +569,8 @@ TEST_F(DatabaseViewIndexes, SearchFindsWhatAFullScanFindsInViewOrder) {
          {QStringLiteral("tist"), QStringLiteral("TIST ONE"), QStringLiteral("o'b"), QStringLiteral("\"Jr\""),
           QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("[ab]"), QStringLiteral("x*y"),
           QStringLiteral("y?z"), QStringLiteral("mile"), QStringLiteral("ÉMILE"), QStringLiteral("ｔｉｓｔ"),
-          QStringLiteral("Beta"), QStringLiteral("  sp"), QStringLiteral("nobody at all"), QStringLiteral("199"),
-          QStringLiteral("/music/x*y")}) {
+          QStringLiteral("Beta"), QStringLiteral("  sp"), QStringLiteral("nobody at all"),
+          QStringLiteral("199"), QStringLiteral("/music/x*y")}) {
         for (int column : {0, 3, 4, 8}) {
             QList<int> expected;
             const QString pattern = QLatin1Char('*') + text + QLatin1Char('*');
