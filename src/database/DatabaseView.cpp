@@ -583,10 +583,12 @@ void DatabaseView::DeleteLine() {
     if (prompter.message(QStringLiteral("Delete selected record from Database?"),
                          QStringLiteral("Delete All"), MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
         return;
-    const int row = currentRow_;
-    if (!db_.deleteRecord(model_.text(row, SongDatabase::kPathFile)))
-        return;
+    // A row whose record is still to come from the reader has no key to delete yet.
     ensureComplete();
+    const int row = currentRow_;
+    const QVariant key = model_.value(row, SongDatabase::kPathFile);
+    if (key.isNull() || !db_.deleteRecord(key.toString()))
+        return;
     recordsChanged();
     model_.removeRecordRow(row);
     currentRow_ = -1;
@@ -597,6 +599,7 @@ void DatabaseView::DeleteLine() {
 void DatabaseView::DeleteFile() {
     if (model_.rowCount() == 0 || currentRow_ < 0)
         return;
+    ensureComplete();
     const QString path = model_.text(currentRow_, SongDatabase::kPathFile);
     if (path.isEmpty())
         return;
@@ -610,7 +613,6 @@ void DatabaseView::DeleteFile() {
     const int row = currentRow_;
     if (!db_.deleteRecord(path))
         return;
-    ensureComplete();
     recordsChanged();
     model_.removeRecordRow(row);
     currentRow_ = -1;

@@ -481,7 +481,7 @@ QList<qint64> scannedView(const QString& path, const QString& playFileType, int 
     return ids;
 }
 
-// 1,500 records (more than the view shows at once), of many types and awkward values.
+// 3,200 records (more MP3 records than the view shows at once), of many types and awkward values.
 class DatabaseViewIndexes : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -531,7 +531,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return view.model().complete(); }, 20000));
     }
 
-    static constexpr int kRecords = 1500;
+    static constexpr int kRecords = 3200;
     ProgramState state;
     RecordingPrompter prompter;
     DatabaseView view{state};
@@ -617,6 +617,29 @@ TEST_F(DatabaseViewIndexes, AnOlderFileIsUpgradedOnceAndOtherWritersKeepTheSearc
     SongDatabase again(QStringLiteral("again"));
     ASSERT_TRUE(again.open(state.config.DatabasePath));
     EXPECT_TRUE(again.hasSearchIndex());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DatabaseViewIndexes, DeletingARowWhoseRecordIsStillToComeDeletesThatRecord) {
+    view.OpenDatabaseView(false);
+    show(QStringLiteral("*.MP3"), 1);
+    const QList<qint64> all = view.model().ids();
+    // Sorted again: the rows past the first ones come from the reader a moment later.
+    state.config.PlayFileType = QStringLiteral("*.MP3");
+    view.SortByColumn(1);
+    ASSERT_FALSE(view.model().complete());
+    const int row = DatabaseView::kFirstRows + 100;
+    view.setCurrentRow(row);
+    prompter.answers = {MsgAnswer::Yes};
+    view.DeleteLine();
+    EXPECT_EQ(view.ViewRecordCount, all.size() - 1);
+    QList<qint64> rest = all;
+    rest.removeAt(row);
+    EXPECT_EQ(view.model().ids(), rest);
+    EXPECT_EQ(scannedView(state.config.DatabasePath, state.config.PlayFileType, 1), rest);
 }
 
 } // namespace
