@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace sonarch {
@@ -138,8 +139,13 @@ void DatabaseView::recordsChanged() {
 }
 
 void DatabaseView::upgradeFile() {
-    if (!db_.isOpen() || upgrade_)
+    if (!db_.isOpen())
         return;
+    if (upgrade_) {
+        // Another file, or the same file made anew: its turn comes when this one is done.
+        upgradeAgain_ = true;
+        return;
+    }
     const QString path = db_.path();
     upgrade_ = QThread::create([path] {
         SongDatabase db(QStringLiteral("SongDataUpgrade-") +
@@ -148,16 +154,24 @@ void DatabaseView::upgradeFile() {
             db.addViewIndexes();
     });
     upgrade_->setObjectName(QStringLiteral("SongDataUpgrade"));
-    connect(upgrade_, &QThread::finished, this, [this, path] {
+    connect(upgrade_, &QThread::finished, this, [this] {
         upgrade_->deleteLater();
         upgrade_ = nullptr;
-        // Another file chosen meanwhile gets its turn now.
-        if (db_.path() == path)
-            db_.refreshSearchIndex();
-        else
+        db_.refreshSearchIndex();
+        if (std::exchange(upgradeAgain_, false))
             upgradeFile();
     });
     upgrade_->start();
+}
+
+void DatabaseView::releaseFile() {
+    // Nothing else of ours may hold the file while it is deleted and made again.
+    if (upgrade_)
+        upgrade_->wait();
+    // The view keeps its rows should the file not be replaced after all.
+    readPendingHere();
+    QMetaObject::invokeMethod(reader_, &ViewIdReader::close, Qt::BlockingQueuedConnection);
+    db_.close();
 }
 
 void DatabaseView::clearView() {
@@ -400,7 +414,7 @@ void DatabaseView::CreateNewDatabase() {
     // The file in use cannot be replaced while it is open: release it first.
     const QString previous = db_.path();
     if (QFileInfo(previous) == QFileInfo(path))
-        db_.close();
+        releaseFile();
     QString error;
     if (!SongDatabase::MakeDatabase(path, &error)) {
         prompter.message(error, QStringLiteral("Database"), MsgButtons::Ok, MsgIcon::Warning);

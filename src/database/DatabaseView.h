@@ -178,6 +178,8 @@ private:
     // Adds the indexes the view's queries use to the open file, on a thread of its own: long
     // on a large file made before they existed, and the window goes on meanwhile.
     void upgradeFile();
+    // Closes the file in use and waits until no other thread of ours holds it.
+    void releaseFile();
     // An empty view (no database), with no rest still to come.
     void clearView();
     void idsRead(quint64 request, const QList<qint64>& ids, bool ok);
@@ -224,6 +226,7 @@ private:
     QThread readerThread_;
     ViewIdReader* reader_ = nullptr; // lives in readerThread_
     QThread* upgrade_ = nullptr;     // while upgradeFile's work runs
+    bool upgradeAgain_ = false;
     QString filterCaption_, addCaption_, excludeCaption_, searchCaption_;
     bool filterAutoSetEnabled_ = true;
     bool excludeEnabled_ = false;
