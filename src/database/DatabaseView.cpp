@@ -750,8 +750,16 @@ int DatabaseView::Find(int column, const QString& text, int from) {
             // The search index gives the records holding the text; the pattern still decides.
             where = QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %2 MATCH ?) AND ")
                         .arg(SongDatabase::kSearchTable, SongDatabase::sqlName(field));
-            binds.append(QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-                         QLatin1Char('"'));
+            // Every run of three characters of the text, each a quoted string of its own.
+            QStringList runs;
+            for (qsizetype i = 0; i + 3 <= text.size(); ++i) {
+                const QString run = QLatin1Char('"') +
+                                    text.mid(i, 3).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                                    QLatin1Char('"');
+                if (!runs.contains(run))
+                    runs.append(run);
+            }
+            binds.append(runs.join(QStringLiteral(" AND ")));
         }
         const std::optional<QString> sql = JetLike::toIndexedSql(
             QLatin1Char('[') + field + QStringLiteral("] Like ") + JetLike::quoted(pattern), binds);

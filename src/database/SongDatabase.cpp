@@ -122,8 +122,10 @@ bool SongDatabase::addSearchIndex() {
     QSqlDatabase db = connection();
     return runAll(
         db,
+        // Which column holds a run is kept, not where in it: a search asks for all the runs of
+        // its text, and adding a record costs little more than without the index.
         {QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='SongData', content_rowid='rowid', "
-                        "tokenize='trigram')")
+                        "tokenize='trigram', detail='column')")
              .arg(kSearchTable, columns),
          QStringLiteral("CREATE TRIGGER %1Insert AFTER INSERT ON SongData BEGIN %2 END")
              .arg(kSearchTable, insertNew),

@@ -62,7 +62,8 @@ public:
     static QString typeKey(const QString& playFileType);
 
     // The search index: an SQLite full-text table of the button columns, cut into every run of
-    // three characters, so a "contains" search reads only the records holding the text.
+    // three characters, so a "contains" search reads only the records holding all the runs of
+    // its text.
     static inline const QString kSearchTable = QStringLiteral("SongText");
     bool hasSearchIndex() const { return searchIndex_; }
 
