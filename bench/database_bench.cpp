@@ -1,31 +1,52 @@
-// The song database at 100,000 rows, through the program's own application object and main
-// window (headless), each figure the median of several runs:
-//   database_bench view    open the view, sort, field filter on and off, a search
+// The song database through the program's own application object and main window (headless),
+// each figure the median of several runs, timed from the user's click (QTest on the real
+// controls) to the paint event of the grid (or the search box) that shows the result:
+//   database_bench view [rows]    sort by a column, remove a filter (its button and its menu),
+//                                 search (a match, no match); 1,000,000 rows unless given
+//   database_bench search [rows]  the searches alone
+//   database_bench filter [rows]  "Filter using selected Artist"; 100,000 rows unless given,
+//                                 and the same click on an empty database
 //   database_bench start   start to idle with the database panel open, and the memory it holds
 //   database_bench add     automatic search and add of 5,000 tagged MP3s, into an empty
-//                          database and into one of 100,000 rows
+//                          database and into one of 100,000 rows (add, add-full), of 50,000
+//                          (add-50k) and of 300 real-size 4 MB files (add-large)
+// Each timed action is followed by its reference in the same run: the same work as one plain
+// SQLite statement on a connection of its own (the engine the sqlite3 program runs).
 // The longest gap between the ticks of a 5 ms timer shows how long the window thread stalled.
 #include "BenchSupport.h"
 
 #include "app/Sonarch.h"
+#include "app/state/Id3v1Tag.h"
 #include "app/ui/Form1.h"
 #include "database/AutoSearchAdd.h"
 #include "database/DatabaseView.h"
 #include "database/SongDatabase.h"
 #include "database/SongSearch.h"
 #include "platform/GstSupport.h"
+#include "platform/Mp3FrameIndex.h"
 #include "support/Mp3Fixture.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,74 +63,111 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kFiles = 5000;
 
-// A generated 100,000-row database made once with the program's own schema and copied for
+// A generated database of rows records made once with the program's own schema and copied for
 // each run: 90% MP3 records, 1,000 artists, 20 genres.
-QString generatedDatabase() {
-    const QString path = QDir::tempPath() + QStringLiteral("/sonarch-bench-100k.mdb");
-    if (QFile::exists(path))
+QString generatedDatabase(int rows = kRows) {
+    const QString path = QDir::tempPath() + QStringLiteral("/sonarch-bench-%1.mdb").arg(rows);
+    if (QFile::exists(path)) {
+        // Whatever the program adds to a file when it first opens it is added once, here.
+        SongDatabase db(QStringLiteral("upgrade"));
+        if (db.open(path))
+            db.addViewIndexes();
         return path;
+    }
     const QString building = path + QStringLiteral(".part");
     QFile::remove(building);
     if (!SongDatabase::MakeDatabase(building)) {
         std::fprintf(stderr, "cannot create %s\n", qPrintable(building));
         std::exit(1);
     }
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("gen"));
-        db.setDatabaseName(building);
-        db.open();
-        db.transaction();
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO SongData VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-        for (int i = 0; i < kRows; ++i) {
-            const int artist = (i * 7919) % 1000;
-            const QString folder = QStringLiteral("/music/Artist %1/Album %2").arg(artist).arg(i % 37);
-            const QString file = QStringLiteral("Song %1").arg(i, 6, 10, QLatin1Char('0'));
-            const QString ext = i % 10 == 9 ? QStringLiteral(".wav") : QStringLiteral(".mp3");
-            const QVariantList values = {
-                folder,
-                file,
-                QStringLiteral("Title %1").arg((i * 31) % 50000),
-                QStringLiteral("Artist %1").arg(artist, 4, 10, QLatin1Char('0')),
-                QStringLiteral("Album %1").arg(i % 5000),
-                QStringLiteral("Comment %1").arg(i % 97),
-                QStringLiteral("Genre %1").arg(i % 20),
-                QStringLiteral("%1:%2").arg(i % 9, 2, 10, QLatin1Char('0')).arg(i % 60),
-                QString::number(1960 + i % 60),
-                QString(),
-                QString(),
-                QString(),
-                QString(),
-                QString(),
-                QString(),
-                QString(),
-                folder + '/' + file + ext};
-            for (const QVariant& v : values)
-                q.addBindValue(v.toString().isEmpty() ? QVariant() : v);
-            if (!q.exec()) {
-                std::fprintf(stderr, "insert failed\n");
-                std::exit(1);
+    sqlite3* db = nullptr;
+    if (sqlite3_open(building.toUtf8().constData(), &db) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(building));
+        std::exit(1);
+    }
+    sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO SongData VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &insert,
+                       nullptr);
+    for (int i = 0; i < rows; ++i) {
+        const int artist = (i * 7919) % 1000;
+        const QString folder = QStringLiteral("/music/Artist %1/Album %2").arg(artist).arg(i % 37);
+        const QString file = QStringLiteral("Song %1").arg(i, 7, 10, QLatin1Char('0'));
+        const QString ext = i % 10 == 9 ? QStringLiteral(".wav") : QStringLiteral(".mp3");
+        const QStringList values = {folder,
+                                    file,
+                                    QStringLiteral("Title %1").arg((i * 31) % 50000),
+                                    QStringLiteral("Artist %1").arg(artist, 4, 10, QLatin1Char('0')),
+                                    QStringLiteral("Album %1").arg(i % 5000),
+                                    QStringLiteral("Comment %1").arg(i % 97),
+                                    QStringLiteral("Genre %1").arg(i % 20),
+                                    QStringLiteral("%1:%2").arg(i % 9, 2, 10, QLatin1Char('0')).arg(i % 60),
+                                    QString::number(1960 + i % 60),
+                                    QString(),
+                                    QString(),
+                                    QString(),
+                                    QString(),
+                                    QString(),
+                                    QString(),
+                                    QString(),
+                                    folder + '/' + file + ext};
+        sqlite3_reset(insert);
+        for (int c = 0; c < values.size(); ++c) {
+            if (values[c].isEmpty()) {
+                sqlite3_bind_null(insert, c + 1);
+            } else {
+                const QByteArray utf8 = values[c].toUtf8();
+                sqlite3_bind_text(insert, c + 1, utf8.constData(), static_cast<int>(utf8.size()),
+                                  SQLITE_TRANSIENT);
             }
         }
-        db.commit();
-        db.close();
+        if (sqlite3_step(insert) != SQLITE_DONE) {
+            std::fprintf(stderr, "insert failed: %s\n", sqlite3_errmsg(db));
+            std::exit(1);
+        }
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("gen"));
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
     QFile::rename(building, path);
-    return path;
+    return generatedDatabase(rows);
+}
+
+// The same work as one plain statement on a connection of its own: the median time in ms of
+// stepping through every row it gives.
+double referenceQuery(const QString& path, const char* sql, int runs = 5) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer t;
+        t.start();
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "reference: %s\n", sqlite3_errmsg(db));
+            break;
+        }
+        qint64 sum = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            sum += sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    sqlite3_close(db);
+    return median(times);
 }
 
 // The program as main.cpp builds it, on a fresh program folder, optionally holding the
 // generated database; returns once the first activation is done.
 struct Program {
     // A fresh program folder, holding a copy of the generated database when full.
-    static QString folder(bool full) {
+    static QString folder(bool full, int rows = kRows) {
         const QString home = test::freshProgramFolder();
         if (full)
-            QFile::copy(generatedDatabase(), home + QStringLiteral("/SonarchData.mdb"));
+            QFile::copy(generatedDatabase(rows), home + QStringLiteral("/SonarchData.mdb"));
         return home;
     }
-    explicit Program(bool full) : Program(folder(full), 0) {}
+    explicit Program(bool full, int rows = kRows) : Program(folder(full, rows), 0) {}
     Program(const QString& home, int) {
         app.state().ProgramFolder = home;
         window = std::make_unique<Form1>(app);
@@ -135,78 +193,229 @@ struct Program {
     std::unique_ptr<Form1> window;
 };
 
-// Times fn (and the painting that follows it) runs times; returns the median in ms and the
-// longest stall seen.
-std::pair<double, double> timeIt(int runs, const std::function<void(int)>& fn,
-                                 const std::function<void()>& untimedBefore = {}) {
+// Watches the grid: when its rows are first painted after the model changed.
+class GridWatch : public QObject {
+public:
+    explicit GridWatch(QTableView* grid) {
+        grid->viewport()->installEventFilter(this);
+        QAbstractItemModel* m = grid->model();
+        const auto changed = [this] { changed_ = true; };
+        connect(m, &QAbstractItemModel::modelReset, this, changed);
+        connect(m, &QAbstractItemModel::layoutChanged, this, changed);
+        connect(m, &QAbstractItemModel::dataChanged, this, changed);
+        connect(m, &QAbstractItemModel::rowsInserted, this, changed);
+    }
+    void arm() {
+        changed_ = false;
+        paintedMs_ = -1;
+        clock_.start();
+        armed_ = true;
+    }
+    // Runs the event loop until the repaint (at most timeoutMs); its time from arm() in ms.
+    double waitForPaint(int timeoutMs = 20000) {
+        while (paintedMs_ < 0 && clock_.elapsed() < timeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        armed_ = false;
+        return paintedMs_;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (armed_ && changed_ && event->type() == QEvent::Paint && paintedMs_ < 0)
+            paintedMs_ = clock_.nsecsElapsed() / 1e6;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QElapsedTimer clock_;
+    bool armed_ = false, changed_ = false;
+    double paintedMs_ = -1;
+};
+
+// Lets the window run for ms, so work the last action left in the background is done.
+void settleFor(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+struct Figures {
+    double median = 0, stall = 0;
+};
+
+// Clicks runs times: before (untimed), then the click, timed to the grid's repaint; the window
+// thread is watched from the click until the work has settled.
+Figures timeClicks(QTableView* grid, int runs, const std::function<void(int)>& click,
+                   const std::function<void()>& before = {}) {
+    GridWatch watch(grid);
+    StallMeter meter;
     std::vector<double> times;
     double stall = 0;
-    StallMeter meter;
     for (int run = 0; run < runs; ++run) {
-        if (untimedBefore) {
-            untimedBefore();
-            Program::settle();
-        }
+        if (before)
+            before();
+        settleFor(800);
         meter.start();
-        QElapsedTimer t;
-        t.start();
-        fn(run);
-        Program::settle();
-        times.push_back(t.nsecsElapsed() / 1e6);
+        watch.arm();
+        click(run);
+        times.push_back(watch.waitForPaint());
+        settleFor(800);
         stall = std::max(stall, meter.stop());
     }
     return {median(times), stall};
 }
 
-void report(const char* what, std::pair<double, double> figures) {
-    std::printf("%-34s median %8.1f ms   longest stall %8.1f ms\n", what, figures.first, figures.second);
+void report(const char* what, Figures figures, double reference) {
+    std::printf("%-36s median %8.1f ms   longest stall %8.1f ms   reference %8.1f ms\n", what, figures.median,
+                figures.stall, reference);
     std::fflush(stdout);
 }
 
-void benchView() {
-    generatedDatabase();
-    Program p(true);
+template <typename T> T* control(QWidget* window, const QString& name) {
+    T* found = window->findChild<T*>(name);
+    if (!found) {
+        std::fprintf(stderr, "no control %s\n", qPrintable(name));
+        std::exit(1);
+    }
+    return found;
+}
+
+void click(QWidget* window, const QString& name) {
+    QTest::mouseClick(control<QWidget>(window, name), Qt::LeftButton);
+}
+
+// Opens the criteria menu of a column with its arrow and closes it again, as a user does who
+// looks at the menu before choosing; the menu's items then carry that column's captions.
+void openCriteriaMenu(QWidget* window, int column) {
+    click(window, QStringLiteral("imgDown_%1").arg(column));
+    control<QMenu>(window, QStringLiteral("mnuCriteria"))->hide();
+}
+
+// A search through the criteria menu's item and the search box: the text is typed and Search
+// clicked; timed from that click to the painting of the box that shows the first match, or to
+// the end of the search when nothing matches (the box then answers at once).
+double searchOnce(QWidget* window, const QString& text) {
+    QElapsedTimer clock;
+    double shown = -1;
+    struct ResultWatch : QObject {
+        std::function<void()> onPaint;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint && onPaint)
+                onPaint();
+            return false;
+        }
+    } resultWatch;
+    QTimer::singleShot(0, window, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || box->objectName() != QStringLiteral("frmFound")) {
+            std::fprintf(stderr, "no search box\n");
+            std::exit(1);
+        }
+        QWidget* result = control<QWidget>(box, QStringLiteral("frmFoundResult"));
+        resultWatch.onPaint = [&, result, box] {
+            if (shown >= 0 || !result->isVisible())
+                return;
+            shown = clock.nsecsElapsed() / 1e6;
+            QTimer::singleShot(0, box, [box] { click(box, QStringLiteral("cmdCancel")); });
+        };
+        result->installEventFilter(&resultWatch);
+        control<QLineEdit>(box, QStringLiteral("txtSearchText"))->setText(text);
+        clock.start();
+        click(box, QStringLiteral("cmdSearch"));
+    });
+    control<QAction>(window, QStringLiteral("mnuSearch"))->trigger();
+    if (shown < 0)
+        shown = clock.nsecsElapsed() / 1e6;
+    return shown;
+}
+
+void benchView(int rows, bool searchOnly = false) {
+    const QString file = generatedDatabase(rows);
+    Program p(true, rows);
     p.app.state().config.PlayFileType = QStringLiteral("*.MP3");
+    p.app.SortByColumn(1);
     p.openPanel();
+    settleFor(3000);
+    QWidget* window = p.window.get();
     DatabaseView& view = p.app.database();
+    auto* grid = control<QTableView>(window, QStringLiteral("DBGrid1"));
     std::printf("records in view: %s\n", qPrintable(view.recordsText()));
     constexpr int runs = 9;
-    report("open view", timeIt(runs, [&](int) { view.OpenDatabaseView(); }));
-    report("sort by column", timeIt(runs, [&](int run) { p.app.SortByColumn(run % 2 ? 1 : 3); }));
-    view.setCurrentRow(5000);
-    const auto toggleFilter = [&] {
-        view.PrepareCriteriaMenu(3);
-        view.FilterCommand();
+    const QByteArray type = "\"Path\\File\" LIKE '%.mp3'";
+    const auto plain = [&](const QByteArray& rest) {
+        return referenceQuery(file, ("SELECT rowid FROM SongData WHERE " + type + rest).constData());
     };
-    const auto filterOff = [&] {
-        if (view.FilterOn)
-            toggleFilter();
-    };
-    const auto filterOn = [&] {
-        if (!view.FilterOn)
-            toggleFilter();
-    };
-    report("field filter on", timeIt(
-                                  runs, [&](int) { toggleFilter(); }, filterOff));
+    if (!searchOnly) {
+        report(
+            "sort by column (click)",
+            timeClicks(grid, runs,
+                       [&](int run) { click(window, QStringLiteral("imgButon_%1").arg(run % 2 ? 1 : 3)); }),
+            plain(" ORDER BY Artist"));
+        // A field filter on the Artist column, then removed with the click the user makes.
+        const auto filterOn = [&] {
+            view.setCurrentRow(5000);
+            openCriteriaMenu(window, 3);
+            if (!view.FilterOn)
+                control<QAction>(window, QStringLiteral("mnuFilter"))->trigger();
+            settleFor(500);
+        };
+        report("remove filter (its button)",
+               timeClicks(
+                   grid, runs, [&](int) { click(window, QStringLiteral("imgButon_3")); }, filterOn),
+               plain(" ORDER BY File"));
+        report("remove filter (menu)",
+               timeClicks(
+                   grid, runs, [&](int) { control<QAction>(window, QStringLiteral("mnuFilter"))->trigger(); },
+                   [&] {
+                       filterOn();
+                       openCriteriaMenu(window, 3);
+                   }),
+               plain(" ORDER BY File"));
+    }
+    std::vector<double> found, none;
+    StallMeter meter;
+    meter.start();
+    for (int run = 0; run < runs; ++run) {
+        openCriteriaMenu(window, 3);
+        found.push_back(searchOnce(window, QStringLiteral("Artist 0%1").arg(900 + run)));
+        none.push_back(searchOnce(window, QStringLiteral("nobody at all")));
+    }
+    const double stall = meter.stop();
+    report("search (a match)", {median(found), stall},
+           plain(" AND Artist LIKE '%Artist 0901%' ORDER BY File LIMIT 1"));
+    report("search (no match)", {median(none), stall}, plain(" AND Artist LIKE '%nobody at all%'"));
+}
+
+void benchFilter(int rows, bool full) {
+    const QString file = full ? generatedDatabase(rows) : QString();
+    Program p(full, rows);
+    p.app.state().config.PlayFileType = QStringLiteral("*.MP3");
+    p.app.SortByColumn(1);
+    p.openPanel();
+    settleFor(1000);
+    QWidget* window = p.window.get();
+    DatabaseView& view = p.app.database();
+    auto* grid = control<QTableView>(window, QStringLiteral("DBGrid1"));
+    const auto figures = timeClicks(
+        grid, 9, [&](int) { control<QAction>(window, QStringLiteral("mnuFilter"))->trigger(); },
+        [&] {
+            if (view.FilterOn)
+                p.app.SortByColumn(3);
+            settleFor(300);
+            view.setCurrentRow(view.model().rowCount() > 5000 ? 5000 : 0);
+            openCriteriaMenu(window, 3);
+        });
     std::printf("filtered records: %s (%s)\n", qPrintable(view.recordsText()), qPrintable(view.filterText()));
-    report("field filter off (menu)", timeIt(
-                                          runs, [&](int) { toggleFilter(); }, filterOn));
-    report("field filter off (its button)", timeIt(
-                                                runs, [&](int) { p.app.SortByColumn(3); }, filterOn));
-    report("search (first match, then none)", timeIt(runs, [&](int run) {
-               const QString text = QStringLiteral("Artist 0%1").arg(900 + run);
-               view.PopupColumn = 3;
-               int shown = 0;
-               SongSearch::Run(view, {[&](const QString&) { return text; },
-                                      [&](const QString&, const QString&, const QString&) {
-                                          return ++shown < 2 ? 1 : 0;
-                                      }});
-           }));
-    report("search (no match)", timeIt(runs, [&](int) {
-               view.PopupColumn = 3;
-               SongSearch::Run(view, {[](const QString&) { return QStringLiteral("nobody at all"); },
-                                      [](const QString&, const QString&, const QString&) { return 0; }});
-           }));
+    const QString artist = view.model().text(0, 3);
+    const double reference =
+        full ? referenceQuery(file, QStringLiteral("SELECT rowid FROM SongData WHERE Artist = '%1' AND "
+                                                   "\"Path\\File\" LIKE '%.mp3' ORDER BY File")
+                                        .arg(artist)
+                                        .toUtf8()
+                                        .constData())
+             : 0;
+    report(full ? "filter using selected Artist" : "filter, empty database", figures, reference);
 }
 
 long residentKb() {
@@ -238,16 +447,23 @@ void benchStart(bool full) {
 }
 
 // 5,000 tagged MP3s in 50 folders of 100, made once and reused.
-QString mp3Tree() {
-    const QString root = QDir::tempPath() + QStringLiteral("/sonarch-bench-mp3s");
+// count tagged MP3s in folders of 100, each of about bytes bytes, made once and reused.
+QString mp3Tree(int count = kFiles, qint64 bytes = 0) {
+    const QString root =
+        QDir::tempPath() + (bytes > 0 ? QStringLiteral("/sonarch-bench-mp3s-%1x%2").arg(count).arg(bytes)
+                                      : QStringLiteral("/sonarch-bench-mp3s"));
     if (QFile::exists(root + QStringLiteral("/done")))
         return root;
-    const QByteArray audio = test::shortMp3Bytes();
+    QByteArray audio = test::shortMp3Bytes();
     if (audio.isEmpty()) {
         std::fprintf(stderr, "no MP3 encoder\n");
         std::exit(1);
     }
-    for (int i = 0; i < kFiles; ++i) {
+    // A real-size file: the short song's frames over and over.
+    const QByteArray frames = audio;
+    while (audio.size() < bytes)
+        audio += frames;
+    for (int i = 0; i < count; ++i) {
         const QString folder = root + QStringLiteral("/Folder %1").arg(i / 100);
         QDir().mkpath(folder);
         QFile f(folder + QStringLiteral("/Tune %1.mp3").arg(i));
@@ -260,8 +476,68 @@ QString mp3Tree() {
     return root;
 }
 
-void benchAdd(bool full) {
-    const QString tree = mp3Tree();
+// The same work done plainly: walk the tree, read each file's ID3v1 block and its length from
+// the frame headers, and insert the records with one prepared statement in one transaction into
+// a database file of the same kind. Files per second.
+double referenceAdd(const QString& tree, bool full) {
+    const QString home = Program::folder(full);
+    const QString path = home + QStringLiteral("/SonarchData.mdb");
+    if (!full)
+        SongDatabase::MakeDatabase(path);
+    {
+        // The file as the program keeps it.
+        SongDatabase kept(QStringLiteral("reference"));
+        if (kept.open(path))
+            kept.addViewIndexes();
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    QElapsedTimer t;
+    t.start();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO SongData (Path, File, \"Song Title\", Artist, Album, Comment, Genre, "
+                       "Duration, Year, \"Path\\File\") VALUES (?,?,?,?,?,?,?,?,?,?)",
+                       -1, &insert, nullptr);
+    int files = 0;
+    QDirIterator it(tree, {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QFileInfo info = it.fileInfo();
+        const std::optional<Id3v1Tag> tag = Id3v1Tag::readFromFile(file);
+        const std::optional<Mp3FrameIndex> index = Mp3FrameIndex::scanFile(file);
+        const int seconds = index ? static_cast<int>(index->durationSeconds() + 0.5) : 0;
+        const QStringList values = {info.path(),
+                                    info.completeBaseName(),
+                                    tag ? tag->title : QString(),
+                                    tag ? tag->artist : QString(),
+                                    tag ? tag->album : QString(),
+                                    tag ? tag->comment : QString(),
+                                    QStringLiteral("Genre"),
+                                    QStringLiteral("%1:%2")
+                                        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+                                        .arg(seconds % 60, 2, 10, QLatin1Char('0')),
+                                    tag ? tag->year : QString(),
+                                    file};
+        sqlite3_reset(insert);
+        for (int c = 0; c < values.size(); ++c) {
+            const QByteArray utf8 = values[c].toUtf8();
+            sqlite3_bind_text(insert, c + 1, utf8.constData(), static_cast<int>(utf8.size()),
+                              SQLITE_TRANSIENT);
+        }
+        if (sqlite3_step(insert) == SQLITE_DONE)
+            ++files;
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const double seconds = t.nsecsElapsed() / 1e9;
+    sqlite3_close(db);
+    return files / seconds;
+}
+
+void benchAdd(bool full, int count = kFiles, qint64 bytes = 0) {
+    const QString tree = mp3Tree(count, bytes);
     // Warm the file cache.
     for (const QString& folder : QDir(tree).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         for (const QString& f : QDir(tree + '/' + folder).entryList(QDir::Files)) {
@@ -269,7 +545,7 @@ void benchAdd(bool full) {
             file.open(QIODevice::ReadOnly);
             file.readAll();
         }
-    std::vector<double> rates, stalls;
+    std::vector<double> rates, stalls, references;
     for (int run = 0; run < 3; ++run) {
         Program p(full);
         p.app.state().config.PlayFileType = QStringLiteral("*.MP3");
@@ -287,11 +563,16 @@ void benchAdd(bool full) {
         const double seconds = t.nsecsElapsed() / 1e9;
         stalls.push_back(meter.stop());
         rates.push_back(search.NewTitleCount() / seconds);
-        std::printf("  run %d: %d files in %.2f s, longest stall %.1f ms ending at %.0f ms\n", run,
-                    search.NewTitleCount(), seconds, stalls.back(), meter.worstAt());
+        references.push_back(referenceAdd(tree, full));
+        std::printf(
+            "  run %d: %d files in %.2f s, longest stall %.1f ms ending at %.0f ms; reference %.0f files/s\n",
+            run, search.NewTitleCount(), seconds, stalls.back(), meter.worstAt(), references.back());
     }
-    std::printf("auto search and add into %s database: median %.0f files/s, longest stall %.1f ms\n",
-                full ? "a 100k" : "an empty", median(rates), *std::max_element(stalls.begin(), stalls.end()));
+    std::printf(
+        "auto search and add of %d files%s into %s database: median %.0f files/s, longest stall %.1f ms, "
+        "reference %.0f files/s\n",
+        count, bytes > 0 ? " of 4 MB" : "", full ? "a 100k" : "an empty", median(rates),
+        *std::max_element(stalls.begin(), stalls.end()), median(references));
 }
 
 } // namespace
@@ -302,9 +583,13 @@ int main(int argc, char** argv) {
     ensureGstInitialised();
     test::RecordingPrompter prompter;
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("view");
-    if (mode == QStringLiteral("view"))
-        benchView();
-    else if (mode == QStringLiteral("start"))
+    const int rows = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
+    if (mode == QStringLiteral("view") || mode == QStringLiteral("search")) {
+        benchView(rows > 0 ? rows : 1000000, mode == QStringLiteral("search"));
+    } else if (mode == QStringLiteral("filter")) {
+        benchFilter(rows > 0 ? rows : kRows, true);
+        benchFilter(rows > 0 ? rows : kRows, false);
+    } else if (mode == QStringLiteral("start"))
         benchStart(true);
     else if (mode == QStringLiteral("start-empty"))
         benchStart(false);
@@ -312,8 +597,13 @@ int main(int argc, char** argv) {
         benchAdd(false);
     else if (mode == QStringLiteral("add-full"))
         benchAdd(true);
+    else if (mode == QStringLiteral("add-50k"))
+        benchAdd(false, 50000);
+    else if (mode == QStringLiteral("add-large"))
+        benchAdd(false, 300, 4 * 1024 * 1024);
     else {
-        std::fprintf(stderr, "usage: database_bench view|start|start-empty|add|add-full\n");
+        std::fprintf(stderr, "usage: database_bench view [rows]|filter "
+                             "[rows]|start|start-empty|add|add-full|add-50k|add-large\n");
         return 2;
     }
     return 0;

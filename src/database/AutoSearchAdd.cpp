@@ -47,6 +47,7 @@ void AutoSearchAdd::DoSearch(const QString& folder, bool includeSubfolders) {
     walkDatabase_ = path;
     QMetaObject::invokeMethod(
         writer_, [writer = writer_, path] { writer->open(path); }, Qt::QueuedConnection);
+    sinceFlush_.start();
     running_ = true;
     state_.SearchRunning = true;
     Q_EMIT runningChanged(true);
@@ -88,7 +89,7 @@ void AutoSearchAdd::step() {
     QElapsedTimer clock;
     clock.start();
     // The known files are read first, a slice of the table per step.
-    constexpr qint64 kKnownSlice = 10000;
+    constexpr qint64 kKnownSlice = 2000;
     while (nextKnownId_ < static_cast<qint64>(inView_.size())) {
         view_.addKnownPaths(inView_, nextKnownId_, kKnownSlice, known_);
         nextKnownId_ += kKnownSlice;
@@ -121,8 +122,10 @@ void AutoSearchAdd::step() {
         }
         stack_.removeLast();
     }
-    // The records of a step reach the disk together.
-    flush();
+    // The records of several steps reach the disk together: each transaction costs the disk's
+    // sync and a new part of the search index, whatever its size.
+    if (batch_.size() >= kBatchRecords || sinceFlush_.elapsed() >= kBatchMs)
+        flush();
     if (files_ != filesBefore)
         Q_EMIT walked(folders_, files_);
     if (stack_.isEmpty())
@@ -130,6 +133,7 @@ void AutoSearchAdd::step() {
 }
 
 void AutoSearchAdd::flush() {
+    sinceFlush_.start();
     if (batch_.isEmpty())
         return;
     ++pendingBatches_;

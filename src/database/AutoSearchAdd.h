@@ -3,6 +3,7 @@
 #include "app/state/ProgramState.h"
 #include "database/SongFileProbe.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -46,6 +47,9 @@ public:
 
     // How long one step of the timer may handle files before the window gets its turn (ms).
     static constexpr int kStepBudgetMs = 25;
+    // The walk hands its records to the writer at most this often, or when this many wait.
+    static constexpr int kBatchMs = 500;
+    static constexpr int kBatchRecords = 2000;
 
 Q_SIGNALS:
     void runningChanged(bool running);
@@ -80,6 +84,7 @@ private:
     QThread writerThread_;
     SongRecordWriter* writer_ = nullptr; // lives in writerThread_
     QList<QVariantMap> batch_;
+    QElapsedTimer sinceFlush_;
     QString walkDatabase_; // the file the writer stores into
     int pendingBatches_ = 0;
     bool walkDone_ = false;

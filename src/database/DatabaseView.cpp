@@ -1,15 +1,18 @@
 #include "database/DatabaseView.h"
 
 #include "database/JetLike.h"
+#include "database/ViewIdReader.h"
 #include "platform/Prompter.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace sonarch {
@@ -40,9 +43,22 @@ DatabaseView::DatabaseView(ProgramState& state, QObject* parent)
     model_.loader = [this](const QList<qint64>& ids) { return readRecords(ids); };
     connect(&criteria_, &AutoQueueCriteria::itemsChanged, this,
             [this] { excludeEnabled_ = !criteria_.isEmpty(); });
+    reader_ = new ViewIdReader;
+    reader_->moveToThread(&readerThread_);
+    connect(&readerThread_, &QThread::finished, reader_, &QObject::deleteLater);
+    connect(reader_, &ViewIdReader::done, this, &DatabaseView::idsRead, Qt::QueuedConnection);
+    readerThread_.setObjectName(QStringLiteral("ViewIdReader"));
+    readerThread_.start();
 }
 
-DatabaseView::~DatabaseView() = default;
+DatabaseView::~DatabaseView() {
+    if (upgrade_)
+        upgrade_->wait();
+    // A read still running stops at its next check.
+    reader_->latest = ++request_;
+    readerThread_.quit();
+    readerThread_.wait();
+}
 
 QString DatabaseView::fieldName(int column) {
     return column >= 0 && column < SongDatabase::kFields.size() ? SongDatabase::kFields[column] : QString();
@@ -65,6 +81,20 @@ void DatabaseView::rebuildTypeFilterClause() {
 }
 
 bool DatabaseView::viewCondition(const QString& base, QString& where, QVariantList& binds) const {
+    const QString type = SongDatabase::typeKey(state_.config.PlayFileType);
+    if (!type.isEmpty()) {
+        // The type test in the form the view's indexes answer; it keeps the same records.
+        where.clear();
+        if (!base.isEmpty()) {
+            const std::optional<QString> sql = JetLike::toIndexedSql(withoutWhere(base), binds);
+            if (!sql)
+                return false;
+            where = QLatin1Char('(') + *sql + QStringLiteral(") AND ");
+        }
+        where += SongDatabase::kTypeExpression + QStringLiteral(" = ?");
+        binds.append(type);
+        return true;
+    }
     QString condition = state_.TypeFilterClause.trimmed();
     if (condition.startsWith(QStringLiteral("And "), Qt::CaseInsensitive))
         condition = condition.mid(4);
@@ -77,56 +107,78 @@ bool DatabaseView::viewCondition(const QString& base, QString& where, QVariantLi
     return true;
 }
 
-bool DatabaseView::fetchIds(const QString& base, bool sorted, QList<qint64>& ids) const {
-    if (!db_.isOpen())
-        return false;
-    QString where;
-    QVariantList binds;
-    if (!viewCondition(base, where, binds))
-        return false;
-    ids.clear();
-    const auto collect = [&ids](qint64 id, qint64) { ids.append(id); };
-    if (!sorted || SortClause.isEmpty())
-        return db_.selectIds(QStringLiteral("SELECT rowid FROM SongData WHERE %1 ORDER BY rowid").arg(where),
-                             binds, collect);
-    const QString column = SongDatabase::sqlName(fieldName(SortColumn));
-    // The records of the view, and which of them have no value in the sort column (those come
-    // first, as in SQLite's order).
-    QList<qint64> nulls, all;
-    qint64 highest = 0;
-    const bool read =
-        db_.selectIds(QStringLiteral("SELECT rowid, %1 IS NULL FROM SongData WHERE %2").arg(column, where),
-                      binds, [&](qint64 id, qint64 isNull) {
-                          all.append(id);
-                          highest = std::max(highest, id);
-                          if (isNull != 0)
-                              nulls.append(id);
-                      });
-    if (!read)
-        return false;
-    constexpr qsizetype kFewRows = 2000;
-    constexpr qint64 kHighestMarked = 64 * 1024 * 1024;
-    if (all.size() <= kFewRows || highest > kHighestMarked) {
-        // Few records (a filter its index answered): SQLite sorts them at once.
-        return db_.selectIds(
-            QStringLiteral("SELECT rowid FROM SongData WHERE %1 ORDER BY %2").arg(where, column), binds,
-            collect);
+QString DatabaseView::countKey(const QString& where, const QVariantList& binds) {
+    QString key = where;
+    for (const QVariant& v : binds)
+        key += QChar(0x1f) + v.toString();
+    return key;
+}
+
+int DatabaseView::viewCount(const QString& where, const QVariantList& binds) {
+    // Records another connection stored (the automatic search's writer) change the counts.
+    const qint64 version = db_.dataVersion();
+    if (version != countsVersion_) {
+        counts_.clear();
+        countsVersion_ = version;
     }
-    // Many records: the sort column's own index gives the order without sorting, and its
-    // entries are kept when they belong to the view.
-    std::vector<bool> inView(static_cast<size_t>(highest) + 1, false);
-    for (qint64 id : all)
-        if (id >= 0)
-            inView[static_cast<size_t>(id)] = true;
-    ids = std::move(nulls);
-    ids.reserve(all.size());
-    all = QList<qint64>();
-    return db_.selectIds(
-        QStringLiteral("SELECT rowid FROM SongData WHERE %1 IS NOT NULL ORDER BY %1").arg(column), {},
-        [&](qint64 id, qint64) {
-            if (id >= 0 && id <= highest && inView[static_cast<size_t>(id)])
-                ids.append(id);
-        });
+    const QString key = countKey(where, binds);
+    const auto it = counts_.constFind(key);
+    if (it != counts_.constEnd())
+        return it.value();
+    qint64 count = -1;
+    if (!db_.selectIds(QStringLiteral("SELECT count(*) FROM SongData WHERE ") + where, binds,
+                       [&count](qint64 n, qint64) { count = n; }) ||
+        count < 0)
+        return -1;
+    counts_.insert(key, static_cast<int>(count));
+    return static_cast<int>(count);
+}
+
+void DatabaseView::recordsChanged() {
+    counts_.clear();
+}
+
+void DatabaseView::upgradeFile() {
+    if (!db_.isOpen())
+        return;
+    if (upgrade_) {
+        // Another file, or the same file made anew: its turn comes when this one is done.
+        upgradeAgain_ = true;
+        return;
+    }
+    const QString path = db_.path();
+    upgrade_ = QThread::create([path] {
+        SongDatabase db(QStringLiteral("SongDataUpgrade-") +
+                        QString::number(quintptr(QThread::currentThreadId()), 16));
+        if (db.open(path))
+            db.addViewIndexes();
+    });
+    upgrade_->setObjectName(QStringLiteral("SongDataUpgrade"));
+    connect(upgrade_, &QThread::finished, this, [this] {
+        upgrade_->deleteLater();
+        upgrade_ = nullptr;
+        db_.refreshSearchIndex();
+        if (std::exchange(upgradeAgain_, false))
+            upgradeFile();
+    });
+    upgrade_->start();
+}
+
+void DatabaseView::releaseFile() {
+    // Nothing else of ours may hold the file while it is deleted and made again.
+    if (upgrade_)
+        upgrade_->wait();
+    // The view keeps its rows should the file not be replaced after all.
+    readPendingHere();
+    QMetaObject::invokeMethod(reader_, &ViewIdReader::close, Qt::BlockingQueuedConnection);
+    db_.close();
+}
+
+void DatabaseView::clearView() {
+    reader_->latest = ++request_;
+    pending_.reset();
+    model_.setIds({});
+    Q_EMIT pendingSettled();
 }
 
 QList<QVariantList> DatabaseView::readRecords(const QList<qint64>& ids) const {
@@ -161,14 +213,99 @@ QList<QVariantList> DatabaseView::readRecords(const QList<qint64>& ids) const {
 }
 
 bool DatabaseView::requery(const QString& base, bool sorted) {
-    QList<qint64> ids;
-    if (!fetchIds(base, sorted, ids))
+    QString where;
+    QVariantList binds;
+    if (!db_.isOpen() || !viewCondition(base, where, binds))
         return false;
+    // Ties keep the order of the records in the file, as the sort column's index gives them.
+    // Under a filter its own index finds the few records, which are then sorted: the "+" keeps
+    // SQLite from walking the whole type in the sort column's order instead.
+    const QString order =
+        sorted && !SortClause.isEmpty()
+            ? (base.isEmpty() ? QString() : QStringLiteral("+")) + SongDatabase::sqlName(fieldName(SortColumn)) +
+                  QStringLiteral(", rowid")
+            : QStringLiteral("rowid");
+    const QString sql = QStringLiteral("SELECT rowid FROM SongData WHERE %1 ORDER BY %2").arg(where, order);
+    QList<qint64> ids;
+    if (!db_.selectIds(sql + QStringLiteral(" LIMIT %1").arg(kFirstRows), binds,
+                       [&ids](qint64 id, qint64) { ids.append(id); }))
+        return false;
+    // A newer view wins over the rest of an older one still being read.
+    const quint64 request = ++request_;
+    reader_->latest = request;
+    pending_.reset();
     findCache_ = {};
-    model_.setIds(std::move(ids));
+    const QString key = countKey(where, binds);
+    if (ids.size() < kFirstRows) {
+        counts_.insert(key, static_cast<int>(ids.size()));
+        model_.setIds(std::move(ids));
+    } else {
+        // The first rows at once; the rest from the reader, the count remembered per condition.
+        const int rows = std::max(viewCount(where, binds), static_cast<int>(ids.size()));
+        model_.setIds(std::move(ids), rows);
+        pending_ = Pending{request, sql, key, binds};
+        QMetaObject::invokeMethod(
+            reader_,
+            [reader = reader_, request, path = db_.path(), sql, binds] {
+                reader->read(request, path, sql, binds);
+            },
+            Qt::QueuedConnection);
+    }
     currentRow_ = -1;
     setCurrentRow(model_.rowCount() > 0 ? 0 : -1);
+    Q_EMIT pendingSettled();
     return true;
+}
+
+void DatabaseView::idsRead(quint64 request, const QList<qint64>& ids, bool ok) {
+    if (!pending_ || pending_->request != request)
+        return;
+    if (!ok) {
+        readPendingHere();
+        return;
+    }
+    const QString key = pending_->countKey;
+    pending_.reset();
+    completeView(key, ids);
+}
+
+void DatabaseView::ensureComplete() {
+    while (pending_) {
+        const quint64 request = pending_->request;
+        QEventLoop wait;
+        connect(this, &DatabaseView::pendingSettled, &wait, &QEventLoop::quit);
+        wait.exec();
+        // A newer view came meanwhile: its rest is waited for in turn.
+        if (pending_ && pending_->request == request)
+            readPendingHere();
+    }
+}
+
+void DatabaseView::readPendingHere() {
+    if (!pending_)
+        return;
+    const Pending pending = *pending_;
+    reader_->latest = ++request_;
+    pending_.reset();
+    QList<qint64> ids;
+    if (db_.selectIds(pending.sql, pending.binds, [&ids](qint64 id, qint64) { ids.append(id); }))
+        completeView(pending.countKey, std::move(ids));
+    else
+        Q_EMIT pendingSettled();
+}
+
+void DatabaseView::completeView(const QString& countKey, QList<qint64> ids) {
+    counts_.insert(countKey, static_cast<int>(ids.size()));
+    const int rows = model_.rowCount();
+    const int row = currentRow_;
+    model_.completeIds(std::move(ids));
+    if (model_.rowCount() != rows) {
+        // The count remembered was out of date: the view shows what the file holds now.
+        currentRow_ = -1;
+        setCurrentRow(std::min(std::max(row, 0), model_.rowCount() - 1));
+        UpdateRecordCount();
+    }
+    Q_EMIT pendingSettled();
 }
 
 void DatabaseView::setCurrentRow(int row) {
@@ -192,10 +329,12 @@ void DatabaseView::setFilterLabel(const QString& text) {
 
 void DatabaseView::OpenDatabaseView(bool query) {
     db_.open(state_.config.DatabasePath);
+    recordsChanged();
+    upgradeFile();
     rebuildTypeFilterClause();
     if (!query) {
         if (model_.rowCount() > 0)
-            model_.setIds({});
+            clearView();
         setCurrentRow(-1);
         return;
     }
@@ -275,7 +414,7 @@ void DatabaseView::CreateNewDatabase() {
     // The file in use cannot be replaced while it is open: release it first.
     const QString previous = db_.path();
     if (QFileInfo(previous) == QFileInfo(path))
-        db_.close();
+        releaseFile();
     QString error;
     if (!SongDatabase::MakeDatabase(path, &error)) {
         prompter.message(error, QStringLiteral("Database"), MsgButtons::Ok, MsgIcon::Warning);
@@ -285,6 +424,8 @@ void DatabaseView::CreateNewDatabase() {
     }
     state_.config.DatabasePath = path;
     db_.open(path);
+    recordsChanged();
+    upgradeFile();
     rebuildTypeFilterClause();
     requery(QString(), false);
     UpdateRecordCount();
@@ -304,14 +445,16 @@ void DatabaseView::SetDefaultDatabase() {
                          MsgButtons::Ok, MsgIcon::None);
         return;
     }
+    recordsChanged();
     if (!db_.open(path)) {
         // The view shows nothing until another database is chosen; the setting stays.
-        model_.setIds({});
+        clearView();
         setCurrentRow(-1);
         UpdateRecordCount();
         prompter.message(db_.lastError(), QStringLiteral("Database"), MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
+    upgradeFile();
     rebuildTypeFilterClause();
     // A filter in force stays in force on the new database.
     requery(FilterOn ? QueryBase : QString(), true);
@@ -456,9 +599,13 @@ void DatabaseView::DeleteLine() {
     if (prompter.message(QStringLiteral("Delete selected record from Database?"),
                          QStringLiteral("Delete All"), MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
         return;
+    // A row whose record is still to come from the reader has no key to delete yet.
+    ensureComplete();
     const int row = currentRow_;
-    if (!db_.deleteRecord(model_.text(row, SongDatabase::kPathFile)))
+    const QVariant key = model_.value(row, SongDatabase::kPathFile);
+    if (key.isNull() || !db_.deleteRecord(key.toString()))
         return;
+    recordsChanged();
     model_.removeRecordRow(row);
     currentRow_ = -1;
     setCurrentRow(std::min(row, model_.rowCount() - 1));
@@ -468,6 +615,7 @@ void DatabaseView::DeleteLine() {
 void DatabaseView::DeleteFile() {
     if (model_.rowCount() == 0 || currentRow_ < 0)
         return;
+    ensureComplete();
     const QString path = model_.text(currentRow_, SongDatabase::kPathFile);
     if (path.isEmpty())
         return;
@@ -481,6 +629,7 @@ void DatabaseView::DeleteFile() {
     const int row = currentRow_;
     if (!db_.deleteRecord(path))
         return;
+    recordsChanged();
     model_.removeRecordRow(row);
     currentRow_ = -1;
     setCurrentRow(std::min(row, model_.rowCount() - 1));
@@ -498,6 +647,7 @@ void DatabaseView::ClearAll() {
         db_.deleteAll();
     else
         return;
+    recordsChanged();
     rebuildTypeFilterClause();
     requery(FilterOn ? QueryBase : QString(), true);
     UpdateRecordCount();
@@ -576,21 +726,48 @@ QString DatabaseView::RecordPicture(const QString& path, const QString& file) {
     return found;
 }
 
-int DatabaseView::Find(int column, const QString& text, int from) const {
+bool DatabaseView::searchIndexServes(const QString& text) {
+    // The index holds runs of three characters and folds letter case as the pattern does for
+    // plain ASCII; a wildcard, a shorter text or other letters are left to the pattern alone.
+    if (text.size() < 3)
+        return false;
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() >= 0x80 || QStringLiteral("*?#[").contains(c))
+            return false;
+    return true;
+}
+
+int DatabaseView::Find(int column, const QString& text, int from) {
     const QString field = fieldName(column);
     if (field.isEmpty() || !db_.isOpen())
         return -1;
+    ensureComplete();
     const QString pattern = QLatin1Char('*') + text + QLatin1Char('*');
     // One query per search: Find Next walks on through the same matches.
     if (from <= 0 || !findCache_.valid || findCache_.column != column || findCache_.pattern != pattern) {
         findCache_ = {};
         QString where;
         QVariantList binds;
+        if (db_.hasSearchIndex() && searchIndexServes(text)) {
+            // The search index gives the records holding the text; the pattern still decides.
+            where = QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %2 MATCH ?) AND ")
+                        .arg(SongDatabase::kSearchTable, SongDatabase::sqlName(field));
+            // Every run of three characters of the text, each a quoted string of its own.
+            QStringList runs;
+            for (qsizetype i = 0; i + 3 <= text.size(); ++i) {
+                const QString run = QLatin1Char('"') +
+                                    text.mid(i, 3).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                                    QLatin1Char('"');
+                if (!runs.contains(run))
+                    runs.append(run);
+            }
+            binds.append(runs.join(QStringLiteral(" AND ")));
+        }
         const std::optional<QString> sql = JetLike::toIndexedSql(
             QLatin1Char('[') + field + QStringLiteral("] Like ") + JetLike::quoted(pattern), binds);
         if (!sql)
             return -1;
-        where = *sql;
+        where += QLatin1Char('(') + *sql + QLatin1Char(')');
         QSet<qint64> hits;
         if (!db_.selectIds(QStringLiteral("SELECT rowid FROM SongData WHERE ") + where, binds,
                            [&hits](qint64 id, qint64) { hits.insert(id); }))
@@ -606,14 +783,16 @@ int DatabaseView::Find(int column, const QString& text, int from) const {
     return -1;
 }
 
-QStringList DatabaseView::KnownPaths() const {
+QStringList DatabaseView::KnownPaths() {
+    ensureComplete();
     QStringList paths;
     for (int row = 0; row < model_.rowCount(); ++row)
         paths.append(model_.text(row, SongDatabase::kPathFile));
     return paths;
 }
 
-std::vector<bool> DatabaseView::viewMembers() const {
+std::vector<bool> DatabaseView::viewMembers() {
+    ensureComplete();
     const QList<qint64>& ids = model_.ids();
     const qint64 highest = ids.isEmpty() ? -1 : *std::max_element(ids.cbegin(), ids.cend());
     std::vector<bool> inView(static_cast<size_t>(std::max<qint64>(highest + 1, 0)), false);
@@ -644,6 +823,8 @@ void DatabaseView::addKnownPaths(const std::vector<bool>& inView, qint64 from, q
 }
 
 void DatabaseView::AppendRecords(const QList<qint64>& ids) {
+    ensureComplete();
+    recordsChanged();
     model_.appendRecords(ids);
 }
 
@@ -651,7 +832,7 @@ bool DatabaseView::AddRecord(const QVariantMap& record) {
     qint64 id = -1;
     if (!db_.insertRecord(record, &id))
         return false;
-    model_.appendRecords({id});
+    AppendRecords({id});
     return true;
 }
 
@@ -670,6 +851,7 @@ bool DatabaseView::AddOrUpdateFile(const QString& folder, const QString& name, i
     }
     // The stored record takes the new letter case of its key.
     db_.updateRecordById(found, record);
+    ensureComplete();
     const int row = static_cast<int>(model_.ids().indexOf(found));
     if (row >= 0)
         for (auto it = record.cbegin(); it != record.cend(); ++it) {

@@ -6,10 +6,13 @@
 #include "database/SongDatabase.h"
 #include "database/SongRecordModel.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QThread>
 #include <QTimer>
 
+#include <optional>
 #include <vector>
 
 namespace sonarch {
@@ -18,6 +21,8 @@ namespace sonarch {
 // order and filter, the labels and column-button marks, the criteria menu, the Auto-Queue
 // commands, record maintenance and the database commands of the File menu.
 // Every text placed in a query is bound, never written into the statement.
+class ViewIdReader;
+
 class DatabaseView : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString fileTypeText READ fileTypeText NOTIFY labelsChanged)
@@ -84,7 +89,10 @@ public:
 
     // Finds the first row from `from` on whose value in column is like "*text*"; -1 when none
     // (an invalid pattern finds nothing).
-    int Find(int column, const QString& text, int from) const;
+    int Find(int column, const QString& text, int from);
+    // Whether the search index can give the candidates for a search of text: every record
+    // whose value contains text, with others the pattern then leaves out.
+    static bool searchIndexServes(const QString& text);
 
     // Adds or updates the record of one file (the single-file add). Returns true when a
     // record was updated rather than added.
@@ -94,16 +102,23 @@ public:
     // Shows records stored by another connection (the automatic search's writer) at the view's end.
     void AppendRecords(const QList<qint64>& ids);
     // "Path\File" of every record in the view, in view order (reads every record: for checks).
-    QStringList KnownPaths() const;
+    QStringList KnownPaths();
     // For the automatic search's list of known files, read a part at a time: which record ids
     // the view holds (indexed by id), and the keys, upper-cased, of those records whose ids lie
     // in [from, from + count).
-    std::vector<bool> viewMembers() const;
+    std::vector<bool> viewMembers();
     void addKnownPaths(const std::vector<bool>& inView, qint64 from, qint64 count,
                        QSet<QString>& paths) const;
 
     // The unfiltered view again, with SortClause when one is set (the automatic search's end).
     void RequeryUnfiltered();
+
+    // A large view shows its first rows at once and gets the rest from a reader thread; this
+    // waits for the rest when it has not come yet (for steps that need every row), letting the
+    // window's events run meanwhile.
+    void ensureComplete();
+    // How many rows a view shows at once, before the rest of a larger one has been read.
+    static constexpr int kFirstRows = 1000;
 
     // Field names, e.g. "Song Title" for 2; empty out of range.
     static QString fieldName(int column);
@@ -144,6 +159,8 @@ Q_SIGNALS:
     void currentRowChanged(int row);
     // The column buttons are due for realignment: the owner starts Timer2.
     void timer2Requested();
+    // The rest of a large view has come, or is no longer wanted.
+    void pendingSettled();
 
 private:
     void rebuildTypeFilterClause();
@@ -152,7 +169,24 @@ private:
     bool requery(const QString& base, bool sorted);
     // The view's condition (base, when set, and the type condition) as indexed SQLite text.
     bool viewCondition(const QString& base, QString& where, QVariantList& binds) const;
-    bool fetchIds(const QString& base, bool sorted, QList<qint64>& ids) const;
+    // The number of records meeting where: remembered per condition until records are added
+    // or deleted; -1 when it cannot be counted.
+    int viewCount(const QString& where, const QVariantList& binds);
+    static QString countKey(const QString& where, const QVariantList& binds);
+    // Records were added or deleted: the remembered counts are out of date.
+    void recordsChanged();
+    // Adds the indexes the view's queries use to the open file, on a thread of its own: long
+    // on a large file made before they existed, and the window goes on meanwhile.
+    void upgradeFile();
+    // Closes the file in use and waits until no other thread of ours holds it.
+    void releaseFile();
+    // An empty view (no database), with no rest still to come.
+    void clearView();
+    void idsRead(quint64 request, const QList<qint64>& ids, bool ok);
+    // Reads the rest of the pending view here and now.
+    void readPendingHere();
+    // The whole list of a large view has been read: it replaces the first rows shown.
+    void completeView(const QString& countKey, QList<qint64> ids);
     QList<QVariantList> readRecords(const QList<qint64>& ids) const;
     // The id of the record whose key is fullPath, letter case ignored; -1 when none.
     qint64 recordIdOf(const QString& fullPath) const;
@@ -179,6 +213,20 @@ private:
         QSet<qint64> hits;
     };
     mutable FindCache findCache_;
+    // The rest of a large view still being read by reader_.
+    struct Pending {
+        quint64 request = 0;
+        QString sql, countKey;
+        QVariantList binds;
+    };
+    std::optional<Pending> pending_;
+    quint64 request_ = 0;
+    QHash<QString, int> counts_;
+    qint64 countsVersion_ = -1; // the file's data version the counts belong to
+    QThread readerThread_;
+    ViewIdReader* reader_ = nullptr; // lives in readerThread_
+    QThread* upgrade_ = nullptr;     // while upgradeFile's work runs
+    bool upgradeAgain_ = false;
     QString filterCaption_, addCaption_, excludeCaption_, searchCaption_;
     bool filterAutoSetEnabled_ = true;
     bool excludeEnabled_ = false;

@@ -22,6 +22,11 @@ const QStringList SongDatabase::kFields = {
     QStringLiteral("Key"),    QStringLiteral("Web Address"), QStringLiteral("E-Mail"),
     QStringLiteral("Info"),   QStringLiteral("Path\\File")};
 
+// SQLite's own functions only, so any program that reads the file can also write it. Read as
+// bytes: a text function would stop at a NUL byte inside the value.
+const QString SongDatabase::kTypeExpression =
+    QStringLiteral("upper(substr(CAST(\"Path\\File\" AS BLOB), -4))");
+
 const QList<int> SongDatabase::kSizes = {80, 50, 30, 30, 30, 30, 30, 8, 4, 30, 30, 30, 20, 40, 30, 0, 100};
 
 namespace {
@@ -40,6 +45,96 @@ SongDatabase::SongDatabase(const QString& connectionName) : connectionName_(conn
 
 SongDatabase::~SongDatabase() {
     close();
+}
+
+QString SongDatabase::typeKey(const QString& playFileType) {
+    if (!playFileType.startsWith(QStringLiteral("*.")) || playFileType.size() != 5)
+        return {};
+    // Wildcards, dots and letters outside ASCII leave the type to the pattern.
+    const QString ext = playFileType.mid(2);
+    for (const QChar c : ext)
+        if (c.unicode() >= 0x80 || !(c.isLetterOrNumber() || c == QLatin1Char('_')))
+            return {};
+    return QLatin1Char('.') + ext.toUpper();
+}
+
+namespace {
+
+// Whether the file holds a table or an index of that name.
+bool hasObject(QSqlDatabase& db, const QString& name) {
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?"));
+    query.addBindValue(name);
+    return query.exec() && query.next() && query.value(0).toInt() > 0;
+}
+
+// Runs the statements in one transaction; false (and nothing changed) when one fails.
+bool runAll(QSqlDatabase& db, const QStringList& statements) {
+    if (!db.transaction())
+        return false;
+    {
+        QSqlQuery query(db);
+        for (const QString& statement : statements) {
+            if (!query.exec(statement)) {
+                query.finish();
+                db.rollback();
+                return false;
+            }
+        }
+    }
+    return db.commit();
+}
+
+} // namespace
+
+void SongDatabase::addViewIndexes() {
+    QSqlDatabase db = connection();
+    // One index at a time, so other connections wait for the file only briefly; a file left
+    // half done is finished at the next opening.
+    if (!hasObject(db, QStringLiteral("TypeIndex%1").arg(kButtonColumns))) {
+        QSqlQuery query(db);
+        for (int i = 0; i < kButtonColumns; ++i)
+            if (!query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS TypeIndex%1 ON SongData(%2, %3)")
+                                .arg(i + 1)
+                                .arg(kTypeExpression, sqlName(kFields[i]))))
+                break;
+    }
+    searchIndex_ = hasObject(db, kSearchTable) || addSearchIndex();
+}
+
+void SongDatabase::refreshSearchIndex() {
+    QSqlDatabase db = connection();
+    searchIndex_ = isOpen() && hasObject(db, kSearchTable);
+}
+
+bool SongDatabase::addSearchIndex() {
+    QStringList names, fresh, old;
+    for (int i = 0; i < kButtonColumns; ++i) {
+        names.append(sqlName(kFields[i]));
+        fresh.append(QStringLiteral("new.") + sqlName(kFields[i]));
+        old.append(QStringLiteral("old.") + sqlName(kFields[i]));
+    }
+    const QString columns = names.join(QStringLiteral(", "));
+    const QString insertNew = QStringLiteral("INSERT INTO %1(rowid, %2) VALUES (new.rowid, %3);")
+                                  .arg(kSearchTable, columns, fresh.join(QStringLiteral(", ")));
+    const QString deleteOld =
+        QStringLiteral("INSERT INTO %1(%1, rowid, %2) VALUES ('delete', old.rowid, %3);")
+            .arg(kSearchTable, columns, old.join(QStringLiteral(", ")));
+    QSqlDatabase db = connection();
+    return runAll(
+        db,
+        // Which column holds a run is kept, not where in it: a search asks for all the runs of
+        // its text, and adding a record costs little more than without the index.
+        {QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='SongData', content_rowid='rowid', "
+                        "tokenize='trigram', detail='column')")
+             .arg(kSearchTable, columns),
+         QStringLiteral("CREATE TRIGGER %1Insert AFTER INSERT ON SongData BEGIN %2 END")
+             .arg(kSearchTable, insertNew),
+         QStringLiteral("CREATE TRIGGER %1Delete AFTER DELETE ON SongData BEGIN %2 END")
+             .arg(kSearchTable, deleteOld),
+         QStringLiteral("CREATE TRIGGER %1Update AFTER UPDATE ON SongData BEGIN %2 %3 END")
+             .arg(kSearchTable, deleteOld, insertNew),
+         QStringLiteral("INSERT INTO %1(%1) VALUES ('rebuild')").arg(kSearchTable)});
 }
 
 QString SongDatabase::sqlName(const QString& field) {
@@ -155,10 +250,13 @@ bool SongDatabase::open(const QString& path) {
         return false;
     }
     path_ = path;
+    refreshSearchIndex();
     return true;
 }
 
 void SongDatabase::close() {
+    searchIndex_ = false;
+    insert_.reset();
     if (!QSqlDatabase::contains(connectionName_))
         return;
     {
@@ -178,7 +276,8 @@ QSqlDatabase SongDatabase::connection() const {
 }
 
 bool SongDatabase::selectIds(const QString& sql, const QVariantList& binds,
-                             const std::function<void(qint64 id, qint64 number)>& row) const {
+                             const std::function<void(qint64 id, qint64 number)>& row,
+                             const std::function<bool()>& stop) const {
     if (!isOpen())
         return false;
     const QVariant handle = connection().driver()->handle();
@@ -207,39 +306,57 @@ bool SongDatabase::selectIds(const QString& sql, const QVariantList& binds,
     }
     const bool second = sqlite3_column_count(statement) > 1;
     int rc = SQLITE_DONE;
-    while (ok && (rc = sqlite3_step(statement)) == SQLITE_ROW)
+    for (qint64 n = 1; ok && (rc = sqlite3_step(statement)) == SQLITE_ROW; ++n) {
         row(sqlite3_column_int64(statement, 0), second ? sqlite3_column_int64(statement, 1) : 0);
+        if (stop && n % 4096 == 0 && stop())
+            ok = false;
+    }
     sqlite3_finalize(statement);
     return ok && rc == SQLITE_DONE;
+}
+
+qint64 SongDatabase::dataVersion() const {
+    qint64 version = -1;
+    selectIds(QStringLiteral("PRAGMA data_version"), {}, [&version](qint64 v, qint64) { version = v; });
+    return version;
 }
 
 bool SongDatabase::insertRecord(const QVariantMap& record, qint64* id) {
     if (!isOpen())
         return false;
-    QStringList names, marks;
-    QVariantList values;
+    QVariantList values(kFields.size());
     for (auto it = record.cbegin(); it != record.cend(); ++it) {
         const int column = static_cast<int>(kFields.indexOf(it.key()));
-        if (column < 0 || !fits(column, it.value().toString()))
-            continue;
-        names.append(sqlName(it.key()));
-        marks.append(QStringLiteral("?"));
-        values.append(it.value().toString());
+        if (column >= 0 && fits(column, it.value().toString()))
+            values[column] = it.value().toString();
     }
-    if (!names.contains(sqlName(kFields[kPathFile])))
+    if (!values[kPathFile].isValid())
         return false;
-    QSqlQuery query(connection());
-    query.prepare(QStringLiteral("INSERT INTO SongData (%1) VALUES (%2)")
-                      .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-    for (const QVariant& v : values)
-        query.addBindValue(v);
-    if (!query.exec()) {
-        lastError_ = query.lastError().text();
-        return false;
+    // One statement for every record: a batch of added records is not parsed again each time.
+    if (!insert_) {
+        QStringList names, marks;
+        for (const QString& field : kFields) {
+            names.append(sqlName(field));
+            marks.append(QStringLiteral("?"));
+        }
+        insert_ = std::make_unique<QSqlQuery>(connection());
+        if (!insert_->prepare(QStringLiteral("INSERT INTO SongData (%1) VALUES (%2)")
+                                  .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))))) {
+            lastError_ = insert_->lastError().text();
+            insert_.reset();
+            return false;
+        }
     }
-    if (id)
-        *id = query.lastInsertId().toLongLong();
-    return true;
+    // A value left out (missing or too long) stays empty, as a column not written does.
+    for (int i = 0; i < values.size(); ++i)
+        insert_->bindValue(i, values[i]);
+    const bool ok = insert_->exec();
+    if (!ok)
+        lastError_ = insert_->lastError().text();
+    else if (id)
+        *id = insert_->lastInsertId().toLongLong();
+    insert_->finish();
+    return ok;
 }
 
 bool SongDatabase::updateRecord(const QString& key, const QVariantMap& fields) {

@@ -6,6 +6,9 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
+
+class QSqlQuery;
 
 namespace sonarch {
 
@@ -45,8 +48,27 @@ public:
     // number, calling row for each result; for the view's long lists of ids, read without the
     // cost of Qt's per-value conversions. Texts and numbers in binds fill the "?" marks.
     // False when the query cannot run or fails while its rows are read (an invalid pattern).
+    // stop, when given, is asked now and then; true ends the read early (and it fails).
     bool selectIds(const QString& sql, const QVariantList& binds,
-                   const std::function<void(qint64 id, qint64 number)>& row) const;
+                   const std::function<void(qint64 id, qint64 number)>& row,
+                   const std::function<bool()>& stop = {}) const;
+
+    // The record's type as the view's type test sees it: the last four bytes of "Path\File",
+    // upper-cased (".MP3"). The view's indexes are built on it, with each sort column.
+    static const QString kTypeExpression;
+    // ".MP3" for "*.MP3": the value of kTypeExpression for exactly the records that the pattern
+    // matches. Empty for any pattern but "*." and three plain ASCII letters or digits, which
+    // the pattern itself then tests.
+    static QString typeKey(const QString& playFileType);
+
+    // The search index: an SQLite full-text table of the button columns, cut into every run of
+    // three characters, so a "contains" search reads only the records holding all the runs of
+    // its text.
+    static inline const QString kSearchTable = QStringLiteral("SongText");
+    bool hasSearchIndex() const { return searchIndex_; }
+
+    // A number that changes whenever another connection has changed the file; -1 when closed.
+    qint64 dataVersion() const;
 
     // A field name as an SQLite identifier.
     static QString sqlName(const QString& field);
@@ -68,12 +90,22 @@ public:
     // Deletes every record, or those whose "Path\File" is like pattern; the count deleted or -1.
     int deleteAll(const QString& pattern = QString());
 
+    // Adds what a file made before these existed lacks: the view's indexes and the search
+    // index, kept up to date by triggers. Long on a large file: the view has it done on a
+    // thread of its own. A file that cannot be written keeps working without them, only slower.
+    void addViewIndexes();
+    // Looks again whether the file has its search index (another connection may have added it).
+    void refreshSearchIndex();
+
 private:
+    bool addSearchIndex();
     bool updateWhere(const QString& condition, const QVariant& key, const QVariantMap& fields);
 
     QString connectionName_;
     QString path_;
     QString lastError_;
+    bool searchIndex_ = false;
+    std::unique_ptr<QSqlQuery> insert_; // prepared on the first insert
 };
 
 } // namespace sonarch

@@ -14,7 +14,7 @@ const QStringList SongRecordModel::kHeaders = {
     QStringLiteral("Info")};
 
 int SongRecordModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(ids_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_);
 }
 
 int SongRecordModel::columnCount(const QModelIndex& parent) const {
@@ -92,12 +92,26 @@ bool SongRecordModel::setData(const QModelIndex& index, const QVariant& value, i
     return true;
 }
 
-void SongRecordModel::setIds(QList<qint64> ids) {
+void SongRecordModel::setIds(QList<qint64> ids, int rows) {
     beginResetModel();
     ids_ = std::move(ids);
+    rows_ = std::max<qsizetype>(rows, ids_.size());
     pages_.clear();
     recent_.clear();
     endResetModel();
+}
+
+void SongRecordModel::completeIds(QList<qint64> ids) {
+    if (ids.size() != rows_) {
+        setIds(std::move(ids));
+        return;
+    }
+    ids_ = std::move(ids);
+    // A page read while its rows were not all known holds empty rows.
+    pages_.clear();
+    recent_.clear();
+    if (rows_ > 0)
+        Q_EMIT dataChanged(index(0, 0), index(static_cast<int>(rows_) - 1, columnCount() - 1));
 }
 
 void SongRecordModel::setCell(int row, int column, const QVariant& value) {
@@ -119,6 +133,7 @@ void SongRecordModel::appendRecords(const QList<qint64>& ids) {
     const int at = static_cast<int>(ids_.size());
     beginInsertRows({}, at, at + static_cast<int>(ids.size()) - 1);
     ids_.append(ids);
+    rows_ = ids_.size();
     // The last page, when read, no longer holds every row of its range.
     pages_.remove(at / kPageRows);
     recent_.removeOne(at / kPageRows);
@@ -130,6 +145,7 @@ void SongRecordModel::removeRecordRow(int row) {
         return;
     beginRemoveRows({}, row, row);
     ids_.removeAt(row);
+    rows_ = ids_.size();
     // Every page from the removed row on moves by one.
     for (auto it = pages_.begin(); it != pages_.end();) {
         if (it.key() >= row / kPageRows) {

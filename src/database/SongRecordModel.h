@@ -30,8 +30,13 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
-    // The view's record ids, in view order.
-    void setIds(QList<qint64> ids);
+    // The view's record ids, in view order. With rows larger than the ids given, only the
+    // first rows are known yet: the others show empty until completeIds gives all of them.
+    void setIds(QList<qint64> ids, int rows = -1);
+    // All the ids of the view set last: the rows not known yet are drawn again; a different
+    // number of rows than announced refills the grid.
+    void completeIds(QList<qint64> ids);
+    bool complete() const { return ids_.size() == rows_; }
     const QList<qint64>& ids() const { return ids_; }
     // A stored value; null for a null value or a row out of range.
     QVariant value(int row, int column) const;
@@ -56,6 +61,7 @@ private:
     const QVariantList* record(int row) const;
 
     QList<qint64> ids_;
+    qsizetype rows_ = 0;
     mutable QHash<int, QList<QVariantList>> pages_;
     mutable QList<int> recent_; // page numbers, the most recent last
 };

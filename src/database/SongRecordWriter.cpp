@@ -2,6 +2,8 @@
 
 #include "database/SongDatabase.h"
 
+#include <QSqlQuery>
+
 namespace sonarch {
 
 SongRecordWriter::SongRecordWriter(QObject* parent) : QObject(parent) {}
@@ -14,8 +16,12 @@ bool SongRecordWriter::open(const QString& path) {
     close();
     db_ = std::make_unique<SongDatabase>(QStringLiteral("SongDataWriter-") +
                                          QString::number(quintptr(this), 16));
-    if (db_->open(path))
+    if (db_->open(path)) {
+        // Each record goes into every index of the file: with the indexes' pages kept in
+        // memory the rate holds as the file grows. Only this connection, only while it adds.
+        QSqlQuery(db_->connection()).exec(QStringLiteral("PRAGMA cache_size = -65536"));
         return true;
+    }
     db_.reset();
     return false;
 }

@@ -1,4 +1,5 @@
 #include "database/DatabaseView.h"
+#include "database/JetLike.h"
 #include "database/SongSearch.h"
 
 #include "support/QtPrinters.h"
@@ -9,7 +10,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -423,6 +426,9 @@ TEST(DatabaseViewLarge, HundredThousandRecordsOpenSortAndFilterInTime) {
     view.SortByColumn(3);
     EXPECT_LT(clock.elapsed(), 1500) << "open and sort by Artist";
     ASSERT_EQ(view.ViewRecordCount, kRows - kRows / 10);
+    // The first rows at once, the rest from the reader thread soon after.
+    EXPECT_FALSE(view.model().complete());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.model().complete(); }, 20000));
 
     // Records without an artist first, then by artist without regard to case.
     const SongRecordModel& model = view.model();
@@ -445,3 +451,195 @@ TEST(DatabaseViewLarge, HundredThousandRecordsOpenSortAndFilterInTime) {
     EXPECT_LT(clock.elapsed(), 1500) << "filter removed";
     EXPECT_EQ(view.ViewRecordCount, kRows - kRows / 10);
 }
+
+namespace {
+
+// Awkward values of a tag column, cycled over the records: letter case, quotes, wildcard
+// characters, letters outside ASCII, full-width letters, NUL padding, blanks and no value.
+const QStringList kAwkward = {QStringLiteral("Artist One"),
+                              QStringLiteral("ARTIST one"),
+                              QStringLiteral("O'Brien \"Jr\""),
+                              QStringLiteral("x*y?z#[1]"),
+                              QStringLiteral("Émile Zoë"),
+                              QStringLiteral("émile zoë"),
+                              QStringLiteral("ＡＢＣ ｔｉｓｔ"),
+                              QStringLiteral("Beta") + QString(26, QChar(0)),
+                              QStringLiteral("  spaced  "),
+                              QString(),
+                              QStringLiteral("ab"),
+                              QStringLiteral("[ab]c")};
+
+// The record ids of the view as a full scan gives them: every record tested with the play
+// type's pattern, ordered by the column (no value first), ties in file order.
+QList<qint64> scannedView(const QString& path, const QString& playFileType, int sortColumn) {
+    SongDatabase db(QStringLiteral("scan"));
+    EXPECT_TRUE(db.open(path));
+    QList<qint64> ids;
+    db.selectIds(QStringLiteral("SELECT rowid FROM SongData WHERE +\"Path\\File\" LIKE ? ORDER BY +%1, rowid")
+                     .arg(SongDatabase::sqlName(SongDatabase::kFields[sortColumn])),
+                 {playFileType}, [&ids](qint64 id, qint64) { ids.append(id); });
+    return ids;
+}
+
+// 3,200 records (more MP3 records than the view shows at once), of many types and awkward values.
+class DatabaseViewIndexes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        state.ProgramFolder = freshProgramFolder();
+        state.config.DatabasePath = state.ProgramFolder + QStringLiteral("/SonarchData.mdb");
+        ASSERT_TRUE(SongDatabase::MakeDatabase(state.config.DatabasePath));
+        const QStringList extensions = {QStringLiteral(".mp3"),     QStringLiteral(".MP3"),
+                                        QStringLiteral(".Mp3"),     QStringLiteral(".wav"),
+                                        QStringLiteral(".mpeg"),    QStringLiteral(".sa"),
+                                        QStringLiteral(".mp3.bak"), QStringLiteral("mp3")};
+        // Written as another program writes the file, before the program first opens it.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+        db.setDatabaseName(state.config.DatabasePath);
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(db.transaction());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.prepare(QStringLiteral(
+            "INSERT INTO SongData (Path, File, Artist, Album, Year, \"Path\\File\") VALUES (?,?,?,?,?,?)")));
+        for (int i = 0; i < kRecords; ++i) {
+            // One folder holds a NUL byte, as a padded tag copied into a path would.
+            const QString folder =
+                QStringLiteral("/music/%1")
+                    .arg(i == 7 ? QStringLiteral("Beta") + QChar(0)
+                                : kAwkward[(i * 7) % kAwkward.size()].left(5).remove(QChar(0)));
+            const QString file = QStringLiteral("song %1").arg((i * 37) % 500);
+            const QString artist = kAwkward[i % kAwkward.size()];
+            q.addBindValue(folder);
+            q.addBindValue(file);
+            q.addBindValue(artist.isNull() ? QVariant() : QVariant(artist));
+            q.addBindValue(kAwkward[(i / 3) % kAwkward.size()].left(30));
+            q.addBindValue(i % 5 ? QVariant(QString::number(1990 + i % 13)) : QVariant());
+            q.addBindValue(folder + '/' + file + '-' + QString::number(i) +
+                           extensions[i % extensions.size()]);
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+        ASSERT_TRUE(db.commit());
+        q.finish();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+    }
+
+    // Brings the view to a type and a sort column, and waits for all of its rows.
+    void show(const QString& playFileType, int column) {
+        state.config.PlayFileType = playFileType;
+        view.SortByColumn(column);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.model().complete(); }, 20000));
+    }
+
+    static constexpr int kRecords = 3200;
+    ProgramState state;
+    RecordingPrompter prompter;
+    DatabaseView view{state};
+};
+
+TEST_F(DatabaseViewIndexes, EveryTypeAndSortGivesTheRowsAndOrderOfAFullScan) {
+    view.OpenDatabaseView(false);
+    for (const char* type : {"*.MP3", "*.mp3", "*.WAV", "*.MPEG", "*.SA", "*.BAK", "*.OGG"})
+        for (int column : {0, 1, 2, 3, 4, 8, 13}) {
+            show(QLatin1String(type), column);
+            const QList<qint64> expected =
+                scannedView(state.config.DatabasePath, state.config.PlayFileType, column);
+            EXPECT_EQ(view.model().ids(), expected) << type << " sorted by " << column;
+            EXPECT_EQ(view.ViewRecordCount, expected.size()) << type;
+        }
+    // A field filter on an awkward value, over the same records.
+    show(QStringLiteral("*.MP3"), 1);
+    view.setCurrentRow(static_cast<int>(view.model().ids().size()) - 1);
+    const QString artist = view.model().text(view.currentRow(), 3);
+    view.PrepareCriteriaMenu(3);
+    view.FilterCommand();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.model().complete(); }, 20000));
+    for (int row = 0; row < view.model().rowCount(); ++row)
+        ASSERT_TRUE(JetLike::match(view.model().text(row, 3), artist).value_or(false)) << row;
+    EXPECT_GT(view.model().rowCount(), 0);
+}
+
+TEST_F(DatabaseViewIndexes, SearchFindsWhatAFullScanFindsInViewOrder) {
+    view.OpenDatabaseView(false);
+    show(QStringLiteral("*.MP3"), 4);
+    // A file made before the search index existed gets it soon after it is opened.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.database().hasSearchIndex(); }, 20000));
+    const SongRecordModel& model = view.model();
+    for (const QString& text :
+         {QStringLiteral("tist"), QStringLiteral("TIST ONE"), QStringLiteral("o'b"), QStringLiteral("\"Jr\""),
+          QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("[ab]"), QStringLiteral("x*y"),
+          QStringLiteral("y?z"), QStringLiteral("mile"), QStringLiteral("ÉMILE"), QStringLiteral("ｔｉｓｔ"),
+          QStringLiteral("Beta"), QStringLiteral("  sp"), QStringLiteral("nobody at all"),
+          QStringLiteral("199"), QStringLiteral("/music/x*y")}) {
+        for (int column : {0, 3, 4, 8}) {
+            QList<int> expected;
+            const QString pattern = QLatin1Char('*') + text + QLatin1Char('*');
+            for (int row = 0; row < model.rowCount(); ++row)
+                if (JetLike::match(model.text(row, column), pattern).value_or(false))
+                    expected.append(row);
+            QList<int> found;
+            for (int row = view.Find(column, text, 0); row >= 0 && found.size() <= expected.size();
+                 row = view.Find(column, text, row + 1))
+                found.append(row);
+            EXPECT_EQ(found, expected) << text.toStdString() << " in column " << column;
+        }
+    }
+}
+
+TEST_F(DatabaseViewIndexes, AnOlderFileIsUpgradedOnceAndOtherWritersKeepTheSearchInStep) {
+    view.OpenDatabaseView(false);
+    show(QStringLiteral("*.MP3"), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.database().hasSearchIndex(); }, 20000));
+    const int before = view.ViewRecordCount;
+    {
+        // Another program writes the file: the triggers keep the search index in step.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        db.setDatabaseName(state.config.DatabasePath);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO SongData (Artist, \"Path\\File\") VALUES "
+                                          "('Zyx Newcomer', '/new/one.mp3')")));
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE SongData SET Artist = 'Renamed Qwv' WHERE Artist = 'ab'")));
+        ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM SongData WHERE Artist LIKE 'artist one'")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO SongText(SongText) VALUES ('integrity-check')")));
+        q.finish();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    }
+    show(QStringLiteral("*.MP3"), 3);
+    EXPECT_NE(view.ViewRecordCount, before) << "a count remembered from before the other program's writes";
+    EXPECT_EQ(view.model().ids(), scannedView(state.config.DatabasePath, QStringLiteral("*.MP3"), 3));
+    EXPECT_GE(view.Find(3, QStringLiteral("newcomer"), 0), 0);
+    EXPECT_GE(view.Find(3, QStringLiteral("named qw"), 0), 0);
+    EXPECT_EQ(view.Find(3, QStringLiteral("artist one"), 0), -1);
+    // Opening again builds nothing twice.
+    SongDatabase again(QStringLiteral("again"));
+    ASSERT_TRUE(again.open(state.config.DatabasePath));
+    EXPECT_TRUE(again.hasSearchIndex());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DatabaseViewIndexes, DeletingARowWhoseRecordIsStillToComeDeletesThatRecord) {
+    view.OpenDatabaseView(false);
+    show(QStringLiteral("*.MP3"), 1);
+    const QList<qint64> all = view.model().ids();
+    // Sorted again: the rows past the first ones come from the reader a moment later.
+    state.config.PlayFileType = QStringLiteral("*.MP3");
+    view.SortByColumn(1);
+    ASSERT_FALSE(view.model().complete());
+    const int row = DatabaseView::kFirstRows + 100;
+    view.setCurrentRow(row);
+    prompter.answers = {MsgAnswer::Yes};
+    view.DeleteLine();
+    EXPECT_EQ(view.ViewRecordCount, all.size() - 1);
+    QList<qint64> rest = all;
+    rest.removeAt(row);
+    EXPECT_EQ(view.model().ids(), rest);
+    EXPECT_EQ(scannedView(state.config.DatabasePath, state.config.PlayFileType, 1), rest);
+}
+
+} // namespace

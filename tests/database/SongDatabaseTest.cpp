@@ -85,6 +85,17 @@ TEST(SongDatabase, MakeDatabaseCreatesTheTableAndIndexesAndReplacesAnOldFile) {
     for (int i : {1, 10, 11, 12, 13, 14, 15, 17, 2, 3, 4, 5, 6, 7, 8, 9})
         expected.append(QStringLiteral("NewIndex%1").arg(i));
     EXPECT_EQ(indexes, expected);
+    EXPECT_FALSE(db.hasSearchIndex());
+    // Those the view's queries use come beside them, and the search index.
+    db.addViewIndexes();
+    EXPECT_TRUE(db.hasSearchIndex());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name")));
+    indexes.clear();
+    while (q.next())
+        indexes.append(q.value(0).toString());
+    for (int i : {1, 10, 11, 12, 13, 14, 2, 3, 4, 5, 6, 7, 8, 9})
+        expected.append(QStringLiteral("TypeIndex%1").arg(i));
+    EXPECT_EQ(indexes, expected);
 
     // The key ignores letter case; over-long values are left out of the record.
     EXPECT_TRUE(db.insertRecord({{QStringLiteral("Path\\File"), QStringLiteral("/m/a.mp3")},
