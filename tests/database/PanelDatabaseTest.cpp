@@ -79,11 +79,9 @@ TEST(PanelDatabase, StartCreatesTheDefaultDatabaseAndThePanelShowsSortsAndFilter
     EXPECT_TRUE(button(0)->isVisible());
     // Scrolled to the right, the columns out on the left lose their buttons after Timer2.
     grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
-    QTest::qWait(250);
-    EXPECT_FALSE(button(0)->isVisible());
-    EXPECT_TRUE(button(13)->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !button(0)->isVisible() && button(13)->isVisible(); }, 5000));
     grid->horizontalScrollBar()->setValue(0);
-    QTest::qWait(250);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button(0)->isVisible() && button(3)->isVisible(); }, 5000));
 
     QTest::mouseClick(button(3), Qt::LeftButton);
     EXPECT_EQ(label("lblOrder"), QStringLiteral("Artist"));
