@@ -138,6 +138,15 @@ std::optional<int> CddbConnection::readHttpHead(QIODevice& in, int timeoutMs, Cd
     return status;
 }
 
+std::optional<int> CddbConnection::readHttpStatus(int timeoutMs) {
+    const std::optional<int> status = readHttpHead(*socket_, timeoutMs, error_);
+    if (status && *status == 407) {
+        fail(CDDBControl::kErrProxyAuth, QStringLiteral("The proxy refused the user name or password."));
+        return std::nullopt;
+    }
+    return status;
+}
+
 QByteArray CddbConnection::proxyAuthorization() const {
     if (!viaProxy() || options_.ProxyUserName.isEmpty())
         return {};
@@ -180,13 +189,9 @@ bool CddbConnection::open() {
         const QByteArray target = options_.Server.toUtf8() + ':' + QByteArray::number(options_.Port);
         socket_->write("CONNECT " + target + " HTTP/1.0\r\nHost: " + target + "\r\n" + proxyAuthorization() +
                        "\r\n");
-        const std::optional<int> status = readHttpHead(*socket_, ms, error_);
+        const std::optional<int> status = readHttpStatus(ms);
         if (!status)
             return false;
-        if (*status == 407) {
-            fail(CDDBControl::kErrProxyAuth, QStringLiteral("The proxy refused the user name or password."));
-            return false;
-        }
         if (*status / 100 != 2) {
             fail(CDDBControl::kErrConnect,
                  QStringLiteral("The proxy did not open a connection to the CDDB server (HTTP %1).")
@@ -235,13 +240,9 @@ std::optional<CddbConnection::Answer> CddbConnection::command(const QByteArray& 
         if (!connectSocket(options_.Server, options_.Port))
             return std::nullopt;
         socket_->write(httpRequest(cmd));
-        const std::optional<int> status = readHttpHead(*socket_, ms, error_);
+        const std::optional<int> status = readHttpStatus(ms);
         if (!status)
             return std::nullopt;
-        if (*status == 407) {
-            fail(CDDBControl::kErrProxyAuth, QStringLiteral("The proxy refused the user name or password."));
-            return std::nullopt;
-        }
         if (*status != 200) {
             fail(CDDBControl::kErrServer,
                  QStringLiteral("The CDDB server reported an error (HTTP %1).").arg(*status));
@@ -282,13 +283,9 @@ bool CddbConnection::submit(const QString& address, const QString& category, qui
                    "Content-Length: " +
                    QByteArray::number(entry.size()) + "\r\n\r\n" + entry);
     const int ms = std::max(1, options_.Timeout) * 1000;
-    const std::optional<int> status = readHttpHead(*socket_, ms, error_);
+    const std::optional<int> status = readHttpStatus(ms);
     if (!status)
         return false;
-    if (*status == 407) {
-        fail(CDDBControl::kErrProxyAuth, QStringLiteral("The proxy refused the user name or password."));
-        return false;
-    }
     const std::optional<Answer> answer = *status == 200 ? readAnswer(*socket_, ms, error_) : std::nullopt;
     if (!answer && *status == 200)
         return false;

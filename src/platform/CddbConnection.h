@@ -49,6 +49,8 @@ public:
 
 private:
     bool connectSocket(const QString& host, int port);
+    // The status of the HTTP answer on the socket; a proxy's 407 fails as a refused login.
+    std::optional<int> readHttpStatus(int timeoutMs);
     bool viaProxy() const { return !options_.ProxyServer.isEmpty(); }
     QByteArray proxyAuthorization() const;
     QByteArray httpRequest(const QByteArray& cmd) const;
