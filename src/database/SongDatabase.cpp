@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -257,6 +258,7 @@ bool SongDatabase::open(const QString& path) {
 void SongDatabase::close() {
     searchIndex_ = false;
     insert_.reset();
+    insertMany_.reset();
     if (!QSqlDatabase::contains(connectionName_))
         return;
     {
@@ -321,9 +323,7 @@ qint64 SongDatabase::dataVersion() const {
     return version;
 }
 
-bool SongDatabase::insertRecord(const QVariantMap& record, qint64* id) {
-    if (!isOpen())
-        return false;
+QVariantList SongDatabase::columnValues(const QVariantMap& record) {
     QVariantList values(kFields.size());
     for (auto it = record.cbegin(); it != record.cend(); ++it) {
         const int column = static_cast<int>(kFields.indexOf(it.key()));
@@ -331,6 +331,15 @@ bool SongDatabase::insertRecord(const QVariantMap& record, qint64* id) {
             values[column] = it.value().toString();
     }
     if (!values[kPathFile].isValid())
+        return {};
+    return values;
+}
+
+bool SongDatabase::insertRecord(const QVariantMap& record, qint64* id) {
+    if (!isOpen())
+        return false;
+    const QVariantList values = columnValues(record);
+    if (values.isEmpty())
         return false;
     // One statement for every record: a batch of added records is not parsed again each time.
     if (!insert_) {
@@ -357,6 +366,82 @@ bool SongDatabase::insertRecord(const QVariantMap& record, qint64* id) {
         *id = insert_->lastInsertId().toLongLong();
     insert_->finish();
     return ok;
+}
+
+namespace {
+
+// Records stored by one statement: the search index writes what it gathered at the end of every
+// statement, so one statement per record would cost a write of the index per record.
+constexpr qsizetype kRecordsPerInsert = 500;
+
+} // namespace
+
+QList<qint64> SongDatabase::insertRecords(const QList<QVariantMap>& records) {
+    QList<qint64> ids;
+    if (!isOpen())
+        return ids;
+    for (qsizetype start = 0; start < records.size(); start += kRecordsPerInsert) {
+        const QList<QVariantMap> group = records.mid(start, kRecordsPerInsert);
+        QList<QVariantList> rows;
+        for (const QVariantMap& record : group) {
+            QVariantList values = columnValues(record);
+            if (!values.isEmpty())
+                rows.append(std::move(values));
+        }
+        if (rows.isEmpty() || insertRows(rows, ids))
+            continue;
+        // A record the file refuses (a key stored meanwhile by another program) leaves the group
+        // unstored: one at a time, only that record is left out.
+        for (const QVariantMap& record : group) {
+            qint64 id = -1;
+            if (insertRecord(record, &id))
+                ids.append(id);
+        }
+    }
+    return ids;
+}
+
+bool SongDatabase::insertRows(const QList<QVariantList>& rows, QList<qint64>& ids) {
+    const bool full = rows.size() == kRecordsPerInsert;
+    std::unique_ptr<QSqlQuery> partial;
+    std::unique_ptr<QSqlQuery>& query = full ? insertMany_ : partial;
+    if (!query) {
+        QStringList names, marks;
+        for (const QString& field : kFields) {
+            names.append(sqlName(field));
+            marks.append(QStringLiteral("?"));
+        }
+        const QString row = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        QStringList values;
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            values.append(row);
+        query = std::make_unique<QSqlQuery>(connection());
+        // The key comes back with each id, as the order of the returned rows is not promised.
+        if (!query->prepare(QStringLiteral("INSERT INTO SongData (%1) VALUES %2 RETURNING rowid, %3")
+                                .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+                                     sqlName(kFields[kPathFile])))) {
+            lastError_ = query->lastError().text();
+            query.reset();
+            return false;
+        }
+    }
+    int index = 0;
+    for (const QVariantList& values : rows)
+        for (const QVariant& value : values)
+            query->bindValue(index++, value);
+    if (!query->exec()) {
+        lastError_ = query->lastError().text();
+        query->finish();
+        return false;
+    }
+    QHash<QString, qint64> stored;
+    stored.reserve(rows.size());
+    while (query->next())
+        stored.insert(query->value(1).toString(), query->value(0).toLongLong());
+    query->finish();
+    for (const QVariantList& values : rows)
+        ids.append(stored.value(values[kPathFile].toString(), -1));
+    return true;
 }
 
 bool SongDatabase::updateRecord(const QString& key, const QVariantMap& fields) {

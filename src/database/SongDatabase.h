@@ -79,6 +79,9 @@ public:
     // the file refuses them. insertRecord fails when the key is missing, too long or present.
     // id receives the new record's id.
     bool insertRecord(const QVariantMap& record, qint64* id = nullptr);
+    // Stores the records as insertRecord does, one after the other, and returns the ids of those
+    // stored, in order; a record the file refuses is left out.
+    QList<qint64> insertRecords(const QList<QVariantMap>& records);
     // Writes the given fields into the record whose key is key (any letter case).
     bool updateRecord(const QString& key, const QVariantMap& fields);
     bool updateRecordById(qint64 id, const QVariantMap& fields);
@@ -100,12 +103,18 @@ public:
 private:
     bool addSearchIndex();
     bool updateWhere(const QString& condition, const QVariant& key, const QVariantMap& fields);
+    // A record's values in column order, those that do not fit left empty; empty without a key.
+    static QVariantList columnValues(const QVariantMap& record);
+    // Stores rows (column values) with one statement; false, and nothing stored, when the file
+    // refuses one of them.
+    bool insertRows(const QList<QVariantList>& rows, QList<qint64>& ids);
 
     QString connectionName_;
     QString path_;
     QString lastError_;
     bool searchIndex_ = false;
-    std::unique_ptr<QSqlQuery> insert_; // prepared on the first insert
+    std::unique_ptr<QSqlQuery> insert_;     // prepared on the first insert
+    std::unique_ptr<QSqlQuery> insertMany_; // the same for a full group of records
 };
 
 } // namespace sonarch

@@ -31,15 +31,10 @@ void SongRecordWriter::close() {
 }
 
 QList<qint64> SongRecordWriter::write(const QList<QVariantMap>& records) {
-    QList<qint64> ids;
     if (!db_)
-        return ids;
+        return {};
     const bool grouped = db_->transaction();
-    for (const QVariantMap& record : records) {
-        qint64 id = -1;
-        if (db_->insertRecord(record, &id))
-            ids.append(id);
-    }
+    const QList<qint64> ids = db_->insertRecords(records);
     if (grouped)
         db_->commit();
     return ids;

@@ -5,6 +5,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,58 @@ TEST(SongDatabase, MakeDatabaseCreatesTheTableAndIndexesAndReplacesAnOldFile) {
     ASSERT_TRUE(q.next());
     EXPECT_TRUE(q.value(0).isNull());
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("a"));
+}
+
+TEST(SongDatabase, InsertRecordsStoresAGroupAsOneAtATimeWouldAndKeepsTheSearchIndexRight) {
+    const QString path = freshFolder() + QStringLiteral("/SonarchData.mdb");
+    ASSERT_TRUE(SongDatabase::MakeDatabase(path));
+    SongDatabase db(QStringLiteral("groups"));
+    ASSERT_TRUE(db.open(path)) << db.lastError().toStdString();
+    db.addViewIndexes();
+    ASSERT_TRUE(db.hasSearchIndex());
+    ASSERT_TRUE(db.insertRecord({{QStringLiteral("Path\\File"), QStringLiteral("/m/taken.mp3")}}));
+
+    // Several statements' worth, with the records the file refuses or changes in the middle.
+    QList<QVariantMap> records;
+    QStringList keys;
+    for (int i = 0; i < 1234; ++i) {
+        const QString key = QStringLiteral("/m/Tune %1.mp3").arg(i);
+        records.append(
+            {{QStringLiteral("Path\\File"), key},
+             {QStringLiteral("Song Title"), QStringLiteral("Title %1").arg(i)},
+             {QStringLiteral("Year"), i == 700 ? QStringLiteral("19999") : QStringLiteral("1999")}});
+        keys.append(key);
+    }
+    records.insert(600, {{QStringLiteral("Path\\File"), QStringLiteral("/M/TAKEN.MP3")}}); // there already
+    records.insert(20, {{QStringLiteral("Song Title"), QStringLiteral("no key")}});
+    records.insert(10, {{QStringLiteral("Path\\File"), QString(101, QLatin1Char('x'))}}); // key too long
+    ASSERT_TRUE(db.transaction());
+    const QList<qint64> ids = db.insertRecords(records);
+    ASSERT_TRUE(db.commit());
+
+    ASSERT_EQ(ids.size(), keys.size());
+    QSqlQuery q(db.connection());
+    for (int i = 0; i < ids.size(); ++i) {
+        q.prepare(QStringLiteral("SELECT \"Path\\File\", \"Year\" FROM SongData WHERE rowid = ?"));
+        q.addBindValue(ids[i]);
+        ASSERT_TRUE(q.exec() && q.next()) << i;
+        ASSERT_EQ(q.value(0).toString(), keys[i]);
+        // A value too long for its column is left out, as with one record at a time.
+        EXPECT_EQ(q.value(1).isNull(), i == 700) << i;
+    }
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM SongData")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), keys.size() + 1);
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO SongText(SongText, rank) VALUES ('integrity-check', 1)")))
+        << q.lastError().text().toStdString();
+    // The index finds what a full scan finds: Title 123, 1123 and 1230 to 1233.
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM SongText WHERE SongText MATCH '\"123\"'")) &&
+                q.next())
+        << q.lastError().text().toStdString();
+    EXPECT_EQ(q.value(0).toInt(), 6);
+    ASSERT_TRUE(
+        q.exec(QStringLiteral("SELECT count(*) FROM SongData WHERE instr(\"Song Title\", '123') > 0")) &&
+        q.next());
+    EXPECT_EQ(q.value(0).toInt(), 6);
 }
 
 TEST(SongDatabase, OpenRefusesFilesThatAreNotSongDatabases) {
