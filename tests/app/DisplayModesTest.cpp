@@ -8,6 +8,7 @@
 #include "platform/TextLineFile.h"
 #include "songinfo/InfoViewer.h"
 
+#include "support/LoadedProgram.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
@@ -30,9 +31,7 @@ struct Window {
     std::unique_ptr<Form1> window;
 
     Window() {
-        app.state().ProgramFolder = test::freshProgramFolder();
-        app.hooks().InitOutput = [](int) { return true; };
-        app.Load();
+        test::loadProgram(app);
         window = std::make_unique<Form1>(app);
         window->show();
     }

@@ -1,6 +1,7 @@
 #include "app/Sonarch.h"
 #include "app/ui/Form1.h"
 
+#include "support/LoadedProgram.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
@@ -17,9 +18,7 @@ using namespace sonarch;
 TEST(Form1Menus, MenuBarShowsTheSystemMenusWithHiddenItemsHidden) {
     test::RecordingPrompter prompter;
     Sonarch app;
-    app.state().ProgramFolder = test::freshProgramFolder();
-    app.hooks().InitOutput = [](int) { return true; };
-    app.Load();
+    test::loadProgram(app);
     app.state().config.EncoderChoice = 2;
     Form1 window(app);
     window.Form1Init();
@@ -62,9 +61,7 @@ TEST(Form1Menus, MenuBarShowsTheSystemMenusWithHiddenItemsHidden) {
 TEST(Form1Menus, AltWithTheCaptionsLetterOpensEachMenuOfTheBar) {
     test::RecordingPrompter prompter;
     Sonarch app;
-    app.state().ProgramFolder = test::freshProgramFolder();
-    app.hooks().InitOutput = [](int) { return true; };
-    app.Load();
+    test::loadProgram(app);
     Form1 window(app);
     window.Form1Init();
     window.show();

@@ -5,6 +5,7 @@
 #include "app/ui/FrmGeneral.h"
 #include "platform/DefaultFiles.h"
 
+#include "support/LoadedProgram.h"
 #include "support/RecordingBrowser.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
@@ -29,9 +30,7 @@ struct Started {
     std::unique_ptr<Form1> window;
 
     Started() {
-        app.state().ProgramFolder = test::freshProgramFolder();
-        app.hooks().InitOutput = [](int) { return true; };
-        app.Load();
+        test::loadProgram(app);
         window = std::make_unique<Form1>(app);
         window->show();
     }

@@ -8,6 +8,7 @@
 #include "platform/FileAssociations.h"
 
 #include "support/FileBytes.h"
+#include "support/LoadedProgram.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
@@ -39,9 +40,7 @@ namespace {
 class SetupDialogTest : public testing::Test {
 protected:
     void SetUp() override {
-        app.state().ProgramFolder = test::freshProgramFolder();
-        app.hooks().InitOutput = [](int) { return true; };
-        app.Load();
+        test::loadProgram(app);
         QFile::remove(FileAssociations::mimeappsPath());
         QFile::remove(FileAssociations::desktopEntryPath());
     }

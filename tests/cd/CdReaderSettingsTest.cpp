@@ -5,6 +5,7 @@
 #include "platform/SettingsStore.h"
 
 #include "support/CdImage.h"
+#include "support/LoadedProgram.h"
 #include "support/TestEnvironment.h"
 
 #include <QTemporaryDir>
@@ -30,9 +31,7 @@ struct CdReaderSettings : testing::Test {
 
 TEST_F(CdReaderSettings, SetupListsTheImageDriveAndItsSpeedsAndSavesTheReaderAtOk) {
     Sonarch app;
-    app.state().ProgramFolder = test::freshProgramFolder();
-    app.hooks().InitOutput = [](int) { return true; };
-    app.Load();
+    test::loadProgram(app);
     app.state().config.CdReadSpeedIndex = 2;
     SetupDialogModel& setup = app.setup();
     setup.InitCDROM();

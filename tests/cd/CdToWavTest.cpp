@@ -11,6 +11,7 @@
 #include "platform/MMCDReaderX.h"
 
 #include "support/CdImage.h"
+#include "support/LoadedProgram.h"
 #include "support/ModalScript.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
@@ -84,9 +85,7 @@ struct CdToWav : testing::Test {
 
     void SetUp() override {
         qputenv("SONARCH_CD_DEVICE", test::writeCdImage(disc.path(), sectors, pcm).toLocal8Bit());
-        app.state().ProgramFolder = test::freshProgramFolder();
-        app.hooks().InitOutput = [](int) { return true; };
-        app.Load();
+        test::loadProgram(app);
         app.state().start.MainWindowActivated = true;
         out = app.state().ProgramFolder + "/rips/";
         QDir().mkpath(out);

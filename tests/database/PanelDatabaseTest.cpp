@@ -11,6 +11,7 @@
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
 #include "songinfo/FileDetails.h"
+#include "support/LoadedProgram.h"
 #include "support/Mp3Fixture.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
@@ -40,9 +41,7 @@ using namespace sonarch::test;
 TEST(PanelDatabase, StartCreatesTheDefaultDatabaseAndThePanelShowsSortsAndFilters) {
     RecordingPrompter prompter;
     Sonarch app;
-    app.state().ProgramFolder = freshProgramFolder();
-    app.hooks().InitOutput = [](int) { return true; };
-    app.Load();
+    loadProgram(app);
     const QString file = app.state().ProgramFolder + QStringLiteral("/SonarchData.mdb");
     ASSERT_TRUE(QFile::exists(file));
     app.state().config.PlayFileType = QStringLiteral("*.MP3");
@@ -110,9 +109,7 @@ TEST(PanelDatabase, StartCreatesTheDefaultDatabaseAndThePanelShowsSortsAndFilter
 TEST(PanelDatabase, ManualAddStoresTheChosenFileWithItsLengthAndSaysAddedThenUpdated) {
     RecordingPrompter prompter;
     Sonarch app;
-    app.state().ProgramFolder = freshProgramFolder();
-    app.hooks().InitOutput = [](int) { return true; };
-    app.Load();
+    loadProgram(app);
     app.state().config.PlayFileType = QStringLiteral("*.MP3");
     const QByteArray& mp3 = shortMp3Bytes();
     if (mp3.isEmpty())
@@ -152,9 +149,7 @@ TEST(PanelDatabase, ManualAddStoresTheChosenFileWithItsLengthAndSaysAddedThenUpd
 TEST(PanelDatabase, AutoAddPicksAStartFolderWalksItAndReportsAndPlayTypeChangesEmptyTheCriteria) {
     RecordingPrompter prompter;
     Sonarch app;
-    app.state().ProgramFolder = freshProgramFolder();
-    app.hooks().InitOutput = [](int) { return true; };
-    app.Load();
+    loadProgram(app);
     app.state().config.PlayFileType = QStringLiteral("*.MP3");
     const QString folder = freshFolder(QStringLiteral("walk"));
     for (const char* name : {"a.mp3", "sub/b.MP3", "sub/c.wav"}) {
@@ -190,9 +185,7 @@ TEST(PanelDatabase, AutoAddPicksAStartFolderWalksItAndReportsAndPlayTypeChangesE
 TEST(PanelDatabase, AutoAddPickerHasItsCaptionKeepsItsListsStillAndTheSearchPutsTheUsersViewBack) {
     RecordingPrompter prompter;
     Sonarch app;
-    app.state().ProgramFolder = freshProgramFolder();
-    app.hooks().InitOutput = [](int) { return true; };
-    app.Load();
+    loadProgram(app);
     app.state().config.PlayFileType = QStringLiteral("*.MP3");
     // The user's own folder, with two songs in its title boxes.
     const QString mine = freshFolder(QStringLiteral("mine"));

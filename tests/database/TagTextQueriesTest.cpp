@@ -7,6 +7,7 @@
 #include "database/ui/FrmGeneralPages.h"
 #include "support/AwkwardTags.h"
 #include "support/FileBytes.h"
+#include "support/LoadedProgram.h"
 #include "support/ModalScript.h"
 #include "support/Mp3Fixture.h"
 #include "support/QtPrinters.h"
@@ -42,9 +43,7 @@ protected:
     void SetUp() override {
         if (shortMp3Bytes().isEmpty())
             GTEST_SKIP() << "no MP3 encoder";
-        app.state().ProgramFolder = freshProgramFolder();
-        app.hooks().InitOutput = [](int) { return true; };
-        app.Load();
+        loadProgram(app);
         app.state().config.PlayFileType = QStringLiteral("*.MP3");
     }
     void start() {

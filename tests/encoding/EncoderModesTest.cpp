@@ -9,6 +9,7 @@
 #include "jukebox/PlayerControl.h"
 #include "jukebox/SongQueue.h"
 #include "platform/WMEncoder.h"
+#include "support/LoadedProgram.h"
 #include "support/MediaFixtures.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
@@ -31,9 +32,7 @@ struct Modes {
     QSet<QString> checkedMenus;
 
     Modes() {
-        app.state().ProgramFolder = test::freshProgramFolder();
-        app.hooks().InitOutput = [](int) { return true; };
-        app.Load();
+        test::loadProgram(app);
         modes.hooks().MenuChecked = [this](const QString& m) { return checkedMenus.contains(m); };
         modes.hooks().SetMenuChecked = [this](const QString& m, bool on) {
             if (on)

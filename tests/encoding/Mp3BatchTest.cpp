@@ -5,6 +5,7 @@
 #include "app/state/Id3v1Tag.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/SongQueue.h"
+#include "support/LoadedProgram.h"
 #include "support/MediaFixtures.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
@@ -29,9 +30,7 @@ struct Batch {
     QString out = test::freshFolder("mp3s");
 
     Batch() {
-        app.state().ProgramFolder = test::freshProgramFolder();
-        app.hooks().InitOutput = [](int) { return true; };
-        app.Load();
+        test::loadProgram(app);
         for (const char* name : {"One", "Two"})
             EXPECT_TRUE(test::writeWav(songs + "/" + name + ".WAV", test::tone(1.0)));
         app.state().config.PlayFileType = "*.WAV";

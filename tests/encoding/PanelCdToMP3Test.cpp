@@ -4,6 +4,7 @@
 #include "app/ui/Form1.h"
 #include "encoding/EncoderModes.h"
 #include "encoding/Mp3Batch.h"
+#include "support/LoadedProgram.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
@@ -19,9 +20,7 @@ using namespace sonarch;
 TEST(PanelCdToMP3, FollowsTheModeAndTheVbrListLocksTheBitRate) {
     test::RecordingPrompter prompter;
     Sonarch app;
-    app.state().ProgramFolder = test::freshProgramFolder();
-    app.hooks().InitOutput = [](int) { return true; };
-    app.Load();
+    test::loadProgram(app);
     Form1 window(app);
     window.show();
     auto* panel = window.findChild<PanelCdToMP3*>("PanelCdToMP3");

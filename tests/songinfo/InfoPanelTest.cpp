@@ -7,6 +7,7 @@
 #include "platform/RichText.h"
 #include "songinfo/InfoPages.h"
 #include "songinfo/InfoViewer.h"
+#include "support/LoadedProgram.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
@@ -96,9 +97,7 @@ private:
 class InfoPanelTest : public ::testing::Test {
 protected:
     InfoPanelTest() {
-        app.state().ProgramFolder = freshProgramFolder();
-        app.hooks().InitOutput = [](int) { return true; };
-        app.Load();
+        loadProgram(app);
         window.Form1Init();
     }
     template <typename T> T* control(const char* name) {
