@@ -149,6 +149,16 @@ struct CddbWindow : testing::Test {
         window->menuItem("mnuCDDB")->trigger();
         EXPECT_TRUE(script.finished()) << script.handled.join(",").toStdString();
     }
+    // Enters CD to WAV, whose start opens the lookup window: Get Disk Info, then OK.
+    bool enterCdToWavLookingTheDiscUp() {
+        ModalScript script;
+        script.on("frmCDDB", [](QWidget* d) {
+            ModalScript::click(d, "cmdGetData");
+            ModalScript::click(d, "cmdQuit");
+        });
+        window->menuItem("mnuCdToWav")->trigger();
+        return script.finished();
+    }
 };
 
 } // namespace
@@ -639,13 +649,7 @@ TEST_F(CddbWindow, ALookupAtTheCdModesStartNamesTheRippedFiles) {
     s.start.MainWindowActivated = true;
     const QString out = s.ProgramFolder + "/rips/";
     QDir().mkpath(out);
-    ModalScript script;
-    script.on("frmCDDB", [](QWidget* d) {
-        ModalScript::click(d, "cmdGetData");
-        ModalScript::click(d, "cmdQuit");
-    });
-    window->menuItem("mnuCdToWav")->trigger();
-    ASSERT_TRUE(script.finished());
+    ASSERT_TRUE(enterCdToWavLookingTheDiscUp());
     s.CurrentFolder = out; // the folder the user browses to in the mode
     app->jukebox().browser().TitlePress(1);
     app->player().PlayPressed();
@@ -934,13 +938,7 @@ TEST_F(CddbWindow, AnAlbumOrArtistOfOnlyUnsafeCharactersNamesNoFolderOfBlanks) {
         server.entries.clear();
         cd().cddb().FlushCache(0);
         addDisc("rock", c.dtitle, {"One", "Two", "Three"});
-        ModalScript script;
-        script.on("frmCDDB", [](QWidget* d) {
-            ModalScript::click(d, "cmdGetData");
-            ModalScript::click(d, "cmdQuit");
-        });
-        window->menuItem("mnuCdToWav")->trigger();
-        ASSERT_TRUE(script.finished());
+        ASSERT_TRUE(enterCdToWavLookingTheDiscUp());
         EXPECT_TRUE(QFileInfo(s.ProgramFolder + "/music/" + c.folder).isDir())
             << prompter.texts().join("|").toStdString();
         QDirIterator folders(s.ProgramFolder + "/music", QDir::Dirs | QDir::NoDotAndDotDot,

@@ -4,6 +4,7 @@
 #include "app/state/ProgramState.h"
 #include "songinfo/FakeTagHost.h"
 #include "songinfo/FileDetails.h"
+#include "songinfo/FileInfoOptions.h"
 #include "songinfo/FileLookupHost.h"
 #include "songinfo/TagOperations.h"
 #include "support/Mp3Fixture.h"
@@ -103,13 +104,7 @@ protected:
         QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, place.center());
     }
     void setOptions(bool incorrect, bool missing, bool fileId) {
-        const bool wanted[] = {incorrect, missing, fileId};
-        for (int i = 0; i < 3; ++i) {
-            auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("chkUpdateOptions_%1").arg(i));
-            ASSERT_NE(box, nullptr);
-            if (box->isChecked() != wanted[i])
-                QTest::mouseClick(box, Qt::LeftButton);
-        }
+        test::setUpdateOptions(dialog.get(), incorrect, missing, fileId);
     }
 
     QString folder;

@@ -3,6 +3,7 @@
 #include "app/state/Id3v1Tag.h"
 #include "platform/CDDBControl.h"
 #include "platform/CddbTagger.h"
+#include "songinfo/FileInfoOptions.h"
 #include "songinfo/ui/frmGetFileInfo.h"
 #include "support/AwkwardTags.h"
 #include "support/FileBytes.h"
@@ -53,16 +54,6 @@ bool clickRow(QWidget* dialog, const char* list, const QString& text) {
 QString selectedTrack(QWidget* dialog) {
     auto* tracks = dialog->findChild<QListWidget*>(QStringLiteral("lstTracks"));
     return tracks && tracks->currentItem() ? tracks->currentItem()->text() : QString();
-}
-
-void setOptions(QWidget* dialog, bool incorrect, bool missing, bool fileId) {
-    const bool wanted[] = {incorrect, missing, fileId};
-    for (int i = 0; i < 3; ++i) {
-        auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("chkUpdateOptions_%1").arg(i));
-        ASSERT_NE(box, nullptr);
-        if (box->isChecked() != wanted[i])
-            QTest::mouseClick(box, Qt::LeftButton);
-    }
 }
 
 // The running program with the awkward set in a folder, each file carrying the identifier of
@@ -200,7 +191,7 @@ TEST_F(FileInfoProgramTest, MissingFieldsFillsFieldsMadeOnlyOfNulsAndKeepsTheRes
     openFileInfo([](QWidget* w) {
         ASSERT_TRUE(clickRow(w, "lstFiles", QStringLiteral("Half.mp3")));
         ModalScript::click(w, "cmdLookUpFile");
-        setOptions(w, false, true, false);
+        test::setUpdateOptions(w, false, true, false);
         ModalScript::click(w, "cmdUpdateFile");
     });
     EXPECT_EQ(program.prompter.texts(), QStringList{"File updated"});
@@ -235,7 +226,7 @@ TEST_F(FileInfoProgramTest, UpdateWithEachOptionTakesTheDiscWhereAskedAndKeepsEv
                 if (selectedTrack(w).isEmpty()) { // untitled: the user picks the first track
                     ASSERT_TRUE(clickRow(w, "lstTracks", QStringLiteral("Intro")));
                 }
-                setOptions(w, options.incorrect, options.missing, false);
+                test::setUpdateOptions(w, options.incorrect, options.missing, false);
                 ModalScript::click(w, "cmdUpdateFile");
             });
             ASSERT_EQ(program.prompter.texts().value(program.prompter.texts().size() - 1), "File updated");
