@@ -1,6 +1,7 @@
 #include "database/DatabaseView.h"
 
 #include "database/JetLike.h"
+#include "database/SongSearch.h"
 #include "database/ViewIdReader.h"
 #include "platform/Prompter.h"
 
@@ -746,33 +747,10 @@ int DatabaseView::Find(int column, const QString& text, int from) {
     // One query per search: Find Next walks on through the same matches.
     if (from <= 0 || !findCache_.valid || findCache_.column != column || findCache_.pattern != pattern) {
         findCache_ = {};
-        QString where;
-        QVariantList binds;
-        if (db_.hasSearchIndex() && searchIndexServes(text)) {
-            // The search index gives the records holding the text; the pattern still decides.
-            where = QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %2 MATCH ?) AND ")
-                        .arg(SongDatabase::kSearchTable, SongDatabase::sqlName(field));
-            // Every run of three characters of the text, each a quoted string of its own.
-            QStringList runs;
-            for (qsizetype i = 0; i + 3 <= text.size(); ++i) {
-                const QString run = QLatin1Char('"') +
-                                    text.mid(i, 3).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-                                    QLatin1Char('"');
-                if (!runs.contains(run))
-                    runs.append(run);
-            }
-            binds.append(runs.join(QStringLiteral(" AND ")));
-        }
-        const std::optional<QString> sql = JetLike::toIndexedSql(
-            QLatin1Char('[') + field + QStringLiteral("] Like ") + JetLike::quoted(pattern), binds);
-        if (!sql)
+        std::optional<QSet<qint64>> hits = SongSearch::matches(db_, field, text);
+        if (!hits)
             return -1;
-        where += QLatin1Char('(') + *sql + QLatin1Char(')');
-        QSet<qint64> hits;
-        if (!db_.selectIds(QStringLiteral("SELECT rowid FROM SongData WHERE ") + where, binds,
-                           [&hits](qint64 id, qint64) { hits.insert(id); }))
-            return -1;
-        findCache_ = FindCache{true, column, pattern, std::move(hits)};
+        findCache_ = FindCache{true, column, pattern, std::move(*hits)};
     }
     if (findCache_.hits.isEmpty())
         return -1;

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace sonarch {
 
 class DatabaseView;
+class SongDatabase;
 
 // The search of the criteria menu: asks for a text, moves the view's current record to each
 // record of the view whose value in the column PopupColumn contains it, and lets the user go on
@@ -24,6 +27,11 @@ public:
     };
 
     static void Run(DatabaseView& view, const Dialog& dialog);
+
+    // The ids of the records of db whose value in field is like "*text*"; nullopt when the
+    // search cannot run (an invalid pattern) or stop, asked now and then, ended it.
+    static std::optional<QSet<qint64>> matches(const SongDatabase& db, const QString& field,
+                                               const QString& text, const std::function<bool()>& stop = {});
 };
 
 } // namespace sonarch

@@ -570,8 +570,13 @@ TEST_F(DatabaseViewIndexes, SearchFindsWhatAFullScanFindsInViewOrder) {
           QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("[ab]"), QStringLiteral("x*y"),
           QStringLiteral("y?z"), QStringLiteral("mile"), QStringLiteral("ÉMILE"), QStringLiteral("ｔｉｓｔ"),
           QStringLiteral("Beta"), QStringLiteral("  sp"), QStringLiteral("nobody at all"),
-          QStringLiteral("199"), QStringLiteral("/music/x*y")}) {
-        for (int column : {0, 3, 4, 8}) {
+          QStringLiteral("199"), QStringLiteral("/music/x*y"),
+          // Runs every record holds beside rarer ones, and only common runs: the search picks
+          // the rarest run from the index, and the pattern decides the rest.
+          QStringLiteral("/music"), QStringLiteral("MUSIC/ar"), QStringLiteral("sic/Artist"),
+          QStringLiteral("song 4"), QStringLiteral("ong 49"), QStringLiteral("Jr\""),
+          QStringLiteral("Beta") + QChar(0), QStringLiteral("Artist One"), QStringLiteral("One Two")}) {
+        for (int column : {0, 1, 3, 4, 8}) {
             QList<int> expected;
             const QString pattern = QLatin1Char('*') + text + QLatin1Char('*');
             for (int row = 0; row < model.rowCount(); ++row)
