@@ -1,7 +1,7 @@
 #include "database/DatabaseView.h"
 
 #include "database/JetLike.h"
-#include "database/SongSearch.h"
+#include "database/SongSearchReader.h"
 #include "database/ViewIdReader.h"
 #include "platform/Prompter.h"
 
@@ -50,6 +50,11 @@ DatabaseView::DatabaseView(ProgramState& state, QObject* parent)
     connect(reader_, &ViewIdReader::done, this, &DatabaseView::idsRead, Qt::QueuedConnection);
     readerThread_.setObjectName(QStringLiteral("ViewIdReader"));
     readerThread_.start();
+    searcher_ = new SongSearchReader;
+    searcher_->moveToThread(&searchThread_);
+    connect(&searchThread_, &QThread::finished, searcher_, &QObject::deleteLater);
+    searchThread_.setObjectName(QStringLiteral("SongSearchReader"));
+    searchThread_.start();
 }
 
 DatabaseView::~DatabaseView() {
@@ -57,8 +62,11 @@ DatabaseView::~DatabaseView() {
         upgrade_->wait();
     // A read still running stops at its next check.
     reader_->latest = ++request_;
+    searcher_->latest = ++search_;
     readerThread_.quit();
+    searchThread_.quit();
     readerThread_.wait();
+    searchThread_.wait();
 }
 
 QString DatabaseView::fieldName(int column) {
@@ -172,6 +180,7 @@ void DatabaseView::releaseFile() {
     // The view keeps its rows should the file not be replaced after all.
     readPendingHere();
     QMetaObject::invokeMethod(reader_, &ViewIdReader::close, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(searcher_, &SongSearchReader::close, Qt::BlockingQueuedConnection);
     db_.close();
 }
 
@@ -742,21 +751,52 @@ int DatabaseView::Find(int column, const QString& text, int from) {
     const QString field = fieldName(column);
     if (field.isEmpty() || !db_.isOpen())
         return -1;
-    ensureComplete();
     const QString pattern = QLatin1Char('*') + text + QLatin1Char('*');
-    // One query per search: Find Next walks on through the same matches.
+    // One search per text: Find Next walks on through the same matches.
     if (from <= 0 || !findCache_.valid || findCache_.column != column || findCache_.pattern != pattern) {
         findCache_ = {};
-        std::optional<QSet<qint64>> hits = SongSearch::matches(db_, field, text);
+        // A search of a large file can take a while: it runs on its own thread, and the window
+        // goes on meanwhile. The user may start another search from the window, which then
+        // takes this one's place.
+        const quint64 request = ++search_;
+        searcher_->latest = request;
+        if (searchWait_)
+            searchWait_->quit();
+        QEventLoop wait;
+        searchWait_ = &wait;
+        std::optional<QSet<qint64>> hits;
+        connect(searcher_, &SongSearchReader::found, &wait,
+                [&wait, &hits, request](quint64 answered, const QSet<qint64>& ids, bool ok) {
+                    if (answered != request)
+                        return;
+                    if (ok)
+                        hits = ids;
+                    wait.quit();
+                });
+        QMetaObject::invokeMethod(
+            searcher_,
+            [searcher = searcher_, request, path = db_.path(), field, text] {
+                searcher->find(request, path, field, text);
+            },
+            Qt::QueuedConnection);
+        wait.exec();
+        if (searchWait_ == &wait)
+            searchWait_ = nullptr;
+        if (search_ != request)
+            return kReplaced;
         if (!hits)
             return -1;
         findCache_ = FindCache{true, column, pattern, std::move(*hits)};
     }
-    if (findCache_.hits.isEmpty())
+    // This search's matches, whatever the window starts while the rest of a large view is
+    // waited for.
+    const QSet<qint64> hits = findCache_.hits;
+    if (hits.isEmpty())
         return -1;
+    ensureComplete();
     const QList<qint64>& ids = model_.ids();
     for (int row = std::max(from, 0); row < ids.size(); ++row)
-        if (findCache_.hits.contains(ids[row]))
+        if (hits.contains(ids[row]))
             return row;
     return -1;
 }

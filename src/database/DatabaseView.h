@@ -6,6 +6,7 @@
 #include "database/SongDatabase.h"
 #include "database/SongRecordModel.h"
 
+#include <QEventLoop>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -21,6 +22,7 @@ namespace sonarch {
 // order and filter, the labels and column-button marks, the criteria menu, the Auto-Queue
 // commands, record maintenance and the database commands of the File menu.
 // Every text placed in a query is bound, never written into the statement.
+class SongSearchReader;
 class ViewIdReader;
 
 class DatabaseView : public QObject {
@@ -88,8 +90,10 @@ public:
     static QString RecordPicture(const QString& path, const QString& file);
 
     // Finds the first row from `from` on whose value in column is like "*text*"; -1 when none
-    // (an invalid pattern finds nothing).
+    // (an invalid pattern finds nothing). A new search runs on a thread of its own while the
+    // window's events go on; kReplaced when a newer search took its place meanwhile.
     int Find(int column, const QString& text, int from);
+    static constexpr int kReplaced = -2;
     // Whether the search index can give the candidates for a search of text: every record
     // whose value contains text, with others the pattern then leaves out.
     static bool searchIndexServes(const QString& text);
@@ -225,6 +229,10 @@ private:
     qint64 countsVersion_ = -1; // the file's data version the counts belong to
     QThread readerThread_;
     ViewIdReader* reader_ = nullptr; // lives in readerThread_
+    QThread searchThread_;
+    SongSearchReader* searcher_ = nullptr; // lives in searchThread_
+    quint64 search_ = 0;                   // the latest search asked of searcher_
+    QEventLoop* searchWait_ = nullptr;     // where Find waits for searcher_'s answer
     QThread* upgrade_ = nullptr;     // while upgradeFile's work runs
     bool upgradeAgain_ = false;
     QString filterCaption_, addCaption_, excludeCaption_, searchCaption_;

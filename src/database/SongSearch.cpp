@@ -39,6 +39,8 @@ void SongSearch::Run(DatabaseView& view, const Dialog& dialog) {
             return;
         row = view.Find(column, text, row + 1);
     }
+    if (row == DatabaseView::kReplaced)
+        return; // a newer search, started from the window meanwhile, took this one's place
     Prompter::current().message(QStringLiteral("No ") + field + QStringLiteral(" found"), kTitle,
                                 MsgButtons::Ok, MsgIcon::None);
 }

@@ -26,8 +26,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -104,6 +107,101 @@ TEST(PanelDatabase, StartCreatesTheDefaultDatabaseAndThePanelShowsSortsAndFilter
 
     QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("cmdDatabaseClose")), Qt::LeftButton);
     EXPECT_FALSE(panel->isVisible());
+}
+
+TEST(PanelDatabase, SearchRunsBesideTheWindowShowsItsMatchAndANewerSearchTakesItsPlace) {
+    RecordingPrompter prompter;
+    Sonarch app;
+    loadProgram(app);
+    const QString file = app.state().ProgramFolder + QStringLiteral("/SonarchData.mdb");
+    app.state().config.PlayFileType = QStringLiteral("*.MP3");
+    {
+        SongDatabase db(QStringLiteral("seed"));
+        ASSERT_TRUE(db.open(file));
+        // Files in the reverse order of their artists; the WAV of "Artist 12" is not in the view.
+        for (int i = 0; i < 30; ++i)
+            for (const char* ext : {".mp3", ".wav"})
+                ASSERT_TRUE(db.insertRecord(
+                    {{QStringLiteral("Path"), QStringLiteral("/m")},
+                     {QStringLiteral("File"), QStringLiteral("song %1").arg(99 - i)},
+                     {QStringLiteral("Artist"), QStringLiteral("Artist %1").arg(i, 2, 10, QLatin1Char('0'))},
+                     {QStringLiteral("Album"), QStringLiteral("Album %1").arg(i)},
+                     {QStringLiteral("Path\\File"), QStringLiteral("/m/song %1%2").arg(99 - i).arg(QLatin1String(ext))}}));
+    }
+    Form1 window(app);
+    window.Form1Init();
+    app.Activate();
+    QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("imgDataBase")), Qt::LeftButton);
+    auto* grid = window.findChild<QTableView*>(QStringLiteral("DBGrid1"));
+    ASSERT_EQ(grid->model()->rowCount(), 30);
+    // The search index is added on a thread of its own after the file is first opened.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.database().database().hasSearchIndex(); }, 20000));
+
+    // Another program holds the file while it writes, so the search waits for it: the window
+    // goes on meanwhile, and the user starts a second search, which takes the first one's place.
+    QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+    holder.setDatabaseName(file);
+    ASSERT_TRUE(holder.open());
+    ASSERT_TRUE(QSqlQuery(holder).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    int step = 0, ticks = 0, rowWhileHeld = -2;
+    QStringList shown;
+    const auto box = [](const char* frame) -> QWidget* {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w->objectName() != QLatin1String("frmFound") || !w->isVisible() ||
+            !w->findChild<QWidget*>(QLatin1String(frame))->isVisible())
+            return nullptr;
+        return w;
+    };
+    const auto search = [](QWidget* w, const QString& text) {
+        w->findChild<QLineEdit*>(QStringLiteral("txtSearchText"))->setText(text);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdSearch")), Qt::LeftButton);
+    };
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        ++ticks;
+        if (step == 0 && box("frmSearch")) {
+            search(box("frmSearch"), QStringLiteral("Artist 07"));
+            ticks = 0;
+            step = 1;
+        } else if (step == 1 && ticks >= 20) {
+            // Twenty ticks of the window's timer while the first search waits for the file.
+            rowWhileHeld = app.database().currentRow();
+            EXPECT_EQ(box("frmFoundResult"), nullptr);
+            step = 2;
+            QTimer::singleShot(0, &window, [&] { window.menuItem(QStringLiteral("mnuSearch"))->trigger(); });
+        } else if (step == 2 && box("frmSearch")) {
+            search(box("frmSearch"), QStringLiteral("tist 12"));
+            ticks = 0;
+            step = 3;
+        } else if (step == 3 && ticks >= 5) {
+            QSqlQuery(holder).exec(QStringLiteral("ROLLBACK"));
+            step = 4;
+        } else if (step == 4 && box("frmFoundResult")) {
+            QWidget* w = box("frmFoundResult");
+            for (int i = 0; i < 3; ++i)
+                shown << w->findChild<QLabel*>(QStringLiteral("lblResult_%1").arg(i))->text();
+            shown << QString::number(app.database().currentRow());
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+            step = 5;
+        }
+    });
+    user.start();
+    QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("imgDown_3")), Qt::LeftButton);
+    window.findChild<QMenu*>(QStringLiteral("mnuCriteria"))->hide();
+    window.menuItem(QStringLiteral("mnuSearch"))->trigger();
+    user.stop();
+    QSqlQuery(holder).exec(QStringLiteral("ROLLBACK"));
+    holder.close();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+
+    EXPECT_EQ(step, 5);
+    EXPECT_EQ(rowWhileHeld, 0) << "the first row stays current while the search waits";
+    // Sorted by File: "song 87" (Artist 12) is the 13th row from the end of 30.
+    EXPECT_EQ(shown, (QStringList{" Album 12", " Artist 12", " ", "17"}));
+    EXPECT_EQ(grid->currentIndex().row(), 17);
+    EXPECT_TRUE(prompter.boxes.isEmpty()) << "the search that was replaced says nothing";
 }
 
 TEST(PanelDatabase, ManualAddStoresTheChosenFileWithItsLengthAndSaysAddedThenUpdated) {
