@@ -23,10 +23,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -126,7 +126,8 @@ TEST(PanelDatabase, SearchRunsBesideTheWindowShowsItsMatchAndANewerSearchTakesIt
                      {QStringLiteral("File"), QStringLiteral("song %1").arg(99 - i)},
                      {QStringLiteral("Artist"), QStringLiteral("Artist %1").arg(i, 2, 10, QLatin1Char('0'))},
                      {QStringLiteral("Album"), QStringLiteral("Album %1").arg(i)},
-                     {QStringLiteral("Path\\File"), QStringLiteral("/m/song %1%2").arg(99 - i).arg(QLatin1String(ext))}}));
+                     {QStringLiteral("Path\\File"),
+                      QStringLiteral("/m/song %1%2").arg(99 - i).arg(QLatin1String(ext))}}));
     }
     Form1 window(app);
     window.Form1Init();
