@@ -373,18 +373,30 @@ void benchView(int rows, bool searchOnly = false) {
                    }),
                plain(" ORDER BY File"));
     }
-    std::vector<double> found, none;
+    // A text few records hold, none does, a tenth of them and all of them do; the window thread
+    // is watched over each kind of search on its own.
+    std::vector<double> found, none, tenth, all;
     StallMeter meter;
-    meter.start();
-    for (int run = 0; run < runs; ++run) {
-        openCriteriaMenu(window, 3);
-        found.push_back(searchOnce(window, QStringLiteral("Artist 0%1").arg(900 + run)));
-        none.push_back(searchOnce(window, QStringLiteral("nobody at all")));
-    }
-    const double stall = meter.stop();
-    report("search (a match)", {median(found), stall},
+    const auto searches = [&](std::vector<double>& times, const std::function<QString(int)>& text) {
+        meter.start();
+        for (int run = 0; run < runs; ++run) {
+            openCriteriaMenu(window, 3);
+            times.push_back(searchOnce(window, text(run)));
+        }
+        return meter.stop();
+    };
+    const double foundStall =
+        searches(found, [](int run) { return QStringLiteral("Artist 0%1").arg(900 + run); });
+    const double noneStall = searches(none, [](int) { return QStringLiteral("nobody at all"); });
+    const double tenthStall = searches(tenth, [](int run) { return QStringLiteral("Artist 0%1").arg(run); });
+    const double allStall = searches(all, [](int) { return QStringLiteral("rtist"); });
+    report("search (a match)", {median(found), foundStall},
            plain(" AND Artist LIKE '%Artist 0901%' ORDER BY File LIMIT 1"));
-    report("search (no match)", {median(none), stall}, plain(" AND Artist LIKE '%nobody at all%'"));
+    report("search (no match)", {median(none), noneStall}, plain(" AND Artist LIKE '%nobody at all%'"));
+    report("search (a tenth match)", {median(tenth), tenthStall},
+           plain(" AND Artist LIKE '%Artist 01%' ORDER BY File LIMIT 1"));
+    report("search (all match)", {median(all), allStall},
+           plain(" AND Artist LIKE '%rtist%' ORDER BY File LIMIT 1"));
 }
 
 void benchFilter(int rows, bool full) {

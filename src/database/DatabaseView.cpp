@@ -751,32 +751,57 @@ int DatabaseView::Find(int column, const QString& text, int from) {
     const QString field = fieldName(column);
     if (field.isEmpty() || !db_.isOpen())
         return -1;
+    from = std::max(from, 0);
     const QString pattern = QLatin1Char('*') + text + QLatin1Char('*');
-    // One search per text: Find Next walks on through the same matches.
-    if (from <= 0 || !findCache_.valid || findCache_.column != column || findCache_.pattern != pattern) {
+    // One search per text: Find Next goes on through the same matches.
+    if (from == 0 || !findCache_.valid || findCache_.column != column || findCache_.pattern != pattern)
         findCache_ = {};
-        // A search of a large file can take a while: it runs on its own thread, and the window
-        // goes on meanwhile. The user may start another search from the window, which then
-        // takes this one's place.
-        const quint64 request = ++search_;
+    // The window goes on while the search waits, for the rest of a large view or for the
+    // search's own thread: the user may start another search meanwhile, which takes this
+    // one's place.
+    quint64 mine = search_;
+    for (;;) {
+        ensureComplete();
+        if (search_ != mine)
+            return kReplaced;
+        const QList<qint64> ids = model_.ids();
+        if (findCache_.valid && findCache_.whole) {
+            for (int row = from; row < ids.size() && !findCache_.hits.isEmpty(); ++row)
+                if (findCache_.hits.contains(ids[row]))
+                    return row;
+            return -1;
+        }
+        // The rows known to match, while the view is the one they were found in.
+        const bool known = findCache_.valid && findCache_.view.constData() == ids.constData() &&
+                           findCache_.view.size() == ids.size() && from >= findCache_.walkFrom &&
+                           from <= findCache_.reached;
+        if (known) {
+            const auto next = std::lower_bound(findCache_.rows.cbegin(), findCache_.rows.cend(), from);
+            if (next != findCache_.rows.cend())
+                return *next;
+            if (findCache_.reached >= ids.size())
+                return -1;
+        }
+        const bool onward = findCache_.valid; // answered by testing the view's rows in order
+        const int start = known ? findCache_.reached : from;
+        const quint64 request = mine = ++search_;
         searcher_->latest = request;
         if (searchWait_)
             searchWait_->quit();
         QEventLoop wait;
         searchWait_ = &wait;
-        std::optional<QSet<qint64>> hits;
+        std::optional<SongSearchReader::Answer> answer;
         connect(searcher_, &SongSearchReader::found, &wait,
-                [&wait, &hits, request](quint64 answered, const QSet<qint64>& ids, bool ok) {
+                [&wait, &answer, request](quint64 answered, const SongSearchReader::Answer& found) {
                     if (answered != request)
                         return;
-                    if (ok)
-                        hits = ids;
+                    answer = found;
                     wait.quit();
                 });
         QMetaObject::invokeMethod(
             searcher_,
-            [searcher = searcher_, request, path = db_.path(), field, text] {
-                searcher->find(request, path, field, text);
+            [searcher = searcher_, request, path = db_.path(), field, text, ids, start, onward] {
+                searcher->find(request, path, field, text, ids, start, onward);
             },
             Qt::QueuedConnection);
         wait.exec();
@@ -784,21 +809,29 @@ int DatabaseView::Find(int column, const QString& text, int from) {
             searchWait_ = nullptr;
         if (search_ != request)
             return kReplaced;
-        if (!hits)
+        if (!answer || !answer->ok) {
+            findCache_ = {};
             return -1;
-        findCache_ = FindCache{true, column, pattern, std::move(*hits)};
+        }
+        if (answer->whole) {
+            findCache_ = {};
+            findCache_.hits = std::move(answer->ids);
+            findCache_.whole = true;
+        } else if (known) {
+            findCache_.rows.append(answer->rows);
+            findCache_.reached = answer->reached;
+        } else {
+            findCache_ = {};
+            findCache_.view = ids;
+            findCache_.rows = std::move(answer->rows);
+            findCache_.walkFrom = start;
+            findCache_.reached = answer->reached;
+        }
+        findCache_.valid = true;
+        findCache_.column = column;
+        findCache_.pattern = pattern;
+        // The view may have changed meanwhile: the next turn looks again.
     }
-    // This search's matches, whatever the window starts while the rest of a large view is
-    // waited for.
-    const QSet<qint64> hits = findCache_.hits;
-    if (hits.isEmpty())
-        return -1;
-    ensureComplete();
-    const QList<qint64>& ids = model_.ids();
-    for (int row = std::max(from, 0); row < ids.size(); ++row)
-        if (hits.contains(ids[row]))
-            return row;
-    return -1;
 }
 
 QStringList DatabaseView::KnownPaths() {

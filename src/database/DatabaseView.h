@@ -209,12 +209,18 @@ private:
     int currentRow_ = -1;
     bool panelOpen_ = false;
     QString fileType_, order_, filter_ = kOff;
-    // The matches of the running search, so Find Next does not query again.
+    // The matches of the running search, so Find Next does not search again: every match of
+    // the file (whole), or the matching rows of the view from row walkFrom up to reached,
+    // with the view (its ids) they were found in.
     struct FindCache {
         bool valid = false;
         int column = -1;
         QString pattern;
+        bool whole = false;
         QSet<qint64> hits;
+        QList<qint64> view;
+        QList<int> rows;
+        int walkFrom = 0, reached = 0;
     };
     mutable FindCache findCache_;
     // The rest of a large view still being read by reader_.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -17,22 +18,38 @@ class SongDatabase;
 class SongSearchReader : public QObject {
     Q_OBJECT
 public:
+    // Either every record of the file that matches (whole), or the rows of the view that match
+    // from the row asked for up to reached, when the text is held by so many records that the
+    // first of them in view order come soonest by testing the view's records in order.
+    struct Answer {
+        bool ok = false; // false when the search could not run
+        bool whole = false;
+        QSet<qint64> ids;
+        QList<int> rows;
+        int reached = 0;
+    };
+
     explicit SongSearchReader(QObject* parent = nullptr);
     ~SongSearchReader() override;
 
     // The number of the latest request; set by the asking thread before it asks.
     std::atomic<quint64> latest{0};
 
-    // The ids of the records of the database file at path whose value in field is like
-    // "*text*"; found follows unless a newer request came meanwhile, with ok false when the
-    // search could not run.
-    void find(quint64 request, const QString& path, const QString& field, const QString& text);
+    // Searches the database file at path for the records whose value in field is like
+    // "*text*"; view holds the record ids of the view in order. onward asks for the view's
+    // matches from row from on (a search already known to be answered that way). found
+    // follows unless a newer request came meanwhile.
+    void find(quint64 request, const QString& path, const QString& field, const QString& text,
+              const QList<qint64>& view, int from, bool onward);
     void close();
 
 Q_SIGNALS:
-    void found(quint64 request, const QSet<qint64>& ids, bool ok);
+    void found(quint64 request, const sonarch::SongSearchReader::Answer& answer);
 
 private:
+    // How many of the view's rows a walk tests before it looks in the whole file instead.
+    static constexpr int kWalkRows = 50000;
+
     std::unique_ptr<SongDatabase> db_;
 };
 

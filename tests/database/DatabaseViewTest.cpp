@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -388,7 +389,7 @@ TEST_F(DatabaseViewTest, SearchShowsEachMatchInViewOrderThenSaysNoneFound) {
 
 } // namespace
 
-TEST(DatabaseViewLarge, HundredThousandRecordsOpenSortAndFilterInTime) {
+TEST(DatabaseViewLarge, HundredThousandRecordsOpenSortFilterAndSearchInTime) {
     ProgramState state;
     RecordingPrompter prompter;
     state.ProgramFolder = freshProgramFolder();
@@ -402,8 +403,8 @@ TEST(DatabaseViewLarge, HundredThousandRecordsOpenSortAndFilterInTime) {
         ASSERT_TRUE(db.open(state.config.DatabasePath));
         ASSERT_TRUE(db.transaction());
         QSqlQuery q(db.connection());
-        ASSERT_TRUE(q.prepare(
-            QStringLiteral("INSERT INTO SongData (Path, File, Artist, \"Path\\File\") VALUES (?,?,?,?)")));
+        ASSERT_TRUE(q.prepare(QStringLiteral(
+            "INSERT INTO SongData (Path, File, Artist, Album, \"Path\\File\") VALUES (?,?,?,?,?)")));
         for (int i = 0; i < kRows; ++i) {
             const bool wav = i % 10 == 9;
             const bool noArtist = i % 97 == 0;
@@ -414,6 +415,8 @@ TEST(DatabaseViewLarge, HundredThousandRecordsOpenSortAndFilterInTime) {
                 noArtist
                     ? QVariant()
                     : QVariant(QStringLiteral("%1rtist %2").arg(i % 2 ? 'a' : 'A').arg((i * 7919) % 1000)));
+            // Every run of three of "abcabcab" is in every album, yet only one album holds it.
+            q.addBindValue(i == kRows - 2 ? QStringLiteral("xabcabcabx") : QStringLiteral("abcab"));
             q.addBindValue(QStringLiteral("/m/%1/song %2%3").arg(i % 50).arg(i).arg(wav ? ".wav" : ".mp3"));
             ASSERT_TRUE(q.exec());
         }
@@ -450,6 +453,47 @@ TEST(DatabaseViewLarge, HundredThousandRecordsOpenSortAndFilterInTime) {
     view.SortByColumn(3); // the button with the filter mark
     EXPECT_LT(clock.elapsed(), 1500) << "filter removed";
     EXPECT_EQ(view.ViewRecordCount, kRows - kRows / 10);
+
+    // A text that most records hold is searched by testing the view's records in order, a
+    // block at a time; one that few hold is answered by the search index. Either way the rows
+    // are those a full scan finds, in view order, Find Next going on through all of them.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.database().hasSearchIndex(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.complete(); }, 20000));
+    const auto scanned = [&](int column, const QString& text) {
+        QHash<qint64, QString> values;
+        QSqlQuery q(view.database().connection());
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT rowid, %1 FROM SongData")
+                               .arg(SongDatabase::sqlName(SongDatabase::kFields[column]))));
+        while (q.next())
+            values.insert(q.value(0).toLongLong(), q.value(1).toString());
+        QList<int> rows;
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (JetLike::match(values.value(model.ids()[row]), QLatin1Char('*') + text + QLatin1Char('*'))
+                    .value_or(false))
+                rows.append(row);
+        return rows;
+    };
+    const std::pair<int, const char*> searches[] = {{3, "ARTIST"}, {3, "rtist 99"}, {3, "tist 1"},
+                                                    {0, "/m/1"},   {1, "ong 12"},   {0, "/m/"},
+                                                    {3, "a"},      {4, "abcabcab"}, {4, "bcabcabca"}};
+    for (const auto& [column, text] : searches) {
+        const QList<int> expected = scanned(column, QLatin1String(text));
+        QList<int> found;
+        for (int row = view.Find(column, QLatin1String(text), 0); row >= 0 && found.size() <= expected.size();
+             row = view.Find(column, QLatin1String(text), row + 1))
+            found.append(row);
+        EXPECT_EQ(found, expected) << text << " in column " << column;
+    }
+    // The top row deleted between two finds: the next find looks at the view as it is now,
+    // where the first match has moved up a row.
+    const QString folder = QStringLiteral("/m/1");
+    const int first = view.Find(0, folder, 0);
+    ASSERT_GE(first, 1);
+    view.setCurrentRow(0);
+    prompter.answers = {MsgAnswer::Yes};
+    view.DeleteLine();
+    EXPECT_EQ(scanned(0, folder).value(0), first - 1);
+    EXPECT_EQ(view.Find(0, folder, first - 1), first - 1);
 }
 
 namespace {
