@@ -112,14 +112,6 @@ std::optional<QString> searchCondition(const QString& field, const QString& text
 } // namespace
 
 std::optional<QSet<qint64>> SongSearch::matches(const SongDatabase& db, const QString& field,
-                                                const QString& text, const std::function<bool()>& stop) {
-    const std::optional<Narrowing> narrowed = narrowing(db, field, text, stop);
-    if (!narrowed)
-        return std::nullopt;
-    return matches(db, field, text, *narrowed, stop);
-}
-
-std::optional<QSet<qint64>> SongSearch::matches(const SongDatabase& db, const QString& field,
                                                 const QString& text, const Narrowing& narrowing,
                                                 const std::function<bool()>& stop) {
     if (narrowing.count == 0)

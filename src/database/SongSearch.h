@@ -44,10 +44,9 @@ public:
     // come soonest by testing the view's records in that order (walk) rather than finding all.
     static bool many(const Narrowing& narrowing);
 
-    // The ids of the records of db whose value in field is like "*text*"; nullopt when the
-    // search cannot run (an invalid pattern) or stop, asked now and then, ended it.
-    static std::optional<QSet<qint64>> matches(const SongDatabase& db, const QString& field,
-                                               const QString& text, const std::function<bool()>& stop = {});
+    // The ids of the records of db whose value in field is like "*text*", the records holding
+    // the narrowing's run the only candidates; nullopt when the search cannot run (an invalid
+    // pattern) or stop, asked now and then, ended it.
     static std::optional<QSet<qint64>> matches(const SongDatabase& db, const QString& field,
                                                const QString& text, const Narrowing& narrowing,
                                                const std::function<bool()>& stop = {});
