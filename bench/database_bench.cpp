@@ -2,7 +2,8 @@
 // each figure the median of several runs, timed from the user's click (QTest on the real
 // controls) to the paint event of the grid (or the search box) that shows the result:
 //   database_bench view [rows]    sort by a column, remove a filter (its button and its menu),
-//                                 search (a match, no match); 1,000,000 rows unless given
+//                                 search (a text a thousand records hold, none, a tenth
+//                                 and all of them); 1,000,000 rows unless given
 //   database_bench search [rows]  the searches alone
 //   database_bench filter [rows]  "Filter using selected Artist"; 100,000 rows unless given,
 //                                 and the same click on an empty database
