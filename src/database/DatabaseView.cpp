@@ -174,6 +174,7 @@ void DatabaseView::upgradeFile() {
 }
 
 void DatabaseView::releaseFile() {
+    ++released_;
     // Nothing else of ours may hold the file while it is deleted and made again.
     if (upgrade_)
         upgrade_->wait();
@@ -785,6 +786,8 @@ int DatabaseView::Find(int column, const QString& text, int from) {
         const bool onward = findCache_.valid; // answered by testing the view's rows in order
         const int start = known ? findCache_.reached : from;
         const quint64 request = mine = ++search_;
+        const QString file = db_.path();
+        const quint64 released = released_;
         searcher_->latest = request;
         if (searchWait_)
             searchWait_->quit();
@@ -809,6 +812,13 @@ int DatabaseView::Find(int column, const QString& text, int from) {
             searchWait_ = nullptr;
         if (search_ != request)
             return kReplaced;
+        // Another file was chosen or made meanwhile: the answer is of records no longer shown.
+        if (db_.path() != file || released_ != released) {
+            findCache_ = {};
+            if (!db_.isOpen())
+                return -1;
+            continue;
+        }
         if (!answer || !answer->ok) {
             findCache_ = {};
             return -1;

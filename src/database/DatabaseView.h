@@ -239,6 +239,7 @@ private:
     SongSearchReader* searcher_ = nullptr; // lives in searchThread_
     quint64 search_ = 0;                   // the latest search asked of searcher_
     QEventLoop* searchWait_ = nullptr;     // where Find waits for searcher_'s answer
+    quint64 released_ = 0;                 // how often the file in use was let go of
     QThread* upgrade_ = nullptr;     // while upgradeFile's work runs
     bool upgradeAgain_ = false;
     QString filterCaption_, addCaption_, excludeCaption_, searchCaption_;

@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -308,6 +309,39 @@ TEST_F(DatabaseViewTest, ManualAddUpdatesARecordDifferingOnlyInCase) {
     EXPECT_TRUE(view.AddOrUpdateFile(QStringLiteral("/music/pop"), QStringLiteral("d-song.mp3"), 61));
     again.OpenDatabaseView();
     EXPECT_EQ(again.model().rowCount(), 5);
+}
+
+TEST_F(DatabaseViewTest, ASearchWhoseFileIsReplacedWhileItRunsSearchesTheFileNowInUse) {
+    const QString other = freshFolder() + QStringLiteral("/Other.mdb");
+    ASSERT_TRUE(SongDatabase::MakeDatabase(other));
+    {
+        SongDatabase db(QStringLiteral("other"));
+        ASSERT_TRUE(db.open(other));
+        for (const char* artist : {"Y", "X"})
+            ASSERT_TRUE(db.insertRecord(
+                {{QStringLiteral("File"), QStringLiteral("%1-other").arg(QLatin1String(artist))},
+                 {QStringLiteral("Artist"), QLatin1String(artist)},
+                 {QStringLiteral("Path\\File"), QStringLiteral("/o/%1.mp3").arg(QLatin1String(artist))}}));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.database().hasSearchIndex(); }, 20000));
+    // Another program holds the file in use, so the search waits; meanwhile the user chooses
+    // the other file, whose records have other ids.
+    QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+    holder.setDatabaseName(state.config.DatabasePath);
+    ASSERT_TRUE(holder.open());
+    ASSERT_TRUE(QSqlQuery(holder).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    prompter.fileNames.push_back(other);
+    QTimer::singleShot(100, &view, [&] {
+        view.SetDefaultDatabase();
+        QSqlQuery(holder).exec(QStringLiteral("ROLLBACK"));
+    });
+    const int row = view.Find(3, QStringLiteral("X"), 0);
+    QSqlQuery(holder).exec(QStringLiteral("ROLLBACK"));
+    holder.close();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    EXPECT_EQ(files(), (QStringList{"X-other", "Y-other"}));
+    EXPECT_EQ(row, 0);
 }
 
 TEST_F(DatabaseViewTest, FileMenuCommandsChooseCreateAndRefuse) {
