@@ -78,7 +78,8 @@ bool PageLayout::Settings::operator==(const Settings& other) const {
            a.textDirection() == b.textDirection() && a.useDesignMetrics() == b.useDesignMetrics();
 }
 
-PageLayout::PageLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {
+PageLayout::PageLayout(QTextDocument* document)
+    : QAbstractTextDocumentLayout(document), length_(document->characterCount()) {
     setObjectName(QStringLiteral("PageLayout"));
 }
 
@@ -116,14 +117,22 @@ PageLayout::Settings PageLayout::currentSettings() const {
 void PageLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     QTextDocument* doc = document();
     const int length = doc->characterCount();
-    // The same document at the same width, as a box that takes it or a repeated resize gives.
-    const bool sameText = from == 0 && charsRemoved == 0 && charsAdded == length;
-    if (open_ && !sameText && from < open_->position + open_->length) {
+    // Clearing a document deletes its blocks before it reports anything, and then reports the
+    // new empty block as an insertion: a length that does not follow from the change tells.
+    // A new width or setting reports the whole unchanged text as added.
+    const bool sameText = from == 0 && charsRemoved == 0 && charsAdded == length && length == length_;
+    const bool replaced = !sameText && length != length_ - charsRemoved + charsAdded;
+    length_ = length;
+    if (open_ && (replaced || (!sameText && from < open_->position + open_->length))) {
         // A removal that reaches the open block may have deleted it with its layout.
-        const bool reached = charsRemoved > 0 && from + charsRemoved >= open_->position - 1;
+        const bool reached = replaced || (charsRemoved > 0 && from + charsRemoved >= open_->position - 1);
         dropOpen(!reached);
     }
-    if (!sameText) {
+    if (replaced) {
+        for (QTextBlock it = doc->begin(); it.isValid(); it = it.next())
+            it.clearLayout();
+        restart_ = 0;
+    } else if (!sameText) {
         // The changed blocks lose their lines, as with Qt's layout, before anything draws them.
         QTextBlock block = doc->findBlock(from);
         QTextBlock end = doc->findBlock(qMax(0, from + charsAdded - 1));

@@ -95,6 +95,7 @@ private:
     bool laid_ = false;        // settings_ hold what the blocks were laid out with
     bool handingBack_ = false; // Qt's layout takes over at the next turn of the event loop
     int restart_ = -1;         // the next block to place when none is open; -1 when none
+    int length_ = 0;           // the document's length at the last change
     OpenBlock* open_ = nullptr;
     OpenBlock openBlock_;
     qint64 y_ = 0;             // 1/64 pixel, below the last block placed

@@ -238,6 +238,31 @@ TEST(PageLayout, EditsDuringAndAfterTheLayoutEndAsQtsLayoutWould) {
     }
 }
 
+// The document replaced whole while its layout is under way, as a page read into the shown
+// document or a cleared box does: the new text is laid out as Qt's layout would lay it out.
+TEST(PageLayout, ADocumentReplacedDuringTheLayoutIsLaidOutAnew) {
+    const std::function<void(QTextDocument&)> replacements[] = {
+        [](QTextDocument& d) { d.clear(); },
+        [](QTextDocument& d) { d.setPlainText(QStringLiteral("A few plain words.")); },
+        [](QTextDocument& d) { RichText::read(runs(700), d); },
+        [](QTextDocument& d) { QTextCursor(&d).insertText(QStringLiteral("x")), d.undo(), d.undo(); },
+    };
+    for (const auto& replace : replacements) {
+        QTextDocument document;
+        RichText::read(runs(3000), document);
+        auto* layout = new PageLayout(&document);
+        document.setDocumentLayout(layout);
+        document.setTextWidth(kWidth);
+        ASSERT_FALSE(layout->finished());
+        replace(document);
+        ASSERT_TRUE(waitFinished(*layout));
+        std::unique_ptr<QTextDocument> qt(document.clone());
+        qt->setTextWidth(kWidth);
+        EXPECT_EQ(layout->documentSize(), qt->documentLayout()->documentSize());
+        EXPECT_EQ(document.begin().layout()->lineCount(), qt->begin().layout()->lineCount());
+    }
+}
+
 // A table, a list or a picture is Qt's layout's work: the document goes back to it and shows them.
 TEST(PageLayout, HandsADocumentWithWhatItDoesNotLayOutBackToQtsLayout) {
     const std::function<void(QTextCursor&)> additions[] = {
