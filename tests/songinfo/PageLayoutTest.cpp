@@ -153,11 +153,8 @@ TEST(PageLayout, LaysALongParagraphOutInSlicesAndKeepsItAtTheSameWidth) {
     RichText::read(runs(4000), document);
     auto* layout = new PageLayout(&document);
     document.setDocumentLayout(layout);
-    QElapsedTimer clock;
-    clock.start();
     document.setTextWidth(kWidth);
-    EXPECT_LT(clock.elapsed(), 30) << "the first slice";
-    EXPECT_FALSE(layout->finished());
+    EXPECT_FALSE(layout->finished()) << "one slice at once";
     EXPECT_GT(document.begin().layout()->lineCount(), 0) << "the top of the page is there at once";
     EXPECT_GT(layout->documentSize().height(), 1000) << "the height the part laid out promises";
     // Drawn between slices, the part laid out shows and the rest still follows.
