@@ -27,7 +27,7 @@ class PageLayout : public QAbstractTextDocumentLayout {
     // The caret's width, which the text box sets by this name on its document's layout.
     Q_PROPERTY(int cursorWidth READ cursorWidth WRITE setCursorWidth)
 public:
-    static constexpr int kSliceMs = 8;
+    static constexpr int kSliceMs = 5;
 
     explicit PageLayout(QTextDocument* document);
     ~PageLayout() override;
