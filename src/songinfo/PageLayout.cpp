@@ -66,6 +66,16 @@ bool plainBlock(const QTextDocument& document, const QTextBlock& block) {
            !block.text().contains(QChar::ObjectReplacementCharacter);
 }
 
+// The document is one plain frame, without pages: its blocks are all there is to lay out.
+bool plainFrame(const QTextDocument& document) {
+    QTextFrame* root = document.rootFrame();
+    const QTextFrameFormat format = root->frameFormat();
+    return root->childFrames().isEmpty() && format.border() == 0 && format.padding() == 0 &&
+           format.background().style() == Qt::NoBrush &&
+           format.width().type() == QTextLength::VariableLength &&
+           format.height().type() == QTextLength::VariableLength && document.pageSize().height() <= 0;
+}
+
 } // namespace
 
 bool PageLayout::Settings::operator==(const Settings& other) const {
@@ -86,11 +96,7 @@ PageLayout::PageLayout(QTextDocument* document)
 PageLayout::~PageLayout() = default;
 
 bool PageLayout::handles(const QTextDocument& document) {
-    QTextFrame* root = document.rootFrame();
-    const QTextFrameFormat format = root->frameFormat();
-    if (!root->childFrames().isEmpty() || format.border() != 0 || format.padding() != 0 ||
-        format.background().style() != Qt::NoBrush || format.width().type() != QTextLength::VariableLength ||
-        format.height().type() != QTextLength::VariableLength || document.pageSize().height() > 0)
+    if (!plainFrame(document))
         return false;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (!plainBlock(document, block))
@@ -151,7 +157,8 @@ void PageLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
         laid_ = false;
         return;
     }
-    if (!handles(*doc) || paintDevice()) {
+    // Each block is checked as it is laid out; a changed block is always laid out again.
+    if (!plainFrame(*doc) || paintDevice()) {
         handBack();
         return;
     }
