@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTimerEvent>
@@ -129,6 +130,12 @@ void PageLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     const bool sameText = from == 0 && charsRemoved == 0 && charsAdded == length && length == length_;
     const bool replaced = !sameText && length != length_ - charsRemoved + charsAdded;
     length_ = length;
+    if (!replaced && !sameText && !handingBack_ && laid_ && charsRemoved == charsAdded &&
+        shapesKept(from, charsAdded)) {
+        // Only colours changed: the lines stay, and are drawn in the new colours.
+        Q_EMIT update(QRectF(0, 0, INT_MAX, INT_MAX));
+        return;
+    }
     if (open_ && (replaced || (!sameText && from < open_->position + open_->length))) {
         // A removal that reaches the open block may have deleted it with its layout.
         const bool reached = replaced || (charsRemoved > 0 && from + charsRemoved >= open_->position - 1);
@@ -137,6 +144,7 @@ void PageLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     if (replaced) {
         for (QTextBlock it = doc->begin(); it.isValid(); it = it.next())
             it.clearLayout();
+        shapes_.clear();
         restart_ = 0;
     } else if (!sameText) {
         // The changed blocks lose their lines, as with Qt's layout, before anything draws them.
@@ -169,12 +177,62 @@ void PageLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
             it.clearLayout();
         settings_ = now;
         laid_ = true;
+        shapes_.clear();
         frameWidth_ = fixed(now.width) - now.left - now.right;
         contentsWidth_ = 0;
         restart_ = 0;
     }
+    // An edit is laid out at once down to its end, where the caret is, as Qt's layout lays it
+    // out: the box finds the caret's line and keeps it in view.
+    reach_ = sameText || replaced ? -1 : from + charsAdded;
     layoutFor(kSliceMs);
+    reach_ = -1;
     Q_EMIT update(QRectF(0, 0, INT_MAX, INT_MAX));
+}
+
+QList<quint64> PageLayout::shape(const QTextBlock& block) const {
+    // The block's format, then each stretch of text in one font (a colour splits runs, not these).
+    QList<quint64> shape{quint64(block.blockFormatIndex())}; // shared: another format, another index
+    QHash<int, quint64> fonts;                               // per format: a block has few over many runs
+    quint64 current = 0;
+    qint64 length = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int index = fragment.charFormatIndex();
+        auto font = fonts.find(index);
+        if (font == fonts.end()) {
+            const QTextCharFormat format = fragment.charFormat();
+            font =
+                fonts.insert(index, qHash(format.font().key()) ^ (quint64(format.verticalAlignment()) << 40) ^
+                                        (quint64(format.objectType()) << 48));
+        }
+        if (font.value() != current && length > 0) {
+            shape.append(current);
+            shape.append(quint64(length));
+            length = 0;
+        }
+        current = font.value();
+        length += fragment.length();
+    }
+    shape.append(current);
+    shape.append(quint64(length));
+    return shape;
+}
+
+bool PageLayout::shapesKept(int from, int length) const {
+    const QTextDocument* doc = document();
+    QTextBlock block = doc->findBlock(from);
+    const QTextBlock last = doc->findBlock(qMax(from, from + length - 1));
+    for (; block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        const auto known = shapes_.constFind(layout);
+        if ((open_ && open_->layout == layout) || layout->lineCount() == 0 || known == shapes_.constEnd() ||
+            known.value() != shape(block))
+            return false;
+        if (block == last)
+            break;
+    }
+    return block.isValid();
 }
 
 void PageLayout::dropOpen(bool layoutAlive) {
@@ -241,7 +299,7 @@ void PageLayout::layoutFor(int budgetMs) {
         }
         if (restart_ < 0)
             break;
-        if (clock.elapsed() >= budgetMs)
+        if (spent(clock, budgetMs))
             break;
         const QTextBlock block = document()->findBlock(restart_);
         if (!block.isValid() || block.position() != restart_) {
@@ -328,10 +386,14 @@ bool PageLayout::startBlock(const QTextBlock& block) {
     return true;
 }
 
+bool PageLayout::spent(const QElapsedTimer& clock, int budgetMs) const {
+    return clock.elapsed() >= budgetMs && laidCharacters() > reach_;
+}
+
 bool PageLayout::continueOpen(const QElapsedTimer& clock, int budgetMs) {
     OpenBlock& b = *open_;
     while (true) {
-        if (clock.elapsed() >= budgetMs)
+        if (spent(clock, budgetMs))
             return false;
         QTextLine line = b.layout->createLine();
         if (!line.isValid()) {
@@ -379,6 +441,9 @@ void PageLayout::closeOpen() {
     y_ = qMax(y_, open_->bottom);
     open_->layout->setCacheEnabled(open_->cached);
     open_->layout->endLayout();
+    if (shapes_.size() > 2 * document()->blockCount() + 16)
+        shapes_.clear(); // of blocks deleted since
+    shapes_.insert(open_->layout, shape(open_->block));
     openBlock_ = OpenBlock();
     open_ = nullptr;
 }

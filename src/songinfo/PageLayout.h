@@ -3,7 +3,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBasicTimer>
 #include <QFont>
-#include <QPointer>
+#include <QHash>
+#include <QList>
 #include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextOption>
@@ -77,6 +78,12 @@ private:
     // Lays blocks out until the budget is spent or the page is whole; reports what changed.
     void layoutFor(int budgetMs);
     bool continueOpen(const QElapsedTimer& clock, int budgetMs);
+    // The budget is spent and the text up to reach_ is laid out.
+    bool spent(const QElapsedTimer& clock, int budgetMs) const;
+    // What a block's lines depend on: its format and the fonts of its runs. A change that leaves
+    // it as it was (a colour, as karaoke marks the word sung) keeps the lines.
+    QList<quint64> shape(const QTextBlock& block) const;
+    bool shapesKept(int from, int length) const;
     // Places a block at y_: an unchanged block moves, another opens. False when the block holds
     // what this layout does not lay out.
     bool startBlock(const QTextBlock& block);
@@ -96,6 +103,8 @@ private:
     bool handingBack_ = false; // Qt's layout takes over at the next turn of the event loop
     int restart_ = -1;         // the next block to place when none is open; -1 when none
     int length_ = 0;           // the document's length at the last change
+    int reach_ = -1;           // laid out at once up to here (an edit and the caret after it)
+    QHash<const QTextLayout*, QList<quint64>> shapes_; // of the blocks laid out
     OpenBlock* open_ = nullptr;
     OpenBlock openBlock_;
     qint64 y_ = 0;             // 1/64 pixel, below the last block placed

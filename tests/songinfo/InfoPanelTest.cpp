@@ -212,7 +212,12 @@ TEST_F(InfoPanelTest, ALargePageIsShownWholeWithoutHoldingTheWindow) {
         QTest::qWait(50);
         EXPECT_LT(watch.worst(), 400.0) << "the window thread was held";
         EXPECT_EQ(boldRuns(*box->document()), c.paragraphs * c.pairs);
-        // The box shows the page exactly as with Qt's own layout, at its top and its end.
+        // The box shows the page exactly as with Qt's own layout, at its top and its end, with a
+        // word marked as karaoke marks the word sung.
+        QTextCursor word(box->document());
+        word.setPosition(40);
+        word.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+        box->setTextCursor(word);
         const auto pictures = [box] {
             box->verticalScrollBar()->setValue(0);
             const QImage top = box->grab().toImage();

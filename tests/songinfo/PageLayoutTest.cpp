@@ -235,6 +235,48 @@ TEST(PageLayout, EditsDuringAndAfterTheLayoutEndAsQtsLayoutWould) {
     }
 }
 
+// Karaoke colours the word sung and moves the caret to it: the lines stay as they are, drawn in
+// the new colours. An edit deep in a long paragraph is laid out at once down to the caret, which
+// the box then finds in its line, and the rest follows.
+TEST(PageLayout, AColourKeepsTheLinesAndAnEditIsLaidOutDownToTheCaretAtOnce) {
+    QTextDocument document;
+    RichText::read(runs(4000), document);
+    auto* layout = new PageLayout(&document);
+    document.setDocumentLayout(layout);
+    document.setTextWidth(kWidth);
+    ASSERT_TRUE(waitFinished(*layout));
+    const int lines = document.begin().layout()->lineCount();
+
+    QTextCursor sung = document.find(QStringLiteral("plain"), 30000);
+    ASSERT_TRUE(sung.hasSelection());
+    QTextCharFormat red;
+    red.setForeground(Qt::red);
+    sung.mergeCharFormat(red);
+    EXPECT_TRUE(layout->finished());
+    EXPECT_EQ(document.begin().layout()->lineCount(), lines);
+    std::unique_ptr<QTextDocument> qt(document.clone());
+    qt->setTextWidth(kWidth);
+    qt->documentLayout()->documentSize();
+    EXPECT_EQ(render(document, 30000, 29000, 29990, 0), render(*qt, 30000, 29000, 29990, 0));
+
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    sung.mergeCharFormat(bold); // wider: the lines change
+    EXPECT_FALSE(layout->finished());
+    ASSERT_TRUE(waitFinished(*layout));
+
+    QTextCursor typing(&document);
+    typing.setPosition(40000);
+    typing.insertText(QStringLiteral("typed "));
+    EXPECT_FALSE(layout->finished());
+    EXPECT_TRUE(document.begin().layout()->lineForTextPosition(typing.position()).isValid());
+    ASSERT_TRUE(waitFinished(*layout));
+    qt.reset(document.clone());
+    qt->setTextWidth(kWidth);
+    EXPECT_EQ(layout->documentSize(), qt->documentLayout()->documentSize());
+    EXPECT_EQ(document.begin().layout()->lineCount(), qt->begin().layout()->lineCount());
+}
+
 // The document replaced whole while its layout is under way, as a page read into the shown
 // document or a cleared box does: the new text is laid out as Qt's layout would lay it out.
 TEST(PageLayout, ADocumentReplacedDuringTheLayoutIsLaidOutAnew) {
