@@ -21,6 +21,8 @@ namespace sonarch {
 // 30 ms for a 72 KB paragraph of 8,000 formatting runs). What is laid out so far is shown and
 // answers clicks meanwhile. A change of width, font, margins or text options lays the page out
 // again the same way; a repeated width, as a box gives on taking the document, changes nothing.
+// An edit is laid out at once down to its end (the caret's line is there to keep in view), and a
+// change of colour only, as karaoke marks the word sung, keeps the lines as they are.
 // A document that comes to hold anything else (a table, frame, list, picture or ruler, a page
 // height, another paint device) is handed back to Qt's layout.
 class PageLayout : public QAbstractTextDocumentLayout {
@@ -33,7 +35,8 @@ public:
     explicit PageLayout(QTextDocument* document);
     ~PageLayout() override;
 
-    // The document holds only what this layout lays out (its blocks are checked as laid out).
+    // The document holds only what this layout lays out; once installed, the layout checks each
+    // block again as it lays it out.
     static bool handles(const QTextDocument& document);
     // Every block is laid out at the document's width.
     bool finished() const { return !open_ && restart_ < 0 && laid_; }
