@@ -2,15 +2,17 @@
 // a 72 KB page of 8,000 formatting runs in one paragraph, with the viewer closed and with the
 // viewer opened by "Open info viewer if pages exist", beside the same start in a folder without
 // a page. For each: the time from the start to the idle window (activation done, the page read
-// whole, and then 100 ms without a window-thread gap above 20 ms), the time to the page read
-// whole (shown when the viewer is open), and the longest window-thread stall from the showing of the window
-// to idle. Medians of 7. Run by hand: build/bench/info_page_start_bench
+// whole, laid out whole in the viewer when it is open, and then 100 ms without a window-thread
+// gap above 20 ms), the time to the page read whole, the time to the page laid out whole in the
+// open viewer, and the longest window-thread stall from the showing of the window to idle.
+// Medians of 7. Run by hand: build/bench/info_page_start_bench
 #include "BenchSupport.h"
 
 #include "app/Sonarch.h"
 #include "app/ui/Form1.h"
 #include "platform/GstSupport.h"
 #include "songinfo/InfoPages.h"
+#include "support/LaidOutText.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
@@ -45,6 +47,7 @@ QByteArray runsPage() {
 struct Run {
     double idle = 0;  // ms from the start
     double shown = 0; // ms from the start to the page read whole
+    double laid = 0;  // ms from the start to the page laid out whole in the open viewer
     double stall = 0; // ms
 };
 
@@ -71,9 +74,12 @@ Run startOnce(const QString& folder, bool withPage, bool autoShow) {
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         const double now = clock.nsecsElapsed() / 1e6;
         run.stall = std::max(run.stall, now - lastTick);
-        const bool pageIn = !withPage || app.infoPages().document().characterCount() > 40000;
-        if (pageIn && run.shown == 0)
+        const bool read = !withPage || app.infoPages().document().characterCount() > 40000;
+        if (read && run.shown == 0)
             run.shown = now;
+        const bool pageIn = read && (!withPage || !autoShow || laidOutWhole(app.infoPages().document()));
+        if (pageIn && run.laid == 0)
+            run.laid = now;
         if (!activated || !pageIn || now - lastTick > 20)
             quietSince = -1;
         else if (quietSince < 0)
@@ -119,16 +125,17 @@ int main(int argc, char** argv) {
                           {"page, viewer opened", paged, true, true}};
     startOnce(plain, false, false); // warms fonts and plugins
     for (const Case& c : cases) {
-        std::vector<double> idle, shown, stall;
+        std::vector<double> idle, shown, laid, stall;
         for (int i = 0; i < kRuns; ++i) {
             const Run run = startOnce(c.folder, c.withPage, c.autoShow);
             idle.push_back(run.idle);
             shown.push_back(run.shown);
+            laid.push_back(run.laid);
             stall.push_back(run.stall);
         }
-        std::printf("%-22s start to idle %7.1f ms, page read %7.1f ms, longest stall %7.1f ms "
-                    "(medians of %d)\n",
-                    c.name, median(idle), median(shown), median(stall), kRuns);
+        std::printf("%-22s start to idle %7.1f ms, page read %7.1f ms, laid out %7.1f ms, longest stall "
+                    "%7.1f ms (medians of %d)\n",
+                    c.name, median(idle), median(shown), median(laid), median(stall), kRuns);
         std::fflush(stdout);
     }
     return 0;

@@ -5,6 +5,7 @@
 #include "platform/Prompter.h"
 #include "platform/RichText.h"
 #include "platform/WholeFile.h"
+#include "songinfo/PageLayout.h"
 #include "songinfo/PageReader.h"
 
 #include <QDir>
@@ -115,6 +116,10 @@ void InfoPages::showPage(const QByteArray& rtf, std::optional<int> colour) {
         // No page size yet: the box that takes the document sets its own and lays the page out
         // once, rather than first without a width and then again at its own.
         next->setPageSize(QSizeF(0, 0));
+        // Laid out a slice at a time once the box gives it its width, so that the window never
+        // waits for the whole page (one long paragraph would otherwise be laid out at once).
+        if (PageLayout::handles(*next))
+            next->setDocumentLayout(new PageLayout(next.get()));
         QTextDocument* old = std::exchange(document_, next.release());
         pageShown(colour);
         // Whoever showed the old document has moved to the new one on pageLoaded.

@@ -22,7 +22,8 @@ class PageReader;
 // Loading never tells the user anything; a page that cannot be read leaves the box as it was.
 // A page of more than kLargePageBytes is read on a worker thread into a new document that takes
 // the old one's place, with the page's colour, once it is whole (pageLoaded then tells who shows
-// it); a page loaded or a box cleared meanwhile replaces the one still being read.
+// it); a page loaded or a box cleared meanwhile replaces the one still being read. That document
+// is laid out a slice at a time (PageLayout), so that a box showing it never waits for the whole.
 class InfoPages : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString pageNumberText READ pageNumberText NOTIFY pageListChanged)

@@ -9,6 +9,7 @@
 #include "songinfo/InfoViewer.h"
 #include "support/LoadedProgram.h"
 #include "support/QtPrinters.h"
+#include "support/LaidOutText.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
@@ -19,7 +20,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QThreadPool>
@@ -60,6 +63,19 @@ QString pageText(const QByteArray& page) {
     QTextDocument document;
     RichText::read(page, document);
     return document.toPlainText();
+}
+
+// The bold runs of "bold" the document holds.
+int boldRuns(const QTextDocument& document) {
+    int runs = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().fontWeight() >= QFont::Bold)
+                runs += int(fragment.text().count(QStringLiteral("bold")));
+        }
+    }
+    return runs;
 }
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs) {
@@ -191,8 +207,40 @@ TEST_F(InfoPanelTest, ALargePageIsShownWholeWithoutHoldingTheWindow) {
         StallWatch watch;
         app.jukebox().browser().setDirPath(folder);
         ASSERT_TRUE(waitFor([&] { return box->toPlainText() == text; }, 20000));
-        QTest::qWait(100); // the page's layout and painting that follow its arrival
+        // The page is laid out a slice at a time after its arrival, down to its last line.
+        ASSERT_TRUE(waitFor([&] { return laidOutWhole(*box->document()); }, 20000));
+        QTest::qWait(50);
         EXPECT_LT(watch.worst(), 400.0) << "the window thread was held";
+        EXPECT_EQ(boldRuns(*box->document()), c.paragraphs * c.pairs);
+        // The box shows the page exactly as with Qt's own layout, at its top and its end, with a
+        // word marked as karaoke marks the word sung.
+        QTextCursor word(box->document());
+        word.setPosition(40);
+        word.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+        box->setTextCursor(word);
+        const auto pictures = [box] {
+            box->verticalScrollBar()->setValue(0);
+            const QImage top = box->grab().toImage();
+            box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+            return std::make_pair(top, box->grab().toImage());
+        };
+        const auto ours = pictures();
+        box->document()->setDocumentLayout(nullptr);
+        box->document()->documentLayout(); // Qt's
+        QTest::qWait(20);
+        const auto qts = pictures();
+        EXPECT_TRUE(ours.first == qts.first);
+        EXPECT_TRUE(ours.second == qts.second);
+        // The page scrolls to its end, where its last words are drawn.
+        box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+        EXPECT_GT(box->verticalScrollBar()->maximum(), 1000);
+        const QTextCursor end = box->cursorForPosition(box->viewport()->rect().center());
+        EXPECT_GT(end.position(), text.size() * 9 / 10);
+        // The page is selectable: a drag over the box selects text.
+        QTest::mousePress(box->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+        QTest::mouseMove(box->viewport(), QPoint(200, 40));
+        QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, QPoint(200, 40));
+        EXPECT_FALSE(box->textCursor().selectedText().isEmpty());
         EXPECT_EQ(box->palette().color(QPalette::Base), QColor(colour, 0, 0));
         EXPECT_EQ(control<QLabel>("lblInfoPageNumber")->text(), QStringLiteral("1/1"));
         EXPECT_TRUE(control<QWidget>("InfoPanel")->isVisible());
