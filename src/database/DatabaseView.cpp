@@ -802,26 +802,6 @@ std::vector<bool> DatabaseView::viewMembers() {
     return inView;
 }
 
-void DatabaseView::addKnownPaths(const std::vector<bool>& inView, qint64 from, qint64 count,
-                                 QSet<QString>& paths) const {
-    if (!db_.isOpen())
-        return;
-    QSqlQuery query(db_.connection());
-    query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT rowid, %1 FROM SongData WHERE rowid >= ? AND rowid < ?")
-                           .arg(SongDatabase::sqlName(kPathFileField))))
-        return;
-    query.addBindValue(from);
-    query.addBindValue(from + count);
-    if (!query.exec())
-        return;
-    while (query.next()) {
-        const qint64 id = query.value(0).toLongLong();
-        if (id >= 0 && id < static_cast<qint64>(inView.size()) && inView[static_cast<size_t>(id)])
-            paths.insert(query.value(1).toString().toUpper());
-    }
-}
-
 void DatabaseView::AppendRecords(const QList<qint64>& ids) {
     ensureComplete();
     recordsChanged();

@@ -103,12 +103,8 @@ public:
     void AppendRecords(const QList<qint64>& ids);
     // "Path\File" of every record in the view, in view order (reads every record: for checks).
     QStringList KnownPaths();
-    // For the automatic search's list of known files, read a part at a time: which record ids
-    // the view holds (indexed by id), and the keys, upper-cased, of those records whose ids lie
-    // in [from, from + count).
+    // Which record ids the view holds, indexed by id: the automatic search's known files.
     std::vector<bool> viewMembers();
-    void addKnownPaths(const std::vector<bool>& inView, qint64 from, qint64 count,
-                       QSet<QString>& paths) const;
 
     // The unfiltered view again, with SortClause when one is set (the automatic search's end).
     void RequeryUnfiltered();

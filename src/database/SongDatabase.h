@@ -9,6 +9,8 @@
 #include <memory>
 
 class QSqlQuery;
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace sonarch {
 
@@ -67,6 +69,9 @@ public:
     static inline const QString kSearchTable = QStringLiteral("SongText");
     bool hasSearchIndex() const { return searchIndex_; }
 
+    // Calls row with every record's id and key ("Path\File"); false when the table cannot be read.
+    bool selectKeys(const std::function<void(qint64 id, QString key)>& row) const;
+
     // A number that changes whenever another connection has changed the file; -1 when closed.
     qint64 dataVersion() const;
 
@@ -101,6 +106,9 @@ public:
     void refreshSearchIndex();
 
 private:
+    // The connection's SQLite handle, for the long reads and writes that Qt's per-value work
+    // would slow down; null when closed.
+    sqlite3* handle() const;
     bool addSearchIndex();
     bool updateWhere(const QString& condition, const QVariant& key, const QVariantMap& fields);
     // A record's values in column order, those that do not fit left empty; empty without a key.
@@ -113,8 +121,8 @@ private:
     QString path_;
     QString lastError_;
     bool searchIndex_ = false;
-    std::unique_ptr<QSqlQuery> insert_;     // prepared on the first insert
-    std::unique_ptr<QSqlQuery> insertMany_; // the same for a full group of records
+    std::unique_ptr<QSqlQuery> insert_;  // prepared on the first insert
+    sqlite3_stmt* insertMany_ = nullptr; // the same for a full group of records
 };
 
 } // namespace sonarch
