@@ -52,8 +52,8 @@ DatabaseView::DatabaseView(ProgramState& state, QObject* parent)
 }
 
 DatabaseView::~DatabaseView() {
-    if (upgrade_)
-        upgrade_->wait();
+    // Closing the program does not wait for a long upgrade of an older file.
+    stopUpgrade();
     // A read still running stops at its next check.
     reader_->latest = ++request_;
     readerThread_.quit();
@@ -147,11 +147,12 @@ void DatabaseView::upgradeFile() {
         return;
     }
     const QString path = db_.path();
-    upgrade_ = QThread::create([path] {
+    upgradeStop_ = std::make_shared<std::atomic<bool>>(false);
+    upgrade_ = QThread::create([path, stop = upgradeStop_] {
         SongDatabase db(QStringLiteral("SongDataUpgrade-") +
                         QString::number(quintptr(QThread::currentThreadId()), 16));
         if (db.open(path))
-            db.addViewIndexes();
+            db.addViewIndexes([&stop] { return stop->load(); });
     });
     upgrade_->setObjectName(QStringLiteral("SongDataUpgrade"));
     connect(upgrade_, &QThread::finished, this, [this] {
@@ -164,10 +165,17 @@ void DatabaseView::upgradeFile() {
     upgrade_->start();
 }
 
+void DatabaseView::stopUpgrade() {
+    if (!upgrade_)
+        return;
+    upgradeStop_->store(true);
+    upgrade_->wait();
+}
+
 void DatabaseView::releaseFile() {
-    // Nothing else of ours may hold the file while it is deleted and made again.
-    if (upgrade_)
-        upgrade_->wait();
+    // Nothing else of ours may hold the file while it is deleted and made again; the file
+    // opened next is upgraded anew.
+    stopUpgrade();
     // The view keeps its rows should the file not be replaced after all.
     readPendingHere();
     QMetaObject::invokeMethod(reader_, &ViewIdReader::close, Qt::BlockingQueuedConnection);
@@ -418,8 +426,8 @@ void DatabaseView::CreateNewDatabase() {
     QString error;
     if (!SongDatabase::MakeDatabase(path, &error)) {
         prompter.message(error, QStringLiteral("Database"), MsgButtons::Ok, MsgIcon::Warning);
-        if (!db_.isOpen() && !previous.isEmpty())
-            db_.open(previous);
+        if (!db_.isOpen() && !previous.isEmpty() && db_.open(previous))
+            upgradeFile(); // its upgrade may have been stopped by the release
         return;
     }
     state_.config.DatabasePath = path;

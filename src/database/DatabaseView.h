@@ -12,6 +12,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -174,6 +176,9 @@ private:
     // Adds the indexes the view's queries use to the open file, on a thread of its own: long
     // on a large file made before they existed, and the window goes on meanwhile.
     void upgradeFile();
+    // Ends that work at once, undoing its step under way; the next opening of the file does
+    // the rest. Returns when the thread is done.
+    void stopUpgrade();
     // Closes the file in use and waits until no other thread of ours holds it.
     void releaseFile();
     // An empty view (no database), with no rest still to come.
@@ -222,6 +227,7 @@ private:
     QThread readerThread_;
     ViewIdReader* reader_ = nullptr; // lives in readerThread_
     QThread* upgrade_ = nullptr;     // while upgradeFile's work runs
+    std::shared_ptr<std::atomic<bool>> upgradeStop_; // set to end that work early
     bool upgradeAgain_ = false;
     QString filterCaption_, addCaption_, excludeCaption_, searchCaption_;
     bool filterAutoSetEnabled_ = true;

@@ -88,19 +88,42 @@ bool runAll(QSqlDatabase& db, const QStringList& statements) {
 
 } // namespace
 
-void SongDatabase::addViewIndexes() {
+namespace {
+
+// SQLite asks the handler every this many steps of a statement; a step is well under a
+// microsecond, so a stop is seen within a few milliseconds.
+constexpr int kStepsPerStopCheck = 10000;
+
+int askStopped(void* stopped) {
+    return (*static_cast<const std::function<bool()>*>(stopped))() ? 1 : 0;
+}
+
+} // namespace
+
+void SongDatabase::addViewIndexes(const std::function<bool()>& stopped) {
     QSqlDatabase db = connection();
+    sqlite3* handle = this->handle();
+    if (!handle)
+        return;
+    // An interrupted statement is undone by SQLite itself: a half-built index never stays.
+    if (stopped)
+        sqlite3_progress_handler(handle, kStepsPerStopCheck, askStopped,
+                                 const_cast<std::function<bool()>*>(&stopped));
+    const auto stop = [&stopped] { return stopped && stopped(); };
     // One index at a time, so other connections wait for the file only briefly; a file left
     // half done is finished at the next opening.
     if (!hasObject(db, QStringLiteral("TypeIndex%1").arg(kButtonColumns))) {
         QSqlQuery query(db);
-        for (int i = 0; i < kButtonColumns; ++i)
+        for (int i = 0; i < kButtonColumns && !stop(); ++i)
             if (!query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS TypeIndex%1 ON SongData(%2, %3)")
                                 .arg(i + 1)
                                 .arg(kTypeExpression, sqlName(kFields[i]))))
                 break;
     }
-    searchIndex_ = hasObject(db, kSearchTable) || addSearchIndex();
+    if (!stop())
+        searchIndex_ = hasObject(db, kSearchTable) || addSearchIndex();
+    if (stopped)
+        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
 }
 
 void SongDatabase::refreshSearchIndex() {

@@ -101,7 +101,9 @@ public:
     // Adds what a file made before these existed lacks: the view's indexes and the search
     // index, kept up to date by triggers. Long on a large file: the view has it done on a
     // thread of its own. A file that cannot be written keeps working without them, only slower.
-    void addViewIndexes();
+    // stopped, when given, is asked every few milliseconds: once it returns true the step under
+    // way is undone and the rest left for the next opening, and the file stays as sound as before.
+    void addViewIndexes(const std::function<bool()>& stopped = {});
     // Looks again whether the file has its search index (another connection may have added it).
     void refreshSearchIndex();
 
