@@ -674,6 +674,7 @@ void benchUpgradeClose(int rows) {
                         times.back(), waited.elapsed(), sound ? "file sound" : "FILE DAMAGED",
                         upgraded ? "upgrade finished" : "upgrade left for the next opening");
             std::fflush(stdout);
+            QDir(home).removeRecursively();
         }
         std::printf("close during the upgrade of %d rows, %s: median %.0f ms\n", rows, point.what,
                     median(times));
