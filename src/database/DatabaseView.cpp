@@ -882,6 +882,19 @@ qint64 DatabaseView::recordIdOf(const QString& fullPath) const {
 
 void DatabaseView::RequeryUnfiltered() {
     rebuildTypeFilterClause();
+    // Unfiltered, the rows shown are the view's records with those just added at the end: their
+    // number is the count, which counting again would hold the window on a large file. The full
+    // read that follows puts the exact count in its place.
+    QString where;
+    QVariantList binds;
+    if (!FilterOn && !pending_ && viewCondition(QString(), where, binds)) {
+        const qint64 version = db_.dataVersion();
+        if (version != countsVersion_) {
+            counts_.clear();
+            countsVersion_ = version;
+        }
+        counts_.insert(countKey(where, binds), model_.rowCount());
+    }
     requery(QString(), true);
 }
 
