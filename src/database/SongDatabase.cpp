@@ -335,12 +335,19 @@ bool SongDatabase::selectIds(const QString& sql, const QVariantList& binds,
         }
     }
     const bool second = sqlite3_column_count(statement) > 1;
+    // Also while SQLite sorts, before the first row: seconds on a large file without the
+    // sort column's index.
+    if (stop)
+        sqlite3_progress_handler(db, kStepsPerStopCheck, askStopped,
+                                 const_cast<std::function<bool()>*>(&stop));
     int rc = SQLITE_DONE;
     for (qint64 n = 1; ok && (rc = sqlite3_step(statement)) == SQLITE_ROW; ++n) {
         row(sqlite3_column_int64(statement, 0), second ? sqlite3_column_int64(statement, 1) : 0);
         if (stop && n % 4096 == 0 && stop())
             ok = false;
     }
+    if (stop)
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
     sqlite3_finalize(statement);
     return ok && rc == SQLITE_DONE;
 }
