@@ -45,7 +45,7 @@ public:
         readFacts;
 
     // How long one step of the timer may handle files before the window gets its turn (ms).
-    static constexpr int kStepBudgetMs = 25;
+    static constexpr int kStepBudgetMs = 15;
     // The walk hands its records to the writer at most this often, or when this many wait.
     static constexpr int kBatchMs = 500;
     static constexpr int kBatchRecords = 2000;
