@@ -10,7 +10,10 @@
 //   database_bench start   start to idle with the database panel open, and the memory it holds
 //   database_bench add     automatic search and add of 5,000 tagged MP3s, into an empty
 //                          database and into one of 100,000 rows (add, add-full), of 50,000
-//                          (add-50k) and of 300 real-size 4 MB files (add-large)
+//                          (add-50k) and of 300 real-size 4 MB files (add-large); each run
+//                          beside two references doing the same work plainly
+//   database_bench upgrade-close [rows]   closing the program while an older file of rows
+//                          records (1,000,000 unless given) gets its one-time upgrade
 // Each timed action is followed by its reference in the same run: the same work as one plain
 // SQLite statement on a connection of its own (the engine the sqlite3 program runs).
 // The longest gap between the ticks of a 5 ms timer shows how long the window thread stalled.
@@ -459,12 +462,13 @@ void benchStart(bool full) {
                 full ? "100k" : "empty", ms, stall, residentKb(), qPrintable(p.app.database().recordsText()));
 }
 
-// 5,000 tagged MP3s in 50 folders of 100, made once and reused.
-// count tagged MP3s in folders of 100, each of about bytes bytes, made once and reused.
+// count tagged MP3s in folders of 100, each of about bytes bytes (short songs when 0), made once
+// and reused.
 QString mp3Tree(int count = kFiles, qint64 bytes = 0) {
     const QString root =
         QDir::tempPath() + (bytes > 0 ? QStringLiteral("/sonarch-bench-mp3s-%1x%2").arg(count).arg(bytes)
-                                      : QStringLiteral("/sonarch-bench-mp3s"));
+                            : count != kFiles ? QStringLiteral("/sonarch-bench-mp3s-%1").arg(count)
+                                              : QStringLiteral("/sonarch-bench-mp3s"));
     if (QFile::exists(root + QStringLiteral("/done")))
         return root;
     QByteArray audio = test::shortMp3Bytes();
@@ -490,9 +494,11 @@ QString mp3Tree(int count = kFiles, qint64 bytes = 0) {
 }
 
 // The same work done plainly: walk the tree, read each file's ID3v1 block and its length from
-// the frame headers, and insert the records with one prepared statement in one transaction into
-// a database file of the same kind. Files per second.
-double referenceAdd(const QString& tree, bool full) {
+// the frame headers, and insert the records in one transaction into a database file of the same
+// kind (its indexes and search index), with one prepared statement per record or, grouped, 500
+// records per statement (the search index writes its part at the end of every statement).
+// Files per second.
+double referenceAdd(const QString& tree, bool full, bool grouped = false) {
     const QString home = Program::folder(full);
     const QString path = home + QStringLiteral("/SonarchData.mdb");
     if (!full)
@@ -508,12 +514,29 @@ double referenceAdd(const QString& tree, bool full) {
     QElapsedTimer t;
     t.start();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO SongData (Path, File, \"Song Title\", Artist, Album, Comment, Genre, "
-                       "Duration, Year, \"Path\\File\") VALUES (?,?,?,?,?,?,?,?,?,?)",
-                       -1, &insert, nullptr);
+    constexpr int kColumns = 10;
+    const int group = grouped ? 500 : 1;
+    const auto prepare = [db](int rows) {
+        QByteArray sql = "INSERT INTO SongData (Path, File, \"Song Title\", Artist, Album, Comment, Genre, "
+                         "Duration, Year, \"Path\\File\") VALUES ";
+        for (int i = 0; i < rows; ++i)
+            sql += i ? ",(?,?,?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?,?,?)";
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr);
+        return statement;
+    };
+    sqlite3_stmt* insert = prepare(group);
+    std::vector<QByteArray> pending; // the values of the records not yet inserted
     int files = 0;
+    const auto store = [&](sqlite3_stmt* statement) {
+        for (size_t v = 0; v < pending.size(); ++v)
+            sqlite3_bind_text(statement, static_cast<int>(v + 1), pending[v].constData(),
+                              static_cast<int>(pending[v].size()), SQLITE_STATIC);
+        if (sqlite3_step(statement) == SQLITE_DONE)
+            files += static_cast<int>(pending.size()) / kColumns;
+        sqlite3_reset(statement);
+        pending.clear();
+    };
     QDirIterator it(tree, {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
@@ -533,16 +556,17 @@ double referenceAdd(const QString& tree, bool full) {
                                         .arg(seconds % 60, 2, 10, QLatin1Char('0')),
                                     tag ? tag->year : QString(),
                                     file};
-        sqlite3_reset(insert);
-        for (int c = 0; c < values.size(); ++c) {
-            const QByteArray utf8 = values[c].toUtf8();
-            sqlite3_bind_text(insert, c + 1, utf8.constData(), static_cast<int>(utf8.size()),
-                              SQLITE_TRANSIENT);
-        }
-        if (sqlite3_step(insert) == SQLITE_DONE)
-            ++files;
+        for (const QString& value : values)
+            pending.push_back(value.toUtf8());
+        if (static_cast<int>(pending.size()) == group * kColumns)
+            store(insert);
     }
     sqlite3_finalize(insert);
+    if (!pending.empty()) {
+        sqlite3_stmt* last = prepare(static_cast<int>(pending.size()) / kColumns);
+        store(last);
+        sqlite3_finalize(last);
+    }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     const double seconds = t.nsecsElapsed() / 1e9;
     sqlite3_close(db);
@@ -558,11 +582,13 @@ void benchAdd(bool full, int count = kFiles, qint64 bytes = 0) {
             file.open(QIODevice::ReadOnly);
             file.readAll();
         }
-    std::vector<double> rates, stalls, references;
-    for (int run = 0; run < 3; ++run) {
+    std::vector<double> rates, stalls, references, grouped;
+    for (int run = 0; run < 5; ++run) {
         Program p(full);
         p.app.state().config.PlayFileType = QStringLiteral("*.MP3");
         p.openPanel();
+        // The start's own work (the sound output's warm-up) is not the add's.
+        settleFor(1500);
         AutoSearchAdd& search = p.app.autoSearch();
         QEventLoop done;
         QObject::connect(&search, &AutoSearchAdd::finished, &done, &QEventLoop::quit);
@@ -577,15 +603,95 @@ void benchAdd(bool full, int count = kFiles, qint64 bytes = 0) {
         stalls.push_back(meter.stop());
         rates.push_back(search.NewTitleCount() / seconds);
         references.push_back(referenceAdd(tree, full));
-        std::printf(
-            "  run %d: %d files in %.2f s, longest stall %.1f ms ending at %.0f ms; reference %.0f files/s\n",
-            run, search.NewTitleCount(), seconds, stalls.back(), meter.worstAt(), references.back());
+        grouped.push_back(referenceAdd(tree, full, true));
+        std::printf("  run %d: %d files in %.2f s, longest stall %.1f ms; references %.0f / %.0f files/s\n",
+                    run, search.NewTitleCount(), seconds, stalls.back(), references.back(), grouped.back());
+        std::fflush(stdout);
     }
     std::printf(
-        "auto search and add of %d files%s into %s database: median %.0f files/s, longest stall %.1f ms, "
-        "reference %.0f files/s\n",
+        "auto search and add of %d files%s into %s database: median %.0f files/s, longest stall %.1f ms "
+        "(median %.1f), reference %.0f files/s (grouped %.0f)\n",
         count, bytes > 0 ? " of 4 MB" : "", full ? "a 100k" : "an empty", median(rates),
-        *std::max_element(stalls.begin(), stalls.end()), median(references));
+        *std::max_element(stalls.begin(), stalls.end()), median(stalls), median(references), median(grouped));
+}
+
+// Whether the file holds a table or an index of that name, asked on a read-only connection.
+bool fileHolds(const QString& file, const char* name) {
+    sqlite3* db = nullptr;
+    bool holds = false;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE name = ?", -1, &statement,
+                               nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(statement, 1, name, -1, SQLITE_STATIC);
+            holds = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) > 0;
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return holds;
+}
+
+// Closing the program while an older file (the generated one without the view's indexes and the
+// search index) gets them: the time from the window's close to the program's end, for a close
+// soon after the upgrade began, in its middle, and during the search index's filling.
+void benchUpgradeClose(int rows) {
+    const QString older = generatedDatabase(rows) + QStringLiteral(".older");
+    if (!QFile::exists(older)) {
+        QFile::copy(generatedDatabase(rows), older);
+        sqlite3* db = nullptr;
+        sqlite3_open(older.toUtf8().constData(), &db);
+        QByteArray drop = "DROP TRIGGER IF EXISTS SongTextInsert; DROP TRIGGER IF EXISTS SongTextDelete; "
+                          "DROP TRIGGER IF EXISTS SongTextUpdate; DROP TABLE IF EXISTS SongText;";
+        for (int i = 1; i <= SongDatabase::kButtonColumns; ++i)
+            drop += QByteArray(" DROP INDEX IF EXISTS TypeIndex") + QByteArray::number(i) + ';';
+        if (sqlite3_exec(db, drop.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "cannot make the older file: %s\n", sqlite3_errmsg(db));
+        sqlite3_close(db);
+    }
+    struct Point {
+        const char* what;
+        const char* index; // closed once the file holds it
+    } points[] = {{"soon after it began", "TypeIndex1"},
+                  {"halfway through the indexes", "TypeIndex7"},
+                  {"while the search index fills", "TypeIndex14"}};
+    for (const Point& point : points) {
+        std::vector<double> times;
+        for (int run = 0; run < 3; ++run) {
+            const QString home = test::freshProgramFolder();
+            const QString file = home + QStringLiteral("/SonarchData.mdb");
+            QFile::copy(older, file);
+            auto p = std::make_unique<Program>(home, 0);
+            QElapsedTimer waited;
+            waited.start();
+            while (!fileHolds(file, point.index) && waited.elapsed() < 600000)
+                settleFor(20);
+            QElapsedTimer t;
+            t.start();
+            p->window->close();
+            p.reset();
+            times.push_back(t.nsecsElapsed() / 1e6);
+            const bool upgraded = fileHolds(file, "SongText");
+            // The file stays sound and is upgraded at its next opening.
+            sqlite3* db = nullptr;
+            sqlite3_open(file.toUtf8().constData(), &db);
+            sqlite3_stmt* check = nullptr;
+            sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+            const bool sound =
+                sqlite3_step(check) == SQLITE_ROW &&
+                qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
+            sqlite3_finalize(check);
+            sqlite3_close(db);
+            std::printf("  close %s: %.0f ms (the upgrade had run %lld ms); %s, %s\n", point.what,
+                        times.back(), waited.elapsed(), sound ? "file sound" : "FILE DAMAGED",
+                        upgraded ? "upgrade finished" : "upgrade left for the next opening");
+            std::fflush(stdout);
+            QDir(home).removeRecursively();
+        }
+        std::printf("close during the upgrade of %d rows, %s: median %.0f ms\n", rows, point.what,
+                    median(times));
+    }
 }
 
 } // namespace
@@ -614,9 +720,12 @@ int main(int argc, char** argv) {
         benchAdd(false, 50000);
     else if (mode == QStringLiteral("add-large"))
         benchAdd(false, 300, 4 * 1024 * 1024);
+    else if (mode == QStringLiteral("upgrade-close"))
+        benchUpgradeClose(rows > 0 ? rows : 1000000);
     else {
-        std::fprintf(stderr, "usage: database_bench view [rows]|filter "
-                             "[rows]|start|start-empty|add|add-full|add-50k|add-large\n");
+        std::fprintf(stderr,
+                     "usage: database_bench view [rows]|filter "
+                     "[rows]|start|start-empty|add|add-full|add-50k|add-large|upgrade-close [rows]\n");
         return 2;
     }
     return 0;

@@ -7,7 +7,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 
+#include <utility>
+
 namespace sonarch {
+
+namespace {
+
+const QString kKeyField = QStringLiteral("Path\\File");
+
+} // namespace
 
 AutoSearchAdd::AutoSearchAdd(ProgramState& state, DatabaseView& view, QObject* parent)
     : QObject(parent), state_(state), view_(view) {
@@ -32,8 +40,7 @@ void AutoSearchAdd::DoSearch(const QString& folder, bool includeSubfolders) {
     if (running_)
         return;
     known_.clear();
-    inView_ = view_.viewMembers();
-    nextKnownId_ = 0;
+    knownRead_ = false;
     newTitleCount_ = 0;
     folders_ = 0;
     files_ = 0;
@@ -45,18 +52,38 @@ void AutoSearchAdd::DoSearch(const QString& folder, bool includeSubfolders) {
     stack_.clear();
     const QString path = view_.database().path();
     walkDatabase_ = path;
+    // The files the view holds are read on the writer's connection, off the window's thread and
+    // while the walk begins; what the walk gathered meanwhile is sorted out when they are there.
     QMetaObject::invokeMethod(
-        writer_, [writer = writer_, path] { writer->open(path); }, Qt::QueuedConnection);
+        writer_,
+        [this, writer = writer_, path, members = view_.viewMembers()] {
+            writer->open(path);
+            QSet<QString> keys = writer->knownKeys(members);
+            // Back on the window's thread; dropped when the search is gone.
+            QMetaObject::invokeMethod(
+                this, [this, keys = std::move(keys)]() mutable { knownRead(std::move(keys)); },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
     sinceFlush_.start();
     running_ = true;
     state_.SearchRunning = true;
     Q_EMIT runningChanged(true);
-    QString start = QDir::cleanPath(folder);
-    if (!enter(start)) {
-        walkDone();
-        return;
-    }
+    enter(QDir::cleanPath(folder));
     timer_.start();
+}
+
+void AutoSearchAdd::knownRead(QSet<QString> keys) {
+    QList<QVariantMap> gathered;
+    for (QVariantMap& record : batch_)
+        if (!keys.contains(record.value(kKeyField).toString().toUpper()))
+            gathered.append(std::move(record));
+    batch_ = std::move(gathered);
+    keys.unite(known_);
+    known_ = std::move(keys);
+    knownRead_ = true;
+    if (walkDone_)
+        walkDone();
 }
 
 void AutoSearchAdd::cancel() {
@@ -64,9 +91,9 @@ void AutoSearchAdd::cancel() {
         cancelRequested_ = true;
 }
 
-bool AutoSearchAdd::enter(const QString& folder) {
+void AutoSearchAdd::enter(const QString& folder) {
     if (cancelRequested_)
-        return false;
+        return;
     Frame frame;
     frame.folder = folder;
     if (includeSubfolders_) {
@@ -78,7 +105,6 @@ bool AutoSearchAdd::enter(const QString& folder) {
     ++folders_;
     Q_EMIT progress(folder, newTitleCount_);
     Q_EMIT walked(folders_, files_);
-    return true;
 }
 
 void AutoSearchAdd::step() {
@@ -88,14 +114,6 @@ void AutoSearchAdd::step() {
     }
     QElapsedTimer clock;
     clock.start();
-    // The known files are read first, a slice of the table per step.
-    constexpr qint64 kKnownSlice = 2000;
-    while (nextKnownId_ < static_cast<qint64>(inView_.size())) {
-        view_.addKnownPaths(inView_, nextKnownId_, kKnownSlice, known_);
-        nextKnownId_ += kKnownSlice;
-        if (clock.elapsed() >= kStepBudgetMs)
-            return;
-    }
     const int filesBefore = files_;
     while (!stack_.isEmpty() && clock.elapsed() < kStepBudgetMs) {
         Frame& top = stack_.last();
@@ -134,7 +152,8 @@ void AutoSearchAdd::step() {
 
 void AutoSearchAdd::flush() {
     sinceFlush_.start();
-    if (batch_.isEmpty())
+    // Until the known files are there, the records gathered may hold some of them.
+    if (batch_.isEmpty() || !knownRead_)
         return;
     ++pendingBatches_;
     QMetaObject::invokeMethod(
@@ -157,7 +176,7 @@ void AutoSearchAdd::stored(const QList<qint64>& ids) {
     newTitleCount_ += static_cast<int>(ids.size());
     // The panel's count of records follows the records stored.
     Q_EMIT walked(folders_, files_);
-    if (walkDone_ && pendingBatches_ == 0)
+    if (walkDone_ && pendingBatches_ == 0 && knownRead_)
         finish();
 }
 
@@ -165,7 +184,7 @@ void AutoSearchAdd::walkDone() {
     timer_.stop();
     flush();
     walkDone_ = true;
-    if (pendingBatches_ == 0)
+    if (pendingBatches_ == 0 && knownRead_)
         finish();
 }
 
@@ -179,7 +198,7 @@ void AutoSearchAdd::addFile(const Frame& frame, const QString& name) {
     const bool tagType = type == QStringLiteral("*.MP3") || type == QStringLiteral("*.WMA");
     const bool link = type == QStringLiteral("*.ASX");
     const qsizetype extLength = state_.config.PlayFileType.size() - 1; // the dot and the letters
-    QVariantMap record{{QStringLiteral("Path\\File"), full},
+    QVariantMap record{{kKeyField, full},
                        {QStringLiteral("Path"), frame.folder},
                        {QStringLiteral("File"), name.left(name.size() - extLength)}};
     SongFileFacts facts;
@@ -201,10 +220,14 @@ void AutoSearchAdd::addFile(const Frame& frame, const QString& name) {
 
 void AutoSearchAdd::finish() {
     timer_.stop();
+    // Freeing the keys of a large database takes a while: the writer's thread does it.
     QMetaObject::invokeMethod(
-        writer_, [writer = writer_] { writer->close(); }, Qt::QueuedConnection);
-    known_.clear();
-    inView_.clear();
+        writer_,
+        [writer = writer_, keys = std::exchange(known_, {})]() mutable {
+            writer->close();
+            keys.clear();
+        },
+        Qt::QueuedConnection);
     stack_.clear();
     running_ = false;
     state_.SearchRunning = false;

@@ -12,7 +12,6 @@
 #include <QVariantMap>
 
 #include <functional>
-#include <vector>
 
 namespace sonarch {
 
@@ -46,7 +45,7 @@ public:
         readFacts;
 
     // How long one step of the timer may handle files before the window gets its turn (ms).
-    static constexpr int kStepBudgetMs = 25;
+    static constexpr int kStepBudgetMs = 15;
     // The walk hands its records to the writer at most this often, or when this many wait.
     static constexpr int kBatchMs = 500;
     static constexpr int kBatchRecords = 2000;
@@ -68,8 +67,10 @@ private:
         qsizetype nextFile = -1;
     };
 
+    // The keys of the files the view holds have been read: the walk may handle files.
+    void knownRead(QSet<QString> keys);
     void step();
-    bool enter(const QString& folder);
+    void enter(const QString& folder);
     void addFile(const Frame& frame, const QString& name);
     // Hands the records gathered so far to the writer.
     void flush();
@@ -90,10 +91,8 @@ private:
     bool walkDone_ = false;
     QTimer timer_;
     QList<Frame> stack_;
-    QSet<QString> known_; // upper-cased
-    // The view's records still to be read into known_ before the walk handles files.
-    std::vector<bool> inView_;
-    qint64 nextKnownId_ = 0;
+    QSet<QString> known_;    // upper-cased
+    bool knownRead_ = false; // known_ holds the view's files, not only those the walk found
     int folders_ = 0;
     int files_ = 0;
     bool includeSubfolders_ = false;

@@ -58,8 +58,8 @@ DatabaseView::DatabaseView(ProgramState& state, QObject* parent)
 }
 
 DatabaseView::~DatabaseView() {
-    if (upgrade_)
-        upgrade_->wait();
+    // Closing the program does not wait for a long upgrade of an older file.
+    stopUpgrade();
     // A read still running stops at its next check.
     reader_->latest = ++request_;
     searcher_->latest = ++search_;
@@ -156,11 +156,12 @@ void DatabaseView::upgradeFile() {
         return;
     }
     const QString path = db_.path();
-    upgrade_ = QThread::create([path] {
+    upgradeStop_ = std::make_shared<std::atomic<bool>>(false);
+    upgrade_ = QThread::create([path, stop = upgradeStop_] {
         SongDatabase db(QStringLiteral("SongDataUpgrade-") +
                         QString::number(quintptr(QThread::currentThreadId()), 16));
         if (db.open(path))
-            db.addViewIndexes();
+            db.addViewIndexes([&stop] { return stop->load(); });
     });
     upgrade_->setObjectName(QStringLiteral("SongDataUpgrade"));
     connect(upgrade_, &QThread::finished, this, [this] {
@@ -173,11 +174,18 @@ void DatabaseView::upgradeFile() {
     upgrade_->start();
 }
 
+void DatabaseView::stopUpgrade() {
+    if (!upgrade_)
+        return;
+    upgradeStop_->store(true);
+    upgrade_->wait();
+}
+
 void DatabaseView::releaseFile() {
     ++released_;
-    // Nothing else of ours may hold the file while it is deleted and made again.
-    if (upgrade_)
-        upgrade_->wait();
+    // Nothing else of ours may hold the file while it is deleted and made again; the file
+    // opened next is upgraded anew.
+    stopUpgrade();
     // The view keeps its rows should the file not be replaced after all.
     readPendingHere();
     QMetaObject::invokeMethod(reader_, &ViewIdReader::close, Qt::BlockingQueuedConnection);
@@ -429,8 +437,8 @@ void DatabaseView::CreateNewDatabase() {
     QString error;
     if (!SongDatabase::MakeDatabase(path, &error)) {
         prompter.message(error, QStringLiteral("Database"), MsgButtons::Ok, MsgIcon::Warning);
-        if (!db_.isOpen() && !previous.isEmpty())
-            db_.open(previous);
+        if (!db_.isOpen() && !previous.isEmpty() && db_.open(previous))
+            upgradeFile(); // its upgrade may have been stopped by the release
         return;
     }
     state_.config.DatabasePath = path;
@@ -863,26 +871,6 @@ std::vector<bool> DatabaseView::viewMembers() {
     return inView;
 }
 
-void DatabaseView::addKnownPaths(const std::vector<bool>& inView, qint64 from, qint64 count,
-                                 QSet<QString>& paths) const {
-    if (!db_.isOpen())
-        return;
-    QSqlQuery query(db_.connection());
-    query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT rowid, %1 FROM SongData WHERE rowid >= ? AND rowid < ?")
-                           .arg(SongDatabase::sqlName(kPathFileField))))
-        return;
-    query.addBindValue(from);
-    query.addBindValue(from + count);
-    if (!query.exec())
-        return;
-    while (query.next()) {
-        const qint64 id = query.value(0).toLongLong();
-        if (id >= 0 && id < static_cast<qint64>(inView.size()) && inView[static_cast<size_t>(id)])
-            paths.insert(query.value(1).toString().toUpper());
-    }
-}
-
 void DatabaseView::AppendRecords(const QList<qint64>& ids) {
     ensureComplete();
     recordsChanged();
@@ -955,6 +943,19 @@ qint64 DatabaseView::recordIdOf(const QString& fullPath) const {
 
 void DatabaseView::RequeryUnfiltered() {
     rebuildTypeFilterClause();
+    // Unfiltered, the rows shown are the view's records with those just added at the end: their
+    // number is the count, which counting again would hold the window on a large file. The full
+    // read that follows puts the exact count in its place.
+    QString where;
+    QVariantList binds;
+    if (!FilterOn && !pending_ && viewCondition(QString(), where, binds)) {
+        const qint64 version = db_.dataVersion();
+        if (version != countsVersion_) {
+            counts_.clear();
+            countsVersion_ = version;
+        }
+        counts_.insert(countKey(where, binds), model_.rowCount());
+    }
     requery(QString(), true);
 }
 

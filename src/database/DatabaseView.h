@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -107,12 +109,8 @@ public:
     void AppendRecords(const QList<qint64>& ids);
     // "Path\File" of every record in the view, in view order (reads every record: for checks).
     QStringList KnownPaths();
-    // For the automatic search's list of known files, read a part at a time: which record ids
-    // the view holds (indexed by id), and the keys, upper-cased, of those records whose ids lie
-    // in [from, from + count).
+    // Which record ids the view holds, indexed by id: the automatic search's known files.
     std::vector<bool> viewMembers();
-    void addKnownPaths(const std::vector<bool>& inView, qint64 from, qint64 count,
-                       QSet<QString>& paths) const;
 
     // The unfiltered view again, with SortClause when one is set (the automatic search's end).
     void RequeryUnfiltered();
@@ -182,6 +180,9 @@ private:
     // Adds the indexes the view's queries use to the open file, on a thread of its own: long
     // on a large file made before they existed, and the window goes on meanwhile.
     void upgradeFile();
+    // Ends that work at once, undoing its step under way; the next opening of the file does
+    // the rest. Returns when the thread is done.
+    void stopUpgrade();
     // Closes the file in use and waits until no other thread of ours holds it.
     void releaseFile();
     // An empty view (no database), with no rest still to come.
@@ -241,6 +242,7 @@ private:
     QEventLoop* searchWait_ = nullptr;     // where Find waits for searcher_'s answer
     quint64 released_ = 0;                 // how often the file in use was let go of
     QThread* upgrade_ = nullptr;     // while upgradeFile's work runs
+    std::shared_ptr<std::atomic<bool>> upgradeStop_; // set to end that work early
     bool upgradeAgain_ = false;
     QString filterCaption_, addCaption_, excludeCaption_, searchCaption_;
     bool filterAutoSetEnabled_ = true;

@@ -88,19 +88,42 @@ bool runAll(QSqlDatabase& db, const QStringList& statements) {
 
 } // namespace
 
-void SongDatabase::addViewIndexes() {
+namespace {
+
+// SQLite asks the handler every this many steps of a statement; a step is well under a
+// microsecond, so a stop is seen within a few milliseconds.
+constexpr int kStepsPerStopCheck = 10000;
+
+int askStopped(void* stopped) {
+    return (*static_cast<const std::function<bool()>*>(stopped))() ? 1 : 0;
+}
+
+} // namespace
+
+void SongDatabase::addViewIndexes(const std::function<bool()>& stopped) {
     QSqlDatabase db = connection();
+    sqlite3* handle = this->handle();
+    if (!handle)
+        return;
+    // An interrupted statement is undone by SQLite itself: a half-built index never stays.
+    if (stopped)
+        sqlite3_progress_handler(handle, kStepsPerStopCheck, askStopped,
+                                 const_cast<std::function<bool()>*>(&stopped));
+    const auto stop = [&stopped] { return stopped && stopped(); };
     // One index at a time, so other connections wait for the file only briefly; a file left
     // half done is finished at the next opening.
     if (!hasObject(db, QStringLiteral("TypeIndex%1").arg(kButtonColumns))) {
         QSqlQuery query(db);
-        for (int i = 0; i < kButtonColumns; ++i)
+        for (int i = 0; i < kButtonColumns && !stop(); ++i)
             if (!query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS TypeIndex%1 ON SongData(%2, %3)")
                                 .arg(i + 1)
                                 .arg(kTypeExpression, sqlName(kFields[i]))))
                 break;
     }
-    searchIndex_ = hasObject(db, kSearchTable) || addSearchIndex();
+    if (!stop())
+        searchIndex_ = hasObject(db, kSearchTable) || addSearchIndex();
+    if (stopped)
+        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
 }
 
 void SongDatabase::refreshSearchIndex() {
@@ -258,7 +281,8 @@ bool SongDatabase::open(const QString& path) {
 void SongDatabase::close() {
     searchIndex_ = false;
     insert_.reset();
-    insertMany_.reset();
+    sqlite3_finalize(insertMany_);
+    insertMany_ = nullptr;
     if (!QSqlDatabase::contains(connectionName_))
         return;
     {
@@ -277,15 +301,19 @@ QSqlDatabase SongDatabase::connection() const {
     return QSqlDatabase::database(connectionName_, false);
 }
 
+sqlite3* SongDatabase::handle() const {
+    if (!isOpen())
+        return nullptr;
+    const QVariant handle = connection().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
 bool SongDatabase::selectIds(const QString& sql, const QVariantList& binds,
                              const std::function<void(qint64 id, qint64 number)>& row,
                              const std::function<bool()>& stop) const {
-    if (!isOpen())
-        return false;
-    const QVariant handle = connection().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* db = *static_cast<sqlite3* const*>(handle.data());
+    sqlite3* db = handle();
     if (!db)
         return false;
     sqlite3_stmt* statement = nullptr;
@@ -307,14 +335,40 @@ bool SongDatabase::selectIds(const QString& sql, const QVariantList& binds,
         }
     }
     const bool second = sqlite3_column_count(statement) > 1;
+    // Also while SQLite sorts, before the first row: seconds on a large file without the
+    // sort column's index.
+    if (stop)
+        sqlite3_progress_handler(db, kStepsPerStopCheck, askStopped,
+                                 const_cast<std::function<bool()>*>(&stop));
     int rc = SQLITE_DONE;
     for (qint64 n = 1; ok && (rc = sqlite3_step(statement)) == SQLITE_ROW; ++n) {
         row(sqlite3_column_int64(statement, 0), second ? sqlite3_column_int64(statement, 1) : 0);
         if (stop && n % 4096 == 0 && stop())
             ok = false;
     }
+    if (stop)
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
     sqlite3_finalize(statement);
     return ok && rc == SQLITE_DONE;
+}
+
+bool SongDatabase::selectKeys(const std::function<void(qint64 id, QString key)>& row) const {
+    sqlite3* db = handle();
+    if (!db)
+        return false;
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray sql =
+        QStringLiteral("SELECT rowid, %1 FROM SongData").arg(sqlName(kFields[kPathFile])).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &statement, nullptr) !=
+        SQLITE_OK)
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+        row(sqlite3_column_int64(statement, 0), QString::fromUtf8(text, sqlite3_column_bytes(statement, 1)));
+    }
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE;
 }
 
 qint64 SongDatabase::dataVersion() const {
@@ -402,10 +456,14 @@ QList<qint64> SongDatabase::insertRecords(const QList<QVariantMap>& records) {
 }
 
 bool SongDatabase::insertRows(const QList<QVariantList>& rows, QList<qint64>& ids) {
+    sqlite3* db = handle();
+    if (!db)
+        return false;
+    // Straight to SQLite: Qt takes the better part of a second to prepare a statement of
+    // thousands of marks, and converts every value twice on the way.
     const bool full = rows.size() == kRecordsPerInsert;
-    std::unique_ptr<QSqlQuery> partial;
-    std::unique_ptr<QSqlQuery>& query = full ? insertMany_ : partial;
-    if (!query) {
+    sqlite3_stmt* statement = full ? insertMany_ : nullptr;
+    if (!statement) {
         QStringList names, marks;
         for (const QString& field : kFields) {
             names.append(sqlName(field));
@@ -415,30 +473,54 @@ bool SongDatabase::insertRows(const QList<QVariantList>& rows, QList<qint64>& id
         QStringList values;
         for (qsizetype i = 0; i < rows.size(); ++i)
             values.append(row);
-        query = std::make_unique<QSqlQuery>(connection());
         // The key comes back with each id, as the order of the returned rows is not promised.
-        if (!query->prepare(QStringLiteral("INSERT INTO SongData (%1) VALUES %2 RETURNING rowid, %3")
-                                .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
-                                     sqlName(kFields[kPathFile])))) {
-            lastError_ = query->lastError().text();
-            query.reset();
+        const QByteArray sql = QStringLiteral("INSERT INTO SongData (%1) VALUES %2 RETURNING rowid, %3")
+                                   .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+                                        sqlName(kFields[kPathFile]))
+                                   .toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &statement, nullptr) !=
+            SQLITE_OK) {
+            lastError_ = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(statement);
             return false;
         }
+        if (full)
+            insertMany_ = statement;
     }
     int index = 0;
-    for (const QVariantList& values : rows)
-        for (const QVariant& value : values)
-            query->bindValue(index++, value);
-    if (!query->exec()) {
-        lastError_ = query->lastError().text();
-        query->finish();
-        return false;
+    bool bound = true;
+    for (const QVariantList& values : rows) {
+        for (const QVariant& value : values) {
+            ++index;
+            // As Qt binds a value: no value, or a null text, is stored as NULL.
+            const QString text = value.toString();
+            if (text.isNull()) {
+                bound = bound && sqlite3_bind_null(statement, index) == SQLITE_OK;
+            } else {
+                const QByteArray utf8 = text.toUtf8();
+                bound =
+                    bound && sqlite3_bind_text(statement, index, utf8.constData(),
+                                               static_cast<int>(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+            }
+        }
     }
     QHash<QString, qint64> stored;
     stored.reserve(rows.size());
-    while (query->next())
-        stored.insert(query->value(1).toString(), query->value(0).toLongLong());
-    query->finish();
+    int rc = SQLITE_ERROR;
+    if (bound) {
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+            stored.insert(QString::fromUtf8(key, sqlite3_column_bytes(statement, 1)),
+                          sqlite3_column_int64(statement, 0));
+        }
+    }
+    if (rc != SQLITE_DONE)
+        lastError_ = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_reset(statement);
+    if (statement != insertMany_)
+        sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE)
+        return false;
     for (const QVariantList& values : rows)
         ids.append(stored.value(values[kPathFile].toString(), -1));
     return true;

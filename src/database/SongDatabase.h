@@ -9,6 +9,8 @@
 #include <memory>
 
 class QSqlQuery;
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace sonarch {
 
@@ -67,6 +69,9 @@ public:
     static inline const QString kSearchTable = QStringLiteral("SongText");
     bool hasSearchIndex() const { return searchIndex_; }
 
+    // Calls row with every record's id and key ("Path\File"); false when the table cannot be read.
+    bool selectKeys(const std::function<void(qint64 id, QString key)>& row) const;
+
     // A number that changes whenever another connection has changed the file; -1 when closed.
     qint64 dataVersion() const;
 
@@ -96,11 +101,16 @@ public:
     // Adds what a file made before these existed lacks: the view's indexes and the search
     // index, kept up to date by triggers. Long on a large file: the view has it done on a
     // thread of its own. A file that cannot be written keeps working without them, only slower.
-    void addViewIndexes();
+    // stopped, when given, is asked every few milliseconds: once it returns true the step under
+    // way is undone and the rest left for the next opening, and the file stays as sound as before.
+    void addViewIndexes(const std::function<bool()>& stopped = {});
     // Looks again whether the file has its search index (another connection may have added it).
     void refreshSearchIndex();
 
 private:
+    // The connection's SQLite handle, for the long reads and writes that Qt's per-value work
+    // would slow down; null when closed.
+    sqlite3* handle() const;
     bool addSearchIndex();
     bool updateWhere(const QString& condition, const QVariant& key, const QVariantMap& fields);
     // A record's values in column order, those that do not fit left empty; empty without a key.
@@ -113,8 +123,8 @@ private:
     QString path_;
     QString lastError_;
     bool searchIndex_ = false;
-    std::unique_ptr<QSqlQuery> insert_;     // prepared on the first insert
-    std::unique_ptr<QSqlQuery> insertMany_; // the same for a full group of records
+    std::unique_ptr<QSqlQuery> insert_;  // prepared on the first insert
+    sqlite3_stmt* insertMany_ = nullptr; // the same for a full group of records
 };
 
 } // namespace sonarch

@@ -4,6 +4,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace sonarch {
 
 SongRecordWriter::SongRecordWriter(QObject* parent) : QObject(parent) {}
@@ -28,6 +30,19 @@ bool SongRecordWriter::open(const QString& path) {
 
 void SongRecordWriter::close() {
     db_.reset();
+}
+
+QSet<QString> SongRecordWriter::knownKeys(const std::vector<bool>& members) const {
+    QSet<QString> keys;
+    if (!db_)
+        return keys;
+    const auto count = static_cast<qint64>(members.size());
+    keys.reserve(std::count(members.cbegin(), members.cend(), true));
+    db_->selectKeys([&](qint64 id, QString key) {
+        if (id >= 0 && id < count && members[static_cast<size_t>(id)])
+            keys.insert(std::move(key).toUpper());
+    });
+    return keys;
 }
 
 QList<qint64> SongRecordWriter::write(const QList<QVariantMap>& records) {

@@ -2,10 +2,12 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 
 #include <memory>
+#include <vector>
 
 namespace sonarch {
 
@@ -22,6 +24,9 @@ public:
     // Opens the database file at path (closing one open before); false when it cannot be opened.
     bool open(const QString& path);
     void close();
+    // The keys ("Path\File", upper-cased) of the records whose ids are set in members; empty
+    // when nothing is open.
+    QSet<QString> knownKeys(const std::vector<bool>& members) const;
     // Stores the records in one transaction and returns the ids of those stored, in order; a
     // record the file refuses (a key that is there already, one too long) is left out.
     QList<qint64> write(const QList<QVariantMap>& records);

@@ -118,6 +118,8 @@ TEST_F(AutoSearchAddTest, CancelStopsAtTheNextFolderAndReportsWhatWasAdded) {
 namespace {
 
 TEST_F(AutoSearchAddTest, FilesKnownFarIntoALargeViewAreNotAddedAgain) {
+    // A letter outside ASCII in other case: the file's own unique key would not refuse it.
+    touch(QStringLiteral("C/\u00e9t\u00e9.mp3"));
     {
         SongDatabase db(QStringLiteral("many"));
         ASSERT_TRUE(db.open(state.config.DatabasePath));
@@ -126,15 +128,16 @@ TEST_F(AutoSearchAddTest, FilesKnownFarIntoALargeViewAreNotAddedAgain) {
             ASSERT_TRUE(
                 db.insertRecord({{QStringLiteral("Path\\File"), QStringLiteral("/other/%1.mp3").arg(i)}}));
         // The walked files, stored last and in other letter case, except the start folder's own.
-        for (const char* file : {"A/A1.MP3", "A/DEEP/AD.MP3", "B/B1.mp3", "c/c1.mp3"})
-            ASSERT_TRUE(db.insertRecord({{QStringLiteral("Path\\File"), root + '/' + QLatin1String(file)}}));
+        for (const char* file : {"A/A1.MP3", "A/DEEP/AD.MP3", "B/B1.mp3", "c/c1.mp3", "C/\u00c9T\u00c9.MP3"})
+            ASSERT_TRUE(
+                db.insertRecord({{QStringLiteral("Path\\File"), root + '/' + QString::fromUtf8(file)}}));
         ASSERT_TRUE(db.commit());
     }
     view.SortByColumn(1);
-    ASSERT_EQ(view.ViewRecordCount, 25004);
-    run(true);
+    ASSERT_EQ(view.ViewRecordCount, 25005);
+    EXPECT_EQ(run(true).mid(25005), QStringList{"top.mp3"});
     EXPECT_EQ(prompter.last().text, QStringLiteral("1 new titles found"));
-    EXPECT_EQ(view.recordsText(), QStringLiteral("25005"));
+    EXPECT_EQ(view.recordsText(), QStringLiteral("25006"));
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -37,6 +39,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace sonarch;
 using namespace sonarch::test;
@@ -491,4 +495,108 @@ TEST(PanelDatabase, SkinnedPanelShowsMarksTheCancelPictureTheLiveCountAndUnpadde
     EXPECT_FALSE(count->isVisible());
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblRecords"))->text(), QStringLiteral("33"));
     saveScreenshot(window, "database-panel");
+}
+
+namespace {
+
+// Whether the database file holds a table or an index of that name, read on a connection of its
+// own while the program may be writing the file.
+bool fileHolds(const QString& file, const QString& name) {
+    SongDatabase db(QStringLiteral("holds"));
+    if (!db.open(file))
+        return false;
+    QSqlQuery q(db.connection());
+    q.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?"));
+    q.addBindValue(name);
+    return q.exec() && q.next() && q.value(0).toInt() > 0;
+}
+
+// The program as main() builds it, on a program folder already holding its files.
+struct StartedProgram {
+    explicit StartedProgram(const QString& folder) {
+        app->state().ProgramFolder = folder;
+        app->hooks().InitOutput = [](int) { return true; };
+        window = std::make_unique<Form1>(*app);
+        app->Load();
+        window->Form1Init();
+        app->Activate();
+    }
+    std::unique_ptr<Sonarch> app = std::make_unique<Sonarch>();
+    std::unique_ptr<Form1> window;
+};
+
+} // namespace
+
+TEST(PanelDatabase, ClosingWhileAnOlderFileIsUpgradedIsPromptAndTheNextStartUpgradesIt) {
+    RecordingPrompter prompter;
+    const QString folder = freshProgramFolder();
+    const QString file = folder + QStringLiteral("/SonarchData.mdb");
+    // A file made before the view's indexes and the search index existed, large enough that
+    // adding them takes seconds.
+    ASSERT_TRUE(SongDatabase::MakeDatabase(file));
+    {
+        SongDatabase db(QStringLiteral("older"));
+        ASSERT_TRUE(db.open(file));
+        QSqlQuery q(db.connection());
+        ASSERT_TRUE(q.exec(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
+                           "INSERT INTO SongData (Path, File, \"Song Title\", Artist, Album, \"Path\\File\") "
+                           "SELECT '/m/' || (i % 300), 'Song ' || i, 'Title ' || i, 'Artist ' || (i % 1000), "
+                           "'Album ' || (i % 5000), '/m/' || (i % 300) || '/Song ' || i || '.mp3' FROM n")))
+            << q.lastError().text().toStdString();
+    }
+    ASSERT_FALSE(fileHolds(file, QStringLiteral("TypeIndex1")));
+
+    double closeMs = 0;
+    {
+        StartedProgram program(folder);
+        // The upgrade is under way once its first index is there.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fileHolds(file, QStringLiteral("TypeIndex1")); }, 60000));
+        QElapsedTimer closing;
+        closing.start();
+        QTimer::singleShot(0, program.window.get(), [&] { program.window->close(); });
+        QTimer watchdog;
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        watchdog.start(30000);
+        EXPECT_EQ(QApplication::exec(), 0); // the close ended the program's loop
+        program.window.reset();
+        program.app.reset();
+        closeMs = closing.nsecsElapsed() / 1e6;
+    }
+    // The upgrade stopped, its step under way undone; the file is sound and keeps its records.
+    EXPECT_LT(closeMs, 2000);
+    EXPECT_FALSE(fileHolds(file, SongDatabase::kSearchTable));
+    {
+        SongDatabase db(QStringLiteral("after"));
+        ASSERT_TRUE(db.open(file));
+        QSqlQuery q(db.connection());
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("ok"));
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM SongData")) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 150000);
+    }
+
+    // The next start does the upgrade again, to its end.
+    StartedProgram again(folder);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return fileHolds(file, QStringLiteral("TypeIndex%1").arg(SongDatabase::kButtonColumns)) &&
+                   fileHolds(file, SongDatabase::kSearchTable);
+        },
+        300000));
+    SongDatabase db(QStringLiteral("upgraded"));
+    ASSERT_TRUE(db.open(file));
+    QSqlQuery q(db.connection());
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO SongText(SongText, rank) VALUES ('integrity-check', 1)")))
+        << q.lastError().text().toStdString();
+    // The search index finds what a full scan finds.
+    const auto count = [&q](const QString& sql) {
+        EXPECT_TRUE(q.exec(sql) && q.next()) << q.lastError().text().toStdString();
+        return q.value(0).toInt();
+    };
+    const int found = count(QStringLiteral("SELECT count(*) FROM SongText WHERE SongText MATCH '\"999\"'"));
+    EXPECT_GT(found, 0);
+    EXPECT_EQ(found,
+              count(QStringLiteral("SELECT count(*) FROM SongData WHERE instr(Path || '|' || File || '|' || "
+                                   "\"Song Title\" || '|' || Artist || '|' || Album, '999') > 0")));
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 using namespace sonarch;
 using namespace sonarch::test;
 
@@ -129,6 +131,21 @@ TEST(SongDatabase, InsertRecordsStoresAGroupAsOneAtATimeWouldAndKeepsTheSearchIn
              {QStringLiteral("Year"), i == 700 ? QStringLiteral("19999") : QStringLiteral("1999")}});
         keys.append(key);
     }
+    // Awkward values, in a full statement and in the last, shorter one: stored exactly as one
+    // record at a time stores them (NULL stays NULL, an empty text stays empty).
+    const QString awkward[] = {QString(), QStringLiteral(""), QStringLiteral("\u00c9t\u00e9 \u6771\u4eac"),
+                               QString::fromUtf16(u"a\0b", 3), QStringLiteral("O'Brien \"x\"")};
+    for (int i = 0; i < static_cast<int>(std::size(awkward)); ++i) {
+        ASSERT_TRUE(db.insertRecord({{QStringLiteral("Path\\File"), QStringLiteral("/single/%1").arg(i)},
+                                     {QStringLiteral("Artist"), awkward[i]}}));
+        for (int at : {100, 1200}) {
+            const QString key = QStringLiteral("/group/%1/%2").arg(at).arg(i);
+            records.insert(at + i, {{QStringLiteral("Path\\File"), key},
+                                    {QStringLiteral("Artist"), awkward[i]},
+                                    {QStringLiteral("Year"), QStringLiteral("1999")}});
+            keys.insert(at + i, key);
+        }
+    }
     records.insert(600, {{QStringLiteral("Path\\File"), QStringLiteral("/M/TAKEN.MP3")}}); // there already
     records.insert(20, {{QStringLiteral("Song Title"), QStringLiteral("no key")}});
     records.insert(10, {{QStringLiteral("Path\\File"), QString(101, QLatin1Char('x'))}}); // key too long
@@ -144,10 +161,24 @@ TEST(SongDatabase, InsertRecordsStoresAGroupAsOneAtATimeWouldAndKeepsTheSearchIn
         ASSERT_TRUE(q.exec() && q.next()) << i;
         ASSERT_EQ(q.value(0).toString(), keys[i]);
         // A value too long for its column is left out, as with one record at a time.
-        EXPECT_EQ(q.value(1).isNull(), i == 700) << i;
+        EXPECT_EQ(q.value(1).isNull(), keys[i] == QStringLiteral("/m/Tune 700.mp3")) << i;
     }
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM SongData")) && q.next());
-    EXPECT_EQ(q.value(0).toInt(), keys.size() + 1);
+    EXPECT_EQ(q.value(0).toInt(), keys.size() + 1 + static_cast<int>(std::size(awkward)));
+    for (int i = 0; i < static_cast<int>(std::size(awkward)); ++i) {
+        const auto stored = [&q](const QString& key) {
+            q.prepare(QStringLiteral("SELECT typeof(Artist) || ':' || hex(Artist) FROM SongData WHERE "
+                                     "\"Path\\File\" = ?"));
+            q.addBindValue(key);
+            return q.exec() && q.next() ? q.value(0).toString() : QStringLiteral("missing");
+        };
+        const QString single = stored(QStringLiteral("/single/%1").arg(i));
+        EXPECT_EQ(stored(QStringLiteral("/group/100/%1").arg(i)), single) << i;
+        EXPECT_EQ(stored(QStringLiteral("/group/1200/%1").arg(i)), single) << i;
+    }
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT 1 FROM SongData WHERE Artist IS NULL AND \"Path\\File\" = "
+                                      "'/single/0'")) &&
+                q.next());
     ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO SongText(SongText, rank) VALUES ('integrity-check', 1)")))
         << q.lastError().text().toStdString();
     // The index finds what a full scan finds: Title 123, 1123 and 1230 to 1233.
