@@ -2,6 +2,7 @@
 
 #include "platform/AudioSinkBin.h"
 
+#include "support/MediaFixtures.h"
 #include "support/TestEnvironment.h"
 #include "support/ToneFixtures.h"
 
@@ -10,6 +11,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -333,7 +335,7 @@ TEST_F(Dws2xTest, APreparedVoiceIsTakenOverByItsPlayFileAndOtherwiseDroppedUnhea
     QSignalSpy ended(&out, &Dws2x::StreamEnded);
 
     // Taken over in the same turn of the event loop: it plays as asked, at its rate, and ends once.
-    out.Prepare(song);
+    out.Prepare(song, 80, 80);
     QElapsedTimer clock;
     clock.start();
     const int fast = out.PlayFile(song, 80, 80, 2000);
@@ -345,13 +347,13 @@ TEST_F(Dws2xTest, APreparedVoiceIsTakenOverByItsPlayFileAndOtherwiseDroppedUnhea
     out.CloseStream(fast);
 
     // Not asked for before the event loop runs: dropped without a sound or an event.
-    out.Prepare(loud);
+    out.Prepare(loud, 100, 100);
     QTest::qWait(400);
     EXPECT_EQ(sonarch::AudioSinkBin::currentPeak(), 0.0);
     EXPECT_EQ(ended.count(), 1);
 
     // Another file asked for: that file plays, and the prepared one is never heard.
-    out.Prepare(loud);
+    out.Prepare(loud, 100, 100);
     const int other = out.PlayFile(song, 50, 50, 1000);
     ASSERT_GT(other, 0);
     double loudest = 0.0;
@@ -366,10 +368,10 @@ TEST_F(Dws2xTest, APreparedVoiceIsTakenOverByItsPlayFileAndOtherwiseDroppedUnhea
 
     // A prepared file that is no media still gives -1, and a paused output still holds the voice.
     const QString notes = textFile(QStringLiteral("notes.mp3"), QByteArray("just words\n").repeated(100));
-    out.Prepare(notes);
+    out.Prepare(notes, 50, 50);
     EXPECT_EQ(out.PlayFile(notes, 50, 50, 1000), -1);
     out.Pause();
-    out.Prepare(song);
+    out.Prepare(song, 50, 50);
     const int held = out.PlayFile(song, 50, 50, 1000);
     ASSERT_GT(held, 0);
     QTest::qWait(300);
@@ -377,6 +379,32 @@ TEST_F(Dws2xTest, APreparedVoiceIsTakenOverByItsPlayFileAndOtherwiseDroppedUnhea
     out.Resume();
     QTest::qWait(300);
     EXPECT_NEAR(out.GetPosition(held), 300, 100);
+}
+
+// The opening decodes the song's first sound ahead of PlayFile (on GStreamer's threads, while the
+// caller still reads the song's details): that sound passes the voice's volume before PlayFile
+// names it, so it must already be the volume the song starts at, not silence.
+TEST(Dws2xCapture, APreparedVoiceIsHeardFromItsFirstSample) {
+    const QString heard = sonarch::test::freshFolder() + QStringLiteral("/heard.wav");
+    sonarch::test::ScopedEnv output("SONARCH_AUDIO_SINK",
+                                    "wavenc ! filesink location=\"" + QFile::encodeName(heard) + '"');
+    Dws2x out;
+    ASSERT_TRUE(out.InitOutput(0, 2048, 4));
+    const QString song = toneFile({.seconds = 0.5});
+    QSignalSpy ended(&out, &Dws2x::StreamEnded);
+    out.Prepare(song, 100, 100);
+    // The event loop would drop the prepared voice: the thread waits while GStreamer opens it.
+    QThread::msleep(300);
+    const int handle = out.PlayFile(song, 100, 100, 1000);
+    ASSERT_GT(handle, 0);
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }, 5000));
+    out.CloseStream(handle);
+
+    const std::optional<sonarch::test::Pcm> pcm = sonarch::test::readWav(heard);
+    ASSERT_TRUE(pcm);
+    EXPECT_NEAR(pcm->seconds(), 0.5, 0.01);
+    // A tone of half full scale from its first 10 ms on (a silenced first buffer is 20-40 ms long).
+    EXPECT_NEAR(pcm->peak(0, 441), 16384, 600);
 }
 
 // A closed voice's pipeline serves the next voice: the new voice plays its own file at its own
