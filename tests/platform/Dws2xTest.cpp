@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <set>
 
@@ -59,6 +60,13 @@ QString mpegFile(bool withSound) {
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"), args);
     return ffmpeg.waitForFinished(20000) && ffmpeg.exitCode() == 0 ? path : QString();
+}
+
+// An output that writes what it is given to a 16-bit WAV at path; paced by the clock, as a sound card
+// is, when paced. It takes any samples, as a sound server does.
+QByteArray heardOutput(const QString& path, bool paced) {
+    return "audioconvert ! audio/x-raw,format=S16LE ! wavenc ! filesink sync=" +
+           QByteArray(paced ? "true" : "false") + " location=\"" + QFile::encodeName(path) + '"';
 }
 
 class Dws2xTest : public ::testing::Test {
@@ -386,8 +394,7 @@ TEST_F(Dws2xTest, APreparedVoiceIsTakenOverByItsPlayFileAndOtherwiseDroppedUnhea
 // names it, so it must already be the volume the song starts at, not silence.
 TEST(Dws2xCapture, APreparedVoiceIsHeardFromItsFirstSample) {
     const QString heard = sonarch::test::freshFolder() + QStringLiteral("/heard.wav");
-    sonarch::test::ScopedEnv output("SONARCH_AUDIO_SINK",
-                                    "wavenc ! filesink location=\"" + QFile::encodeName(heard) + '"');
+    sonarch::test::ScopedEnv output("SONARCH_AUDIO_SINK", heardOutput(heard, false));
     Dws2x out;
     ASSERT_TRUE(out.InitOutput(0, 2048, 4));
     const QString song = toneFile({.seconds = 0.5});
@@ -405,6 +412,42 @@ TEST(Dws2xCapture, APreparedVoiceIsHeardFromItsFirstSample) {
     EXPECT_NEAR(pcm->seconds(), 0.5, 0.01);
     // A tone of half full scale from its first 10 ms on (a silenced first buffer is 20-40 ms long).
     EXPECT_NEAR(pcm->peak(0, 441), 16384, 600);
+}
+
+// The balance lowers the quieter side, given at the start and changed during play, on a WAV (whose
+// samples reach the voice's steps as they are) and on an MP3 (whose samples are converted first).
+TEST(Dws2xCapture, TheBalanceLowersTheQuieterSideFromTheStartAndDuringPlay) {
+    const QString heard = sonarch::test::freshFolder() + QStringLiteral("/heard.wav");
+    // Paced by the clock, as a sound card is, so that "during play" is a place in the song.
+    sonarch::test::ScopedEnv output("SONARCH_AUDIO_SINK", heardOutput(heard, true));
+    Dws2x out;
+    ASSERT_TRUE(out.InitOutput(0, 2048, 4));
+    for (const QString& song :
+         {toneFile({.seconds = 1.0}), toneFile({.seconds = 1.0, .format = Tone::Format::Mp3})}) {
+        SCOPED_TRACE(song.toStdString());
+        QSignalSpy ended(&out, &Dws2x::StreamEnded);
+        const int handle = out.PlayFile(song, 100, 25, 1000);
+        ASSERT_GT(handle, 0);
+        ASSERT_TRUE(waitUntil([&] { return out.GetPosition(handle) > 500; }, 5000));
+        ASSERT_TRUE(out.SetVolume(handle, 0, 100));
+        ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }, 5000));
+        out.CloseStream(handle);
+
+        const std::optional<sonarch::test::Pcm> pcm = sonarch::test::readWav(heard);
+        ASSERT_TRUE(pcm && pcm->channels == 2 && pcm->frames() > pcm->rate / 2);
+        const auto sidePeak = [&](int channel, qint64 first) {
+            int loudest = 0;
+            for (qint64 f = first; f < first + pcm->rate / 10 && f < pcm->frames(); ++f)
+                loudest = std::max(loudest, std::abs(int(pcm->samples[size_t(f * 2 + channel)])));
+            return loudest / 32768.0;
+        };
+        const qint64 early = pcm->rate / 10;
+        const qint64 late = pcm->frames() - pcm->rate / 4;
+        EXPECT_NEAR(sidePeak(0, early), 0.5, 0.03) << "left at 100";
+        EXPECT_NEAR(sidePeak(1, early), 0.5 * 0.25, 0.02) << "right at 25";
+        EXPECT_LT(sidePeak(0, late), 0.01) << "left at 0";
+        EXPECT_NEAR(sidePeak(1, late), 0.5, 0.03) << "right at 100";
+    }
 }
 
 // A closed voice's pipeline serves the next voice: the new voice plays its own file at its own
