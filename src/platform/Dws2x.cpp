@@ -100,11 +100,11 @@ QByteArray silentFileUri(int step) {
 }
 
 // A voice's own steps, ahead of the tone and meter in its output bin. They sit in the output rather
-// than in playbin's "audio-filter", where playbin would put a converter of its own before them,
-// and the volume is playbin's own (playbin takes a volume element in its output for its
-// "volume"): a song whose samples the steps take as they are (a 16-bit or float WAV) then passes
-// no converter on its way, which saves every such start about a millisecond. The converter is
-// linked in only for the other songs (see setConverting).
+// than in playbin's "audio-filter", where playbin would put a converter of its own before them, and
+// the volume element here is the one playbin's "volume" sets (playbin adds none of its own when its
+// output has one). A song whose samples the steps take as they are (a 16-bit or float WAV) then
+// passes no converter on its way, which saves every such start about a millisecond; the converter
+// is linked in only for the other songs (see setConverting).
 constexpr char kVoiceSteps[] = "audioconvert name=convert ! volume ! scaletempo ! "
                                "audiopanorama name=balance method=simple";
 
