@@ -328,13 +328,17 @@ int main(int argc, char** argv) {
         }
         const double bareMedian = std::max(median(bares), 0.001);
         const double worst = *std::max_element(sounding.begin(), sounding.end());
+        // The bare playbin's own worst start, to tell a slow start of the engine from the machine's.
+        const double bareWorst = *std::max_element(bares.begin(), bares.end());
         std::printf("%-20s playing after %6.1f ms, first buffer after %6.1f ms, first sound after %6.1f ms, "
                     "bare playbin %6.1f ms "
-                    "(ratio %.2f, worst start %.1f ms = %.2fx), first Play after start %6.1f ms beside "
+                    "(ratio %.2f, worst start %.1f ms = %.2fx; the bare playbin's worst %.2fx), first Play "
+                    "after start %6.1f ms beside "
                     "a bare first start %6.1f ms (ratio %.2f), longest window-thread stall %5.1f ms "
                     "(medians of %d and 5, %d failed)\n",
                     engine.name, median(accepted), median(buffers), median(sounding), bareMedian,
-                    median(sounding) / bareMedian, worst, worst / bareMedian, median(firstPlays),
+                    median(sounding) / bareMedian, worst, worst / bareMedian, bareWorst / bareMedian,
+                    median(firstPlays),
                     median(firstBare), median(firstPlays) / std::max(median(firstBare), 0.001),
                     median(stalls), kRuns, failures);
         std::fflush(stdout);
