@@ -338,9 +338,8 @@ int main(int argc, char** argv) {
                     "(medians of %d and 5, %d failed)\n",
                     engine.name, median(accepted), median(buffers), median(sounding), bareMedian,
                     median(sounding) / bareMedian, worst, worst / bareMedian, bareWorst / bareMedian,
-                    median(firstPlays),
-                    median(firstBare), median(firstPlays) / std::max(median(firstBare), 0.001),
-                    median(stalls), kRuns, failures);
+                    median(firstPlays), median(firstBare),
+                    median(firstPlays) / std::max(median(firstBare), 0.001), median(stalls), kRuns, failures);
         std::fflush(stdout);
     }
     return 0;
