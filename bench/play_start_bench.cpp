@@ -7,7 +7,9 @@
 // counted one, as the program opens its output at its start. Also the longest gap between ticks of
 // a 1 ms timer on the window thread from Play until the sound starts (the window-thread stall).
 // Medians of 51 starts, the first Play after the program's start reported on its own, and the
-// worst ratio of one start to the bare playbin's median.
+// worst ratio of one start to the bare playbin's median. With PLAY_START_EACH set, every start is
+// listed too (its first sound, the bare playbin's beside it, its first buffer and its play state),
+// to tell a slow opening (a late first buffer) from a start that renders silence first.
 #include "BenchSupport.h"
 
 #include "app/Sonarch.h"
@@ -320,18 +322,24 @@ int main(int argc, char** argv) {
             sounding.push_back(start.sounding);
             buffers.push_back(start.firstBuffer);
             stalls.push_back(start.stall);
+            if (qEnvironmentVariableIsSet("PLAY_START_EACH"))
+                std::printf("  run %d: %.1f ms (bare %.1f) buffer %.1f playing %.1f\n", run, start.sounding,
+                            bares.back(), start.firstBuffer, start.playing);
         }
         const double bareMedian = std::max(median(bares), 0.001);
         const double worst = *std::max_element(sounding.begin(), sounding.end());
+        // The bare playbin's own worst start, to tell a slow start of the engine from the machine's.
+        const double bareWorst = *std::max_element(bares.begin(), bares.end());
         std::printf("%-20s playing after %6.1f ms, first buffer after %6.1f ms, first sound after %6.1f ms, "
                     "bare playbin %6.1f ms "
-                    "(ratio %.2f, worst start %.1f ms = %.2fx), first Play after start %6.1f ms beside "
+                    "(ratio %.2f, worst start %.1f ms = %.2fx; the bare playbin's worst %.2fx), first Play "
+                    "after start %6.1f ms beside "
                     "a bare first start %6.1f ms (ratio %.2f), longest window-thread stall %5.1f ms "
                     "(medians of %d and 5, %d failed)\n",
                     engine.name, median(accepted), median(buffers), median(sounding), bareMedian,
-                    median(sounding) / bareMedian, worst, worst / bareMedian, median(firstPlays),
-                    median(firstBare), median(firstPlays) / std::max(median(firstBare), 0.001),
-                    median(stalls), kRuns, failures);
+                    median(sounding) / bareMedian, worst, worst / bareMedian, bareWorst / bareMedian,
+                    median(firstPlays), median(firstBare),
+                    median(firstPlays) / std::max(median(firstBare), 0.001), median(stalls), kRuns, failures);
         std::fflush(stdout);
     }
     return 0;

@@ -528,9 +528,11 @@ void PlayerControl::startSong() {
     }
     loadKaraokeFile();
     // The two-voice output starts opening the song at once, so GStreamer opens it while the
-    // song's details are read; the start below takes that voice over.
-    if (state_.player.DirectSoundReady != 0 && dualVoice() && !decoding)
-        dws_.Prepare(entryPath(state_.QueueIndex));
+    // song's details are read; the start below takes that voice over, at the volume it starts at.
+    if (state_.player.DirectSoundReady != 0 && dualVoice() && !decoding) {
+        const int volume = state_.djMix.MixState == 0 ? state_.mixer.VolumeLevel : 0;
+        dws_.Prepare(entryPath(state_.QueueIndex), volume, volume);
+    }
     if (!GetSong(state_.QueueIndex))
         return;
 

@@ -191,8 +191,13 @@ bool AudioSinkBin::outputTakesToneStreams(const QByteArray& sinkDescription) {
 }
 
 GstElement* AudioSinkBin::create(const QByteArray& sinkDescription) {
+    return create(sinkDescription, {});
+}
+
+GstElement* AudioSinkBin::create(const QByteArray& sinkDescription, const QByteArray& front) {
     const bool direct = outputTakesToneStreams(sinkDescription);
     const QByteArray description =
+        (front.isEmpty() ? QByteArray() : front + QByteArrayLiteral(" ! ")) +
         QByteArrayLiteral("equalizer-3bands name=tone ! "
                           "level name=peak post-messages=true interval=") +
         QByteArray::number(kMeterIntervalNs) +

@@ -34,6 +34,11 @@ public:
     static GstElement* create();
     // The same, ending in the output element described by sinkDescription (gst-launch syntax).
     static GstElement* create(const QByteArray& sinkDescription);
+    // The same, with a player's own steps (front, gst-launch syntax, its elements named by the
+    // player) ahead of the tone. Steps here cost a start less than the same steps in playbin's
+    // "audio-filter", where playbin puts a converter of its own before them. The bin hands front
+    // whatever reaches it: front converts what its steps cannot take.
+    static GstElement* create(const QByteArray& sinkDescription, const QByteArray& front);
 
     // Opens the described output (its READY step) and closes it again, noting what it takes for
     // the bins made later for it. False when the output cannot be opened. An output never opened

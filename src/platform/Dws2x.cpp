@@ -99,12 +99,30 @@ QByteArray silentFileUri(int step) {
     return "data:" + type + ";base64," + bytes.toBase64();
 }
 
+// A voice's own steps, ahead of the tone and meter in its output bin. They sit in the output rather
+// than in playbin's "audio-filter", where playbin would put a converter of its own before them, and
+// the volume element here is the one playbin's "volume" sets (playbin adds none of its own when its
+// output has one). A song whose samples the steps take as they are (a 16-bit or float WAV) then
+// passes no converter on its way, which saves every such start about a millisecond; the converter
+// is linked in only for the other songs (see setConverting).
+constexpr char kVoiceSteps[] = "audioconvert name=convert ! volume ! scaletempo ! "
+                               "audiopanorama name=balance method=simple";
+
+// What the steps after the converter take as they are: 16-bit or float samples, one or two channels.
+bool stepsTakeAsItIs(const WavInfo& wav) {
+    const bool sampleFormat = wav.isFloat ? wav.bitsPerSample == 32 : wav.bitsPerSample == 16;
+    return sampleFormat && (wav.channels == 1 || wav.channels == 2);
+}
+
 } // namespace
 
 struct Dws2x::Voice {
     int handle = 0;
     GstElement* pipeline = nullptr;
     GstElement* balance = nullptr; // audiopanorama inside the pipeline, owned reference
+    GstElement* convert = nullptr; // the steps' converter, owned reference
+    GstPad* entry = nullptr;       // where the output bin's steps begin, owned reference
+    bool converting = true;        // the converter is linked ahead of the steps
     PipelineBus* bus = nullptr;
     qint64 lengthMs = 0;
     mutable qint64 lastPositionMs = 0; // the position query's last answer
@@ -124,6 +142,10 @@ struct Dws2x::Voice {
         }
         if (balance)
             gst_object_unref(balance);
+        if (convert)
+            gst_object_unref(convert);
+        if (entry)
+            gst_object_unref(entry);
         releaseElement(pipeline);
     }
 };
@@ -185,27 +207,60 @@ std::unique_ptr<Dws2x::Voice> Dws2x::buildVoice(const QByteArray& sinkDescriptio
     v->pipeline = gst_element_factory_make("playbin", nullptr);
     if (v->pipeline)
         gst_object_ref_sink(v->pipeline);
-    GstElement* filter = makeElementFromDescription("scaletempo ! audiopanorama name=balance method=simple");
-    GstElement* sink = AudioSinkBin::create(sinkDescription.isEmpty() ? sinkDescription_ : sinkDescription);
-    if (!v->pipeline || !filter || !sink) {
-        if (filter)
-            gst_object_unref(gst_object_ref_sink(filter));
-        if (sink)
-            gst_object_unref(gst_object_ref_sink(sink));
+    if (!v->pipeline || !setOutput(*v, sinkDescription.isEmpty() ? sinkDescription_ : sinkDescription))
         return nullptr;
-    }
-    v->balance = gst_bin_get_by_name(GST_BIN(filter), "balance");
     // Without a video sink of its own, playbin probes the system's video sinks for a file with
     // pictures (MPG), and some of them crash without a display.
-    GstElement* noVideo = gst_element_factory_make("fakesink", nullptr);
-    g_object_set(v->pipeline, "audio-filter", filter, "audio-sink", sink, "video-sink", noVideo, nullptr);
-    // The balance hands on 16-bit or float samples, interleaved (playbin converts what reaches
-    // the filter): an output that takes those needs none of playbin's converters after it.
+    g_object_set(v->pipeline, "video-sink", gst_element_factory_make("fakesink", nullptr), nullptr);
+    // The steps hand on 16-bit or float samples, interleaved, whatever reaches them: an output
+    // that takes those needs none of playbin's converters ahead of the output bin.
     gst_util_set_object_arg(G_OBJECT(v->pipeline), "flags",
                             AudioSinkBin::outputTakesToneStreams(sinkDescription_)
                                 ? "audio+soft-volume+native-audio"
                                 : "audio+soft-volume");
     return v;
+}
+
+bool Dws2x::setOutput(Voice& v, const QByteArray& sinkDescription) {
+    GstElement* sink = AudioSinkBin::create(sinkDescription, kVoiceSteps);
+    if (!sink)
+        return false;
+    gst_clear_object(&v.balance);
+    gst_clear_object(&v.convert);
+    gst_clear_object(&v.entry);
+    v.balance = gst_bin_get_by_name(GST_BIN(sink), "balance");
+    v.convert = gst_bin_get_by_name(GST_BIN(sink), "convert");
+    // The converter is the first step: the pad of its bin that leads to it is where they begin.
+    if (v.convert)
+        v.entry = gst_element_get_static_pad(GST_ELEMENT(GST_OBJECT_PARENT(v.convert)), "sink");
+    v.converting = true;
+    g_object_set(v.pipeline, "audio-sink", sink, nullptr);
+    return true;
+}
+
+void Dws2x::setConverting(Voice& v, bool converting) {
+    if (!v.convert || !v.entry || v.converting == converting)
+        return;
+    GstPad* convertIn = gst_element_get_static_pad(v.convert, "sink");
+    GstPad* convertOut = gst_element_get_static_pad(v.convert, "src");
+    GstPad* next = gst_pad_get_peer(convertOut);
+    if (converting) {
+        // Stopped, so nothing flows while the steps are relinked.
+        GstPad* first = gst_ghost_pad_get_target(GST_GHOST_PAD(v.entry));
+        gst_ghost_pad_set_target(GST_GHOST_PAD(v.entry), convertIn);
+        if (first) {
+            gst_pad_link(convertOut, first);
+            gst_object_unref(first);
+        }
+    } else if (next) {
+        gst_pad_unlink(convertOut, next);
+        gst_ghost_pad_set_target(GST_GHOST_PAD(v.entry), next);
+    }
+    v.converting = converting;
+    if (next)
+        gst_object_unref(next);
+    gst_object_unref(convertOut);
+    gst_object_unref(convertIn);
 }
 
 void Dws2x::attach(Voice& v) {
@@ -225,6 +280,9 @@ void Dws2x::recycle(std::unique_ptr<Voice> v) {
     auto kept = std::make_unique<Voice>();
     kept->pipeline = std::exchange(v->pipeline, nullptr);
     kept->balance = std::exchange(v->balance, nullptr);
+    kept->convert = std::exchange(v->convert, nullptr);
+    kept->entry = std::exchange(v->entry, nullptr);
+    kept->converting = v->converting;
     v.reset();
     reusable_.push_back(std::move(kept));
 }
@@ -241,6 +299,7 @@ void Dws2x::warmUp(int step) {
         return;
     attach(*v);
     applyVolume(*v); // silent: both sides at 0
+    setConverting(*v, step != 0); // the WAV is 16-bit, the MP3 decoder's samples may not be
     g_object_set(v->pipeline, "uri", uri.constData(), nullptr);
     if (gst_element_set_state(v->pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
         return;
@@ -264,7 +323,8 @@ std::unique_ptr<Dws2x::Voice> Dws2x::openVoice(const QString& path, int left, in
     if (uri.isEmpty())
         return nullptr;
     ensureGstInitialised();
-    if (!looksLikeMedia(path))
+    const QByteArray type = mediaType(path);
+    if (type.isEmpty())
         return nullptr;
     std::unique_ptr<Voice> v;
     if (!reusable_.empty()) {
@@ -281,6 +341,8 @@ std::unique_ptr<Dws2x::Voice> Dws2x::openVoice(const QString& path, int left, in
     v->rate = rate;
     v->left = left;
     v->right = right;
+    WavInfo wav;
+    setConverting(*v, !(type == "audio/x-wav" && readWavInfo(path, wav) && stepsTakeAsItIs(wav)));
     g_object_set(v->pipeline, "uri", uri.constData(), nullptr);
     applyVolume(*v);
     if (gst_element_set_state(v->pipeline, state) == GST_STATE_CHANGE_FAILURE)
@@ -288,9 +350,9 @@ std::unique_ptr<Dws2x::Voice> Dws2x::openVoice(const QString& path, int left, in
     return v;
 }
 
-void Dws2x::Prepare(const QString& path) {
+void Dws2x::Prepare(const QString& path, int left, int right) {
     dropPrepared();
-    prepared_ = openVoice(path, 0, 0, 1.0, GST_STATE_PAUSED);
+    prepared_ = openVoice(path, left, right, 1.0, GST_STATE_PAUSED);
     if (!prepared_)
         return;
     preparedPath_ = path;
@@ -360,23 +422,25 @@ bool riffWaveWithoutFormat(const QByteArray& head, qint64 fileSize) {
 
 } // namespace
 
-bool Dws2x::looksLikeMedia(const QString& path) {
+QByteArray Dws2x::mediaType(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return {};
     const QByteArray head = file.read(16 * 1024);
     if (head.isEmpty())
-        return false;
+        return {};
     if (riffWaveWithoutFormat(head, file.size()))
-        return false;
+        return {};
     GstTypeFindProbability probability = GST_TYPE_FIND_NONE;
     GstCaps* caps = gst_type_find_helper_for_data(nullptr, reinterpret_cast<const guint8*>(head.constData()),
                                                   gsize(head.size()), &probability);
     if (!caps)
-        return false;
+        return {};
     const QByteArray type = gst_structure_get_name(gst_caps_get_structure(caps, 0));
     gst_caps_unref(caps);
-    return !type.startsWith("text/") && !type.startsWith("image/") && type != "application/octet-stream";
+    if (type.startsWith("text/") || type.startsWith("image/") || type == "application/octet-stream")
+        return {};
+    return type;
 }
 
 void Dws2x::opened(int handle) {
@@ -539,9 +603,7 @@ void Dws2x::onBusMessage(int handle, GstMessage* message) {
         // Opened (or not openable, where a plugin is missing): kept, and the next kind follows.
         const int next = warmingStep_ + 1;
         gst_element_set_state(warming_->pipeline, GST_STATE_NULL);
-        if (GstElement* output = AudioSinkBin::create(sinkDescription_))
-            g_object_set(warming_->pipeline, "audio-sink", output, nullptr);
-        else
+        if (!setOutput(*warming_, sinkDescription_))
             warming_.reset();
         recycle(std::move(warming_));
         warmUp(next);

@@ -50,11 +50,13 @@ public:
     // no sound it can decode ends at once with StreamEnded. While the output is paused the new
     // voice waits for Resume. A rate <= 0 plays at normal speed.
     int PlayFile(const QString& path, int left, int right, int rate);
-    // Starts opening a file that PlayFile is about to be asked for, silent, so that GStreamer's
-    // opening runs while the caller still prepares the song; PlayFile for the same path takes
-    // the opened voice over. A voice not taken over by the time the event loop runs again is
-    // dropped. Nothing is reported for it.
-    void Prepare(const QString& path);
+    // Starts opening a file that PlayFile is about to be asked for, unheard until then, so that
+    // GStreamer's opening runs while the caller still prepares the song; PlayFile for the same path
+    // takes the opened voice over. left and right are the volumes PlayFile is expected to give:
+    // the first sound the opening decodes passes the voice's volume already, and keeps the level
+    // it had then. A voice not taken over by the time the event loop runs again is dropped.
+    // Nothing is reported for it.
+    void Prepare(const QString& path, int left, int right);
     // Stops and forgets a voice without raising StreamEnded. False for an unknown handle.
     bool CloseStream(int handle);
 
@@ -110,8 +112,15 @@ private:
     void dropPrepared();
     void applyVolume(Voice& v) const;
     void onBusMessage(int handle, GstMessage* message);
-    // The first bytes of a file look like media GStreamer may play (not text, not a picture).
-    static bool looksLikeMedia(const QString& path);
+    // The media type GStreamer finds in a file's first bytes (as "audio/x-wav"); empty when they
+    // do not look like media it may play (text, a picture, nothing known).
+    static QByteArray mediaType(const QString& path);
+    // Gives the voice's pipeline a new output bin, with the voice's own steps, into the sink
+    // described. False when it cannot be built. Only while the pipeline is stopped.
+    static bool setOutput(Voice& v, const QByteArray& sinkDescription);
+    // Links the converter ahead of the voice's own steps, or leaves it out for a song whose
+    // samples they take as they are. Only while the voice's pipeline is stopped.
+    static void setConverting(Voice& v, bool converting);
     // A voice has prerolled: its length, its sound streams and its rate.
     void opened(int handle);
     void endVoice(int handle);

@@ -6,7 +6,14 @@
 
 #include <QElapsedTimer>
 
+#include <gst/audio/audio.h>
+#include <gst/base/gstbasesink.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
 
 namespace sonarch::test {
 namespace {
@@ -286,6 +293,173 @@ TEST_P(ToneOnOutput, VolumeDragIsHeardAndSpeedButtonsChangeThePace) {
     EXPECT_NEAR(playRate(800), 1.5, 0.2);
     player().StopAll();
 }
+
+namespace {
+
+// The loudest sample of one channel over sample frames [first, first + count), as a fraction of full scale.
+double channelPeak(const Pcm& pcm, int channel, qint64 first, qint64 count) {
+    int loudest = 0;
+    for (qint64 f = std::max<qint64>(first, 0); f < std::min(first + count, pcm.frames()); ++f)
+        loudest = std::max(loudest, std::abs(int(pcm.samples[size_t(f * pcm.channels + channel)])));
+    return loudest / 32768.0;
+}
+
+// A tone's frequency in Hz over sample frames [first, first + count), from its rising zero crossings.
+double frequencyOver(const Pcm& pcm, qint64 first, qint64 count) {
+    qint64 firstRise = -1, lastRise = -1;
+    int rises = 0;
+    for (qint64 f = first + 1; f < std::min(first + count, pcm.frames()); ++f) {
+        if (pcm.samples[size_t((f - 1) * pcm.channels)] < 0 && pcm.samples[size_t(f * pcm.channels)] >= 0) {
+            if (firstRise < 0)
+                firstRise = f;
+            lastRise = f;
+            ++rises;
+        }
+    }
+    return rises > 1 ? (rises - 1) * double(pcm.rate) / double(lastRise - firstRise) : 0.0;
+}
+
+} // namespace
+
+// What the two-voice output plays, as its output hears it: the volume and bass knobs and the speed
+// buttons, set before Play and changed during play, act on the sound and on the meter, for a WAV
+// (whose samples reach the voice as they are) and an MP3 (whose decoded samples are converted).
+// An output that keeps what it renders, in the order rendered, paced by the clock as a sound card
+// is. It takes 16-bit and float samples, as a sound server does.
+struct HeardSink {
+    GstBaseSink parent;
+    GstAudioInfo info;
+};
+struct HeardSinkClass {
+    GstBaseSinkClass parentClass;
+};
+G_DEFINE_TYPE(HeardSink, heard_sink, GST_TYPE_BASE_SINK)
+
+struct Heard {
+    std::mutex mutex;
+    Pcm pcm;
+};
+Heard& heard() {
+    static Heard h;
+    return h;
+}
+
+gboolean heardSetCaps(GstBaseSink* sink, GstCaps* caps) {
+    return gst_audio_info_from_caps(&reinterpret_cast<HeardSink*>(sink)->info, caps);
+}
+
+GstFlowReturn heardRender(GstBaseSink* sink, GstBuffer* buffer) {
+    const GstAudioInfo& info = reinterpret_cast<HeardSink*>(sink)->info;
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return GST_FLOW_ERROR;
+    std::lock_guard lock(heard().mutex);
+    Pcm& pcm = heard().pcm;
+    pcm.rate = GST_AUDIO_INFO_RATE(&info);
+    pcm.channels = GST_AUDIO_INFO_CHANNELS(&info);
+    if (GST_AUDIO_INFO_IS_FLOAT(&info)) {
+        for (gsize i = 0; i < map.size / sizeof(float); ++i) {
+            const float value = reinterpret_cast<const float*>(map.data)[i];
+            pcm.samples.push_back(qint16(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767)));
+        }
+    } else {
+        const auto* samples = reinterpret_cast<const qint16*>(map.data);
+        pcm.samples.insert(pcm.samples.end(), samples, samples + map.size / sizeof(qint16));
+    }
+    gst_buffer_unmap(buffer, &map);
+    return GST_FLOW_OK;
+}
+
+void heard_sink_class_init(HeardSinkClass* klass) {
+    static GstStaticPadTemplate sinkTemplate = GST_STATIC_PAD_TEMPLATE(
+        "sink", GST_PAD_SINK, GST_PAD_ALWAYS,
+        GST_STATIC_CAPS("audio/x-raw, format=(string){ " GST_AUDIO_NE(S16) ", " GST_AUDIO_NE(
+            F32) " }, "
+                 "layout=(string)interleaved, rate=(int)[ 1, MAX ], channels=(int)[ 1, 2 ]"));
+    auto* element = GST_ELEMENT_CLASS(klass);
+    gst_element_class_add_static_pad_template(element, &sinkTemplate);
+    gst_element_class_set_static_metadata(element, "Heard sink", "Sink/Audio", "Keeps what it renders",
+                                          "Sonarch");
+    GST_BASE_SINK_CLASS(klass)->set_caps = heardSetCaps;
+    GST_BASE_SINK_CLASS(klass)->render = heardRender;
+}
+
+void heard_sink_init(HeardSink* sink) {
+    gst_audio_info_init(&sink->info);
+    gst_base_sink_set_sync(GST_BASE_SINK(sink), TRUE);
+}
+
+// The output of one test's program, chosen before the program starts.
+struct HeardOutput {
+    HeardOutput() {
+        gst_element_register(nullptr, "sonarchheardsink", GST_RANK_NONE, heard_sink_get_type());
+        std::lock_guard lock(heard().mutex);
+        heard().pcm = Pcm{};
+    }
+    ScopedEnv setting{"SONARCH_AUDIO_SINK", "sonarchheardsink"};
+};
+
+class ToneHeard : protected HeardOutput,
+                  public ToneControlTest,
+                  public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ToneHeard, KnobsAndSpeedSetBeforeAndDuringPlayActOnTheSoundAndTheMeter) {
+    const bool mp3 = GetParam();
+    ASSERT_EQ(state().player.DirectSoundReady, 1);
+    state().config.DualVoiceOutput = 1;
+    state().config.PlayFileType = mp3 ? QStringLiteral("*.MP3") : QStringLiteral("*.WAV");
+    const QString path = file(mp3 ? QStringLiteral("Low.mp3") : QStringLiteral("Low.wav"));
+    const Pcm low = sonarch::test::tone(3.0, 100, 0.1);
+    ASSERT_TRUE(mp3 ? encodeMp3(low, path) : writeWav(path, low));
+    enqueue({QStringLiteral("Low")});
+
+    // Before Play: full volume; the song's own saved levels put the bass at its top (+12 dB at
+    // 100 Hz) and its own speed is half again as fast.
+    drag(Knob::Volume, 100);
+    write(file(QStringLiteral("Low.TB")), " 50 \r\n 100 \r\n");
+    write(file(QStringLiteral("Low.SPD")), " 50 \r\n");
+    pressPlay();
+    ASSERT_TRUE(waitPlaying());
+    EXPECT_EQ(tone().speedText(), QStringLiteral("150"));
+    QTest::qWait(600);
+    const int meteredBefore = peakOver(400);
+    // During play: half volume, the bass flat, normal speed.
+    drag(Knob::Volume, 50);
+    drag(Knob::Bass, 50);
+    for (int i = 0; i < 50; ++i)
+        tone().SpeedDown();
+    QTest::qWait(200);
+    const int meteredDuring = peakOver(300);
+    ASSERT_TRUE(waitPlaying(false, 10000));
+    EXPECT_GT(meteredDuring, 0);
+    EXPECT_GT(meteredBefore, 3 * meteredDuring) << "the meter shows the louder start";
+
+    const std::optional<Pcm> pcm = [] {
+        std::lock_guard lock(heard().mutex);
+        return std::optional<Pcm>(heard().pcm);
+    }();
+    ASSERT_GT(pcm->frames(), 0);
+    // Three seconds of song: a part at 1.5 times the speed is heard shorter, a part at normal speed
+    // as long as it is.
+    EXPECT_LT(pcm->seconds(), 2.8);
+    EXPECT_GT(pcm->seconds(), 2.05);
+    const qint64 window = pcm->rate / 5;
+    const qint64 start = pcm->rate / 10; // past an MP3 encoder's lead-in
+    const qint64 end = pcm->frames() - pcm->rate / 10 - window;
+    for (int channel : {0, 1}) {
+        // The bass band's top lifts this tone about twice (the flat tone at full volume is 0.1).
+        EXPECT_NEAR(channelPeak(*pcm, channel, start, window), 0.21, 0.04) << "volume 100, bass at its top";
+        EXPECT_NEAR(channelPeak(*pcm, channel, end, window), 0.1 * 0.5, 0.01) << "volume 50, bass flat";
+    }
+    // The speed changes keep the pitch.
+    EXPECT_NEAR(frequencyOver(*pcm, start, window), 100, 3);
+    EXPECT_NEAR(frequencyOver(*pcm, end, window), 100, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Songs, ToneHeard, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Mp3") : std::string("Wav");
+                         });
 
 TEST_F(ToneControlTest, VolumeDragSetsTheMediaPlayerWhenItPlaysTheType) {
     state().config.PlayFileType = QStringLiteral("*.WMV");

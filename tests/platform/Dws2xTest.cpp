@@ -2,6 +2,7 @@
 
 #include "platform/AudioSinkBin.h"
 
+#include "support/MediaFixtures.h"
 #include "support/TestEnvironment.h"
 #include "support/ToneFixtures.h"
 
@@ -10,9 +11,11 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <set>
 
@@ -57,6 +60,13 @@ QString mpegFile(bool withSound) {
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"), args);
     return ffmpeg.waitForFinished(20000) && ffmpeg.exitCode() == 0 ? path : QString();
+}
+
+// An output that writes what it is given to a 16-bit WAV at path; paced by the clock, as a sound card
+// is, when paced. It takes any samples, as a sound server does.
+QByteArray heardOutput(const QString& path, bool paced) {
+    return "audioconvert ! audio/x-raw,format=S16LE ! wavenc ! filesink sync=" +
+           QByteArray(paced ? "true" : "false") + " location=\"" + QFile::encodeName(path) + '"';
 }
 
 class Dws2xTest : public ::testing::Test {
@@ -333,7 +343,7 @@ TEST_F(Dws2xTest, APreparedVoiceIsTakenOverByItsPlayFileAndOtherwiseDroppedUnhea
     QSignalSpy ended(&out, &Dws2x::StreamEnded);
 
     // Taken over in the same turn of the event loop: it plays as asked, at its rate, and ends once.
-    out.Prepare(song);
+    out.Prepare(song, 80, 80);
     QElapsedTimer clock;
     clock.start();
     const int fast = out.PlayFile(song, 80, 80, 2000);
@@ -345,13 +355,13 @@ TEST_F(Dws2xTest, APreparedVoiceIsTakenOverByItsPlayFileAndOtherwiseDroppedUnhea
     out.CloseStream(fast);
 
     // Not asked for before the event loop runs: dropped without a sound or an event.
-    out.Prepare(loud);
+    out.Prepare(loud, 100, 100);
     QTest::qWait(400);
     EXPECT_EQ(sonarch::AudioSinkBin::currentPeak(), 0.0);
     EXPECT_EQ(ended.count(), 1);
 
     // Another file asked for: that file plays, and the prepared one is never heard.
-    out.Prepare(loud);
+    out.Prepare(loud, 100, 100);
     const int other = out.PlayFile(song, 50, 50, 1000);
     ASSERT_GT(other, 0);
     double loudest = 0.0;
@@ -366,10 +376,10 @@ TEST_F(Dws2xTest, APreparedVoiceIsTakenOverByItsPlayFileAndOtherwiseDroppedUnhea
 
     // A prepared file that is no media still gives -1, and a paused output still holds the voice.
     const QString notes = textFile(QStringLiteral("notes.mp3"), QByteArray("just words\n").repeated(100));
-    out.Prepare(notes);
+    out.Prepare(notes, 50, 50);
     EXPECT_EQ(out.PlayFile(notes, 50, 50, 1000), -1);
     out.Pause();
-    out.Prepare(song);
+    out.Prepare(song, 50, 50);
     const int held = out.PlayFile(song, 50, 50, 1000);
     ASSERT_GT(held, 0);
     QTest::qWait(300);
@@ -377,6 +387,67 @@ TEST_F(Dws2xTest, APreparedVoiceIsTakenOverByItsPlayFileAndOtherwiseDroppedUnhea
     out.Resume();
     QTest::qWait(300);
     EXPECT_NEAR(out.GetPosition(held), 300, 100);
+}
+
+// The opening decodes the song's first sound ahead of PlayFile (on GStreamer's threads, while the
+// caller still reads the song's details): that sound passes the voice's volume before PlayFile
+// names it, so it must already be the volume the song starts at, not silence.
+TEST(Dws2xCapture, APreparedVoiceIsHeardFromItsFirstSample) {
+    const QString heard = sonarch::test::freshFolder() + QStringLiteral("/heard.wav");
+    sonarch::test::ScopedEnv output("SONARCH_AUDIO_SINK", heardOutput(heard, false));
+    Dws2x out;
+    ASSERT_TRUE(out.InitOutput(0, 2048, 4));
+    const QString song = toneFile({.seconds = 0.5});
+    QSignalSpy ended(&out, &Dws2x::StreamEnded);
+    out.Prepare(song, 100, 100);
+    // The event loop would drop the prepared voice: the thread waits while GStreamer opens it.
+    QThread::msleep(300);
+    const int handle = out.PlayFile(song, 100, 100, 1000);
+    ASSERT_GT(handle, 0);
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }, 5000));
+    out.CloseStream(handle);
+
+    const std::optional<sonarch::test::Pcm> pcm = sonarch::test::readWav(heard);
+    ASSERT_TRUE(pcm);
+    EXPECT_NEAR(pcm->seconds(), 0.5, 0.01);
+    // A tone of half full scale from its first 10 ms on (a silenced first buffer is 20-40 ms long).
+    EXPECT_NEAR(pcm->peak(0, 441), 16384, 600);
+}
+
+// The balance lowers the quieter side, given at the start and changed during play, on a WAV (whose
+// samples reach the voice's steps as they are) and on an MP3 (whose samples are converted first).
+TEST(Dws2xCapture, TheBalanceLowersTheQuieterSideFromTheStartAndDuringPlay) {
+    const QString heard = sonarch::test::freshFolder() + QStringLiteral("/heard.wav");
+    // Paced by the clock, as a sound card is, so that "during play" is a place in the song.
+    sonarch::test::ScopedEnv output("SONARCH_AUDIO_SINK", heardOutput(heard, true));
+    Dws2x out;
+    ASSERT_TRUE(out.InitOutput(0, 2048, 4));
+    for (const QString& song :
+         {toneFile({.seconds = 1.0}), toneFile({.seconds = 1.0, .format = Tone::Format::Mp3})}) {
+        SCOPED_TRACE(song.toStdString());
+        QSignalSpy ended(&out, &Dws2x::StreamEnded);
+        const int handle = out.PlayFile(song, 100, 25, 1000);
+        ASSERT_GT(handle, 0);
+        ASSERT_TRUE(waitUntil([&] { return out.GetPosition(handle) > 500; }, 5000));
+        ASSERT_TRUE(out.SetVolume(handle, 0, 100));
+        ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }, 5000));
+        out.CloseStream(handle);
+
+        const std::optional<sonarch::test::Pcm> pcm = sonarch::test::readWav(heard);
+        ASSERT_TRUE(pcm && pcm->channels == 2 && pcm->frames() > pcm->rate / 2);
+        const auto sidePeak = [&](int channel, qint64 first) {
+            int loudest = 0;
+            for (qint64 f = first; f < first + pcm->rate / 10 && f < pcm->frames(); ++f)
+                loudest = std::max(loudest, std::abs(int(pcm->samples[size_t(f * 2 + channel)])));
+            return loudest / 32768.0;
+        };
+        const qint64 early = pcm->rate / 10;
+        const qint64 late = pcm->frames() - pcm->rate / 4;
+        EXPECT_NEAR(sidePeak(0, early), 0.5, 0.03) << "left at 100";
+        EXPECT_NEAR(sidePeak(1, early), 0.5 * 0.25, 0.02) << "right at 25";
+        EXPECT_LT(sidePeak(0, late), 0.01) << "left at 0";
+        EXPECT_NEAR(sidePeak(1, late), 0.5, 0.03) << "right at 100";
+    }
 }
 
 // A closed voice's pipeline serves the next voice: the new voice plays its own file at its own
