@@ -775,6 +775,11 @@ int DatabaseView::Find(int column, const QString& text, int from) {
             return kReplaced;
         const QList<qint64> ids = model_.ids();
         if (findCache_.valid && findCache_.whole) {
+            // The rows the matches stand in, while the view is the one they were placed in.
+            if (findCache_.view.constData() == ids.constData() && findCache_.view.size() == ids.size()) {
+                const auto next = std::lower_bound(findCache_.rows.cbegin(), findCache_.rows.cend(), from);
+                return next != findCache_.rows.cend() ? *next : -1;
+            }
             for (int row = from; row < ids.size() && !findCache_.hits.isEmpty(); ++row)
                 if (findCache_.hits.contains(ids[row]))
                     return row;
@@ -835,6 +840,8 @@ int DatabaseView::Find(int column, const QString& text, int from) {
             findCache_ = {};
             findCache_.hits = std::move(answer->ids);
             findCache_.whole = true;
+            findCache_.view = ids;
+            findCache_.rows = std::move(answer->rows);
         } else if (known) {
             findCache_.rows.append(answer->rows);
             findCache_.reached = answer->reached;

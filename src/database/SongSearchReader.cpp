@@ -3,6 +3,9 @@
 #include "database/SongDatabase.h"
 #include "database/SongSearch.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace sonarch {
 
 SongSearchReader::SongSearchReader(QObject* parent) : QObject(parent) {}
@@ -57,6 +60,25 @@ void SongSearchReader::find(quint64 request, const QString& path, const QString&
     const std::optional<QSet<qint64>> ids =
         SongSearch::matches(*db_, field, text, narrowing.value_or(SongSearch::Narrowing()), overtaken);
     answer = {ids.has_value(), true, ids.value_or(QSet<qint64>()), {}, 0};
+    // Where the matches stand in the view is worked out here too: a large view is a long
+    // walk, which the window's thread then need not make.
+    if (!answer.ids.isEmpty()) {
+        // A mark per record id: a million lookups in the set of ids would cost more than the
+        // search itself.
+        qint64 highest = 0;
+        for (const qint64 id : answer.ids)
+            highest = std::max(highest, id);
+        std::vector<bool> matching(static_cast<size_t>(highest) + 1, false);
+        for (const qint64 id : answer.ids)
+            if (id >= 0)
+                matching[static_cast<size_t>(id)] = true;
+        for (int row = 0; row < view.size(); ++row) {
+            const qint64 id = view[row];
+            if (id >= 0 && id <= highest && matching[static_cast<size_t>(id)])
+                answer.rows.append(row);
+        }
+        answer.reached = static_cast<int>(view.size());
+    }
     if (!overtaken())
         Q_EMIT found(request, answer);
 }

@@ -18,9 +18,10 @@ class SongDatabase;
 class SongSearchReader : public QObject {
     Q_OBJECT
 public:
-    // Either every record of the file that matches (whole), or the rows of the view that match
-    // from the row asked for up to reached, when the text is held by so many records that the
-    // first of them in view order come soonest by testing the view's records in order.
+    // Either every record of the file that matches (whole), with the rows of the view they
+    // stand in, or the rows of the view that match from the row asked for up to reached, when
+    // the text is held by so many records that the first of them in view order come soonest
+    // by testing the view's records in order.
     struct Answer {
         bool ok = false; // false when the search could not run
         bool whole = false;
@@ -47,8 +48,9 @@ Q_SIGNALS:
     void found(quint64 request, const sonarch::SongSearchReader::Answer& answer);
 
 private:
-    // How many of the view's rows a walk tests before it looks in the whole file instead.
-    static constexpr int kWalkRows = 50000;
+    // How many of the view's rows a walk tests before it looks in the whole file instead: past
+    // this, the walk costs more than the pass over the whole file it may still end in.
+    static constexpr int kWalkRows = 10000;
 
     std::unique_ptr<SongDatabase> db_;
 };
