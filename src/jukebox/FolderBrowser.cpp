@@ -112,7 +112,8 @@ void FolderBrowser::showPicture(const QString& folder, const QStringList& names)
     QSize size = kDefaultPictureSize;
     QStringList candidates;
     for (const QString& name : names)
-        for (const QString& extension : {QStringLiteral(".GIF"), QStringLiteral(".BMP"), QStringLiteral(".JPG")})
+        for (const QString& extension :
+             {QStringLiteral(".GIF"), QStringLiteral(".BMP"), QStringLiteral(".JPG")})
             candidates << name + extension;
     QList<bool> exists;
     const QStringList paths = CaseInsensitivePath::resolve(folder, candidates, &exists);

@@ -11,7 +11,8 @@ QString CaseInsensitivePath::resolve(const QString& folder, const QString& name)
     return resolve(folder, QStringList{name}).constFirst();
 }
 
-QStringList CaseInsensitivePath::resolve(const QString& folder, const QStringList& names, QList<bool>* found) {
+QStringList CaseInsensitivePath::resolve(const QString& folder, const QStringList& names,
+                                         QList<bool>* found) {
     QString base = folder;
     if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
