@@ -602,8 +602,10 @@ void benchAdd(bool full, int count = kFiles, qint64 bytes = 0) {
         const double seconds = t.nsecsElapsed() / 1e9;
         stalls.push_back(meter.stop());
         rates.push_back(search.NewTitleCount() / seconds);
-        references.push_back(referenceAdd(tree, full));
-        grouped.push_back(referenceAdd(tree, full, true));
+        const bool skipRef = qEnvironmentVariableIsSet("SONARCH_BENCH_NO_REFERENCE");
+        references.push_back(skipRef ? 0 : referenceAdd(tree, full));
+        grouped.push_back(skipRef ? 0 : referenceAdd(tree, full, true));
+        std::printf("  worst at %.0f ms of %.0f\n", meter.worstAt(), seconds * 1000);
         std::printf("  run %d: %d files in %.2f s, longest stall %.1f ms; references %.0f / %.0f files/s\n",
                     run, search.NewTitleCount(), seconds, stalls.back(), references.back(), grouped.back());
         std::fflush(stdout);

@@ -262,6 +262,10 @@ bool DatabaseView::requery(const QString& base, bool sorted) {
         // The first rows at once; the rest from the reader, the count remembered per condition.
         const int rows = std::max(viewCount(where, binds), static_cast<int>(ids.size()));
         model_.setIds(std::move(ids), rows);
+        // The first page, which the current row and the grid show at once, is read before the
+        // reader starts on the rest: read alongside it on a large file, it held the window for
+        // several times as long.
+        model_.text(0, 0);
         pending_ = Pending{request, sql, key, binds};
         QMetaObject::invokeMethod(
             reader_,

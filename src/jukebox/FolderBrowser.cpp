@@ -110,14 +110,19 @@ void FolderBrowser::showPicture(const QString& folder, const QStringList& names)
     // a GIF.
     QString chosen;
     QSize size = kDefaultPictureSize;
-    for (const QString& name : names) {
+    QStringList candidates;
+    for (const QString& name : names)
         for (const QString& extension :
-             {QStringLiteral(".GIF"), QStringLiteral(".BMP"), QStringLiteral(".JPG")}) {
-            const QString path = CaseInsensitivePath::resolve(folder, name + extension);
-            if (const std::optional<QSize> found = PictureFile::sizeOf(path)) {
-                chosen = path;
-                size = *found;
-            }
+             {QStringLiteral(".GIF"), QStringLiteral(".BMP"), QStringLiteral(".JPG")})
+            candidates << name + extension;
+    QList<bool> exists;
+    const QStringList paths = CaseInsensitivePath::resolve(folder, candidates, &exists);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (!exists[i])
+            continue;
+        if (const std::optional<QSize> found = PictureFile::sizeOf(paths[i])) {
+            chosen = paths[i];
+            size = *found;
         }
     }
     photoNames_.clear();

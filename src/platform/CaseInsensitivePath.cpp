@@ -3,22 +3,42 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace sonarch {
 
 QString CaseInsensitivePath::resolve(const QString& folder, const QString& name) {
+    return resolve(folder, QStringList{name}).constFirst();
+}
+
+QStringList CaseInsensitivePath::resolve(const QString& folder, const QStringList& names,
+                                         QList<bool>* found) {
     QString base = folder;
     if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
-    const QString exact = base + name;
-    if (QFileInfo::exists(exact))
-        return exact;
-    const QDir dir(base.isEmpty() ? QStringLiteral(".") : base);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return base + entry;
+    QStringList paths;
+    QList<bool> exists;
+    std::optional<QStringList> entries;
+    for (const QString& name : names) {
+        paths.append(base + name);
+        exists.append(QFileInfo::exists(paths.last()));
+        if (exists.last())
+            continue;
+        // A large folder takes a while to list: it is listed once for all the names.
+        if (!entries)
+            entries = QDir(base.isEmpty() ? QStringLiteral(".") : base)
+                          .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        for (const QString& entry : std::as_const(*entries)) {
+            if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+                paths.last() = base + entry;
+                exists.last() = true;
+                break;
+            }
+        }
     }
-    return exact;
+    if (found)
+        *found = exists;
+    return paths;
 }
 
 QString CaseInsensitivePath::resolve(const QString& path) {
