@@ -13,7 +13,9 @@ namespace sonarch {
 
 namespace {
 
-const QString kKeyField = QStringLiteral("Path\\File");
+const QString& keyField() {
+    return SongDatabase::kFields[SongDatabase::kPathFile];
+}
 
 } // namespace
 
@@ -76,7 +78,7 @@ void AutoSearchAdd::DoSearch(const QString& folder, bool includeSubfolders) {
 void AutoSearchAdd::knownRead(QSet<QString> keys) {
     QList<QVariantMap> gathered;
     for (QVariantMap& record : batch_)
-        if (!keys.contains(record.value(kKeyField).toString().toUpper()))
+        if (!keys.contains(record.value(keyField()).toString().toUpper()))
             gathered.append(std::move(record));
     batch_ = std::move(gathered);
     keys.unite(known_);
@@ -198,7 +200,7 @@ void AutoSearchAdd::addFile(const Frame& frame, const QString& name) {
     const bool tagType = type == QStringLiteral("*.MP3") || type == QStringLiteral("*.WMA");
     const bool link = type == QStringLiteral("*.ASX");
     const qsizetype extLength = state_.config.PlayFileType.size() - 1; // the dot and the letters
-    QVariantMap record{{kKeyField, full},
+    QVariantMap record{{keyField(), full},
                        {QStringLiteral("Path"), frame.folder},
                        {QStringLiteral("File"), name.left(name.size() - extLength)}};
     SongFileFacts facts;

@@ -778,21 +778,17 @@ int DatabaseView::Find(int column, const QString& text, int from) {
         if (search_ != mine)
             return kReplaced;
         const QList<qint64> ids = model_.ids();
-        if (findCache_.valid && findCache_.whole) {
-            // The rows the matches stand in, while the view is the one they were placed in.
-            if (findCache_.view.constData() == ids.constData() && findCache_.view.size() == ids.size()) {
-                const auto next = std::lower_bound(findCache_.rows.cbegin(), findCache_.rows.cend(), from);
-                return next != findCache_.rows.cend() ? *next : -1;
-            }
+        const bool sameView = findCache_.valid && findCache_.view.constData() == ids.constData() &&
+                              findCache_.view.size() == ids.size();
+        // Every match of the file is known, but the view changed since they were placed in it.
+        if (findCache_.valid && findCache_.whole && !sameView) {
             for (int row = from; row < ids.size() && !findCache_.hits.isEmpty(); ++row)
                 if (findCache_.hits.contains(ids[row]))
                     return row;
             return -1;
         }
         // The rows known to match, while the view is the one they were found in.
-        const bool known = findCache_.valid && findCache_.view.constData() == ids.constData() &&
-                           findCache_.view.size() == ids.size() && from >= findCache_.walkFrom &&
-                           from <= findCache_.reached;
+        const bool known = sameView && from >= findCache_.walkFrom && from <= findCache_.reached;
         if (known) {
             const auto next = std::lower_bound(findCache_.rows.cbegin(), findCache_.rows.cend(), from);
             if (next != findCache_.rows.cend())
@@ -846,6 +842,7 @@ int DatabaseView::Find(int column, const QString& text, int from) {
             findCache_.whole = true;
             findCache_.view = ids;
             findCache_.rows = std::move(answer->rows);
+            findCache_.reached = static_cast<int>(ids.size());
         } else if (known) {
             findCache_.rows.append(answer->rows);
             findCache_.reached = answer->reached;

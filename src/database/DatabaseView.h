@@ -210,9 +210,9 @@ private:
     int currentRow_ = -1;
     bool panelOpen_ = false;
     QString fileType_, order_, filter_ = kOff;
-    // The matches of the running search, so Find Next does not search again: every match of
-    // the file (whole), or the matching rows of the view from row walkFrom up to reached,
-    // with the view (its ids) they were found in.
+    // The matches of the running search, so Find Next does not search again: the matching rows
+    // of the view from row walkFrom up to reached, with the view (its ids) they were found in;
+    // when every match of the file is known (whole), also their ids, for a view changed since.
     struct FindCache {
         bool valid = false;
         int column = -1;

@@ -77,7 +77,6 @@ void SongSearchReader::find(quint64 request, const QString& path, const QString&
             if (id >= 0 && id <= highest && matching[static_cast<size_t>(id)])
                 answer.rows.append(row);
         }
-        answer.reached = static_cast<int>(view.size());
     }
     if (!overtaken())
         Q_EMIT found(request, answer);
