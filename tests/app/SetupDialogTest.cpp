@@ -308,12 +308,15 @@ TEST_F(SetupDialogTest, ScrollBarThumbsRiseWithTheirValue) {
             plain.setPageStep(bar->pageStep());
             plain.setStyle(bar->style());
             plain.resize(bar->size());
-            const auto shown = [](QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+            const auto shown = [](QWidget* w) {
+                return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            };
             const int middle = (bar->minimum() + bar->maximum()) / 2;
             for (const int value : {bar->maximum(), middle, bar->minimum()}) {
                 bar->setValue(value);
                 plain.setValue(bar->minimum() + bar->maximum() - value);
-                EXPECT_EQ(shown(bar), shown(&plain)) << name << ": the thumb of " << value << " is out of place";
+                EXPECT_EQ(shown(bar), shown(&plain))
+                    << name << ": the thumb of " << value << " is out of place";
             }
             // The thumb travels most of the bar over the range, so that its place shows the value.
             const auto thumbAt = [&](int value) {
@@ -325,7 +328,8 @@ TEST_F(SetupDialogTest, ScrollBarThumbsRiseWithTheirValue) {
                 option.sliderPosition = option.sliderValue = value;
                 option.pageStep = bar->pageStep();
                 option.upsideDown = true;
-                return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+                return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                                    bar);
             };
             EXPECT_GE(thumbAt(bar->minimum()).top() - thumbAt(bar->maximum()).top(), bar->height() / 3)
                 << name << ": the thumb hardly moves over the whole range";
