@@ -3,10 +3,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPalette>
+#include <QScreen>
+#include <QTreeView>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace sonarch {
 
@@ -86,6 +91,27 @@ struct KeepCurrentFolder {
     QString saved = QDir::currentPath();
     ~KeepCurrentFolder() { QDir::setCurrent(saved); }
 };
+// A file dialog at a size that shows its name, size, type and date columns whole, the name
+// column taking what room is left, centred on the window it belongs to. Returns the chosen path,
+// or an empty text when cancelled.
+QString runFileDialog(QFileDialog& dialog) {
+    KeepCurrentFolder keep;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    // Room for the columns, within the screen the dialog opens on.
+    const QSize room = dialog.screen() ? dialog.screen()->availableGeometry().size() * 0.9 : QSize(820, 500);
+    dialog.resize(std::min(820, room.width()), std::min(500, room.height()));
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        header->setMinimumSectionSize(60);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
 } // namespace
 
 Prompter& Prompter::current() {
@@ -117,15 +143,26 @@ MsgAnswer WidgetPrompter::message(const QString& text, const QString& title, Msg
 }
 
 QString WidgetPrompter::openFileName(const QString& title, const QString& folder, const QString& filter) {
-    KeepCurrentFolder keep;
-    return QFileDialog::getOpenFileName(ownerWindow(), title, folder, filter);
+    QFileDialog dialog(ownerWindow(), title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return runFileDialog(dialog);
 }
 
 QString WidgetPrompter::saveFileName(const QString& title, const QString& folder, const QString& filter) {
-    KeepCurrentFolder keep;
+    QFileDialog dialog(ownerWindow(), title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
     // The callers ask their own overwrite question, with the system's words.
-    return QFileDialog::getSaveFileName(ownerWindow(), title, folder, filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    return runFileDialog(dialog);
+}
+
+QString WidgetPrompter::folderName(QWidget* parent, const QString& title, const QString& start) {
+    QFileDialog dialog(parent ? parent : ownerWindow(), title, start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return runFileDialog(dialog);
 }
 
 std::optional<QString> WidgetPrompter::input(const QString& prompt, const QString& title,

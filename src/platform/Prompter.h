@@ -49,6 +49,11 @@ public:
     QString saveFileName(const QString& title, const QString& folder, const QString& filter) override;
     std::optional<QString> input(const QString& prompt, const QString& title,
                                  const QString& defaultText) override;
+
+    // A folder picker drawn as the program's file dialogs are: centred on parent (or the window
+    // in front when parent is null), opened at start, large enough to show its columns whole.
+    // Returns an empty text when the user cancels.
+    static QString folderName(QWidget* parent, const QString& title, const QString& start);
 };
 
 } // namespace sonarch

@@ -239,13 +239,20 @@ void glyph(QPainter& p, const QRectF& r, Glyph kind, const QColor& colour) {
 void caption(QPainter& p, const QRect& r, const QString& text, const QColor& colour = kInk,
              bool bold = true) {
     p.save();
-    // As large as the button's height allows; a caption too wide in bold goes to the normal
-    // weight before it goes smaller, so it keeps a readable height.
-    int size = std::clamp(r.height() - 3, 7, 12);
+    // As large as the button's height allows. A caption too wide in bold first goes a few pixels
+    // smaller, still bold: the normal weight's thin strokes, blended into the dark face, read
+    // faintly. Only a caption that fits no bold size that stays readable takes the normal weight.
+    const int largest = std::clamp(r.height() - 3, 7, 12);
+    int size = largest;
     QFont font = pixelFont(size, bold);
-    if (bold && QFontMetrics(font).horizontalAdvance(text) > r.width() - 4)
+    const auto tooWide = [&] { return QFontMetrics(font).horizontalAdvance(text) > r.width() - 4; };
+    while (bold && tooWide() && size > std::max(8, largest - 3))
+        font.setPixelSize(--size);
+    if (bold && tooWide()) {
         font.setBold(false);
-    while (size > 6 && QFontMetrics(font).horizontalAdvance(text) > r.width() - 4)
+        font.setPixelSize(size = largest);
+    }
+    while (size > 6 && tooWide())
         font.setPixelSize(--size);
     p.setFont(font);
     p.setPen(QColor(0, 0, 0, 150));

@@ -294,6 +294,59 @@ TEST_F(SetupDialogTest, ScrollBarsRaiseTheirValueWithTheUpArrow) {
     });
 }
 
+// The thumb of each number bar stands where its value is, drawn as a plain bar draws its thumb
+// at the mirrored value: at the top for the highest value, as the up arrow raises it, and moving
+// the length of the bar, so that its place shows the value. Each bar is tall enough for that and
+// stands clear of the frames beside it.
+TEST_F(SetupDialogTest, ScrollBarThumbsRiseWithTheirValue) {
+    openSetup([&](frmSetup& d) {
+        for (const char* name : {"scrInfoTimer", "scrNormalize"}) {
+            auto* bar = control<QScrollBar>(d, name);
+            EXPECT_GE(bar->height(), 60) << name;
+            QScrollBar plain(Qt::Vertical);
+            plain.setRange(bar->minimum(), bar->maximum());
+            plain.setPageStep(bar->pageStep());
+            plain.setStyle(bar->style());
+            plain.resize(bar->size());
+            const auto shown = [](QWidget* w) {
+                return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            };
+            const int middle = (bar->minimum() + bar->maximum()) / 2;
+            for (const int value : {bar->maximum(), middle, bar->minimum()}) {
+                bar->setValue(value);
+                plain.setValue(bar->minimum() + bar->maximum() - value);
+                EXPECT_EQ(shown(bar), shown(&plain))
+                    << name << ": the thumb of " << value << " is out of place";
+            }
+            // The thumb travels most of the bar over the range, so that its place shows the value.
+            const auto thumbAt = [&](int value) {
+                QStyleOptionSlider option;
+                option.initFrom(bar);
+                option.orientation = Qt::Vertical;
+                option.minimum = bar->minimum();
+                option.maximum = bar->maximum();
+                option.sliderPosition = option.sliderValue = value;
+                option.pageStep = bar->pageStep();
+                option.upsideDown = true;
+                return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                                    bar);
+            };
+            EXPECT_GE(thumbAt(bar->minimum()).top() - thumbAt(bar->maximum()).top(), bar->height() / 3)
+                << name << ": the thumb hardly moves over the whole range";
+            // Nothing of a neighbour lies within a few pixels of the bar's sides.
+            const QRect around = QRect(bar->mapTo(&d, QPoint()), bar->size()).adjusted(-6, 0, 6, 0);
+            for (QWidget* other : d.findChildren<QWidget*>()) {
+                if (other == bar || !other->isVisible() || other->isAncestorOf(bar) || other->isWindow())
+                    continue;
+                if (around.intersects(QRect(other->mapTo(&d, QPoint()), other->size())) &&
+                    !other->isAncestorOf(bar) && other->parentWidget() != bar)
+                    ADD_FAILURE() << name << " crowds " << other->objectName().toStdString();
+            }
+        }
+        click(d, "cmdCancel");
+    });
+}
+
 TEST_F(SetupDialogTest, SetDefaultsThenCancelKeepsTheDefaults) {
     ConfigOptions& c = app.state().config;
     c.EncoderChoice = 2;

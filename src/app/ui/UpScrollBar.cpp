@@ -1,14 +1,34 @@
 #include "app/ui/UpScrollBar.h"
 
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
 namespace sonarch {
 
+namespace {
+// The application's look with a short thumb: a spin bar is only a few thumbs tall, and the
+// usual smallest thumb would fill it and hardly move over the whole range.
+class ShortThumbStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_ScrollBarSliderMin)
+            return 8;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+} // namespace
+
 UpScrollBar::UpScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {
     setInvertedAppearance(true); // the maximum at the top
     setInvertedControls(false);  // the Up key raises (a plain vertical bar reverses its keys)
+    // A press in the room beside the thumb steps by one, as the arrows do; the thumb then keeps
+    // its smallest length and travels the whole bar, so its place shows the value.
+    setPageStep(1);
+    auto* look = new ShortThumbStyle;
+    look->setParent(this);
+    setStyle(look);
 }
 
 QAbstractSlider::SliderAction UpScrollBar::actionAt(const QPoint& position) const {

@@ -1,9 +1,9 @@
 #include "encoding/ui/frmDirectories.h"
 
 #include "encoding/FilingSystem.h"
+#include "platform/Prompter.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,7 +21,7 @@ frmDirectories::frmDirectories(ConfigOptions& config, QString programFolder, QWi
                    Qt::WindowCloseButtonHint);
     setModal(true);
     pickFolder = [this](const QString& start) {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("Select a directory"), start);
+        return WidgetPrompter::folderName(this, QStringLiteral("Select a directory"), start);
     };
     auto* layout = new QVBoxLayout(this);
     auto* dirFrame = new QGroupBox(QStringLiteral("Default Directory"), this);

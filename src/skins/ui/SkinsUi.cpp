@@ -9,6 +9,7 @@
 #include "jukebox/PlayerControl.h"
 #include "jukebox/ToneControl.h"
 #include "jukebox/ui/PhotoPanel.h"
+#include "platform/Prompter.h"
 #include "skins/DefaultSkins.h"
 #include "skins/MainSkin.h"
 #include "skins/MiniSkin.h"
@@ -19,7 +20,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
@@ -37,7 +37,7 @@ struct BusyCursor {
 std::function<std::optional<QString>(QWidget*, const QString&)>& SkinsUi::picker() {
     static std::function<std::optional<QString>(QWidget*, const QString&)> pick =
         [](QWidget* parent, const QString& start) -> std::optional<QString> {
-        const QString folder = QFileDialog::getExistingDirectory(
+        const QString folder = WidgetPrompter::folderName(
             parent, QStringLiteral("Select Directory containing the required skin (Double Click)"), start);
         if (folder.isEmpty())
             return std::nullopt;
