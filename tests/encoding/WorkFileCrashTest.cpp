@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -132,6 +133,29 @@ TEST(WorkFileCrash, DISABLED_ChildRunsAWriter) {
         p.item("mnuMainSetup")->trigger();
     }
     QString work = env(kWork);
+    // Once the writer has put bytes into its work file the child stops itself there: the parent
+    // kills it, or lets it go on.
+    const auto stopWhileWriting = [&] {
+        if (!QTest::qWaitFor([&] { return QFileInfo(work).size() > 0; }, 60000))
+            return false;
+        test::writeFile(env(kReport), ("writing\n" + work + "\n").toUtf8());
+        ::raise(SIGSTOP);
+        return true;
+    };
+    if (job == "device") {
+        test::ScopedEnv audio("SONARCH_AUDIO_SOURCE", "audiotestsrc is-live=true");
+        p.modalActions.push_back([&](QWidget* window) {
+            window->findChild<QLineEdit*>("Dir1")->setText(p.music);
+            window->findChild<QLineEdit*>("txtFileName")->setText("Rec");
+            auto* start = window->findChild<QPushButton*>("cmdStart");
+            QTest::mouseClick(start, Qt::LeftButton); // Initialise Encoder
+            QTest::mouseClick(start, Qt::LeftButton); // Start Encoding
+            EXPECT_TRUE(stopWhileWriting()) << qPrintable(work);
+            QTest::mouseClick(start, Qt::LeftButton); // Stop Encoding
+        });
+        p.item("mnuLineIn")->trigger();
+        return;
+    }
     if (job == "CDtoMP3") {
         // The track is extracted into the program's private work folder, then encoded.
         ProgramState& s = p.app.state();
@@ -152,9 +176,7 @@ TEST(WorkFileCrash, DISABLED_ChildRunsAWriter) {
             ASSERT_TRUE(p.queueTitle(QFileInfo(file).completeBaseName())) << qPrintable(file);
         p.click("BtnPlay");
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(work).size() > 0; }, 60000)) << qPrintable(work);
-    test::writeFile(env(kReport), ("writing\n" + work + "\n").toUtf8());
-    ::raise(SIGSTOP); // the parent kills it here, or lets it go on
+    ASSERT_TRUE(stopWhileWriting()) << qPrintable(work);
     // Let go on: the batch ends with its box.
     const bool ended = p.waitForBox("Encoding", 120000) || p.waitForBox("Decoding", 1000);
     test::writeFile(env(kReport), (p.prompter.texts().join("\n") + "\n").toUtf8());
@@ -172,6 +194,7 @@ TEST(WorkFileCrash, AWriterKilledMidWriteLeavesNoWorkFileAfterTheNextStartAndNot
         {"lame", "Song.WAV", ".Song.MP3.part", true},
         {"WAVtoWMA", "Song.WAV", ".Song.WMA.part", false},
         {"MP3toWAV", "Huge.mp3", ".Huge.WAV.part", false},
+        {"device", nullptr, ".Rec.WMA.part", false},
         // A CD track's extraction, in the program's private work folder.
         {"CDtoMP3", nullptr, nullptr, false},
     };
