@@ -345,3 +345,20 @@ TEST(WorkFileCrash, TheCleanUpRemovesOnlyTheFilesTheProgramMade) {
         EXPECT_EQ(QFileInfo::exists(user + "/" + c.name), !c.ours) << c.name;
     EXPECT_EQ(test::readFile(home + "/WorkFiles.dat"), "");
 }
+
+TEST(WorkFileCrash, AConversionLeavesTheUsersOwnTempWavInTheOutputFolder) {
+    // The program's work files are never named Temp.WAV in the output folder: a file of that name
+    // there is the user's.
+    RealProgram p;
+    ASSERT_TRUE(p.outputSettled());
+    ASSERT_TRUE(test::writeWav(p.music + "Song.WAV", test::tone(1.0)));
+    ASSERT_TRUE(test::writeWav(p.music + "Temp.WAV", test::tone(0.5)));
+    const QByteArray own = test::readFile(p.music + "Temp.WAV");
+    p.goTo(p.music);
+    p.convert("WAVtoWMA");
+    ASSERT_TRUE(p.queueTitle("Song"));
+    p.click("BtnPlay");
+    ASSERT_TRUE(p.waitForBox("Encoding complete")) << qPrintable(p.prompter.texts().join(" | "));
+    EXPECT_EQ(filesIn(p.music), (QStringList{"Song.WAV", "Song.WMA", "Temp.WAV"}));
+    EXPECT_EQ(test::readFile(p.music + "Temp.WAV"), own);
+}
