@@ -12,6 +12,7 @@
 #include "support/FileBytes.h"
 #include "support/MediaFixtures.h"
 #include "support/ProgramProcess.h"
+#include "support/SmallFilesystem.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -361,4 +362,50 @@ TEST(WorkFileCrash, AConversionLeavesTheUsersOwnTempWavInTheOutputFolder) {
     ASSERT_TRUE(p.waitForBox("Encoding complete")) << qPrintable(p.prompter.texts().join(" | "));
     EXPECT_EQ(filesIn(p.music), (QStringList{"Song.WAV", "Song.WMA", "Temp.WAV"}));
     EXPECT_EQ(test::readFile(p.music + "Temp.WAV"), own);
+}
+
+TEST(WorkFileCrash, ACdTrackRippedToAnotherFileSystemComesThroughItsWorkFileOrNotAtAll) {
+    QTemporaryDir disc;
+    QByteArray pcm;
+    const int sectors = 750; // 1.7 MB of sound
+    test::ScopedEnv device("SONARCH_CD_DEVICE",
+                           test::writeCdImage(disc.path(), {sectors}, pcm).toLocal8Bit());
+    struct Case {
+        const char* name;
+        int kilobytes;
+        bool fits;
+    } cases[] = {{"room for the track", 4096, true}, {"no room for the track", 1024, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SmallFilesystem other(c.kilobytes);
+        if (!other.mounted())
+            GTEST_SKIP() << qPrintable(other.why());
+        const QString out = other.path() + "/";
+        const QByteArray earlier = "the user's own track";
+        test::writeFile(out + "Track01.WAV", earlier);
+        RealProgram p;
+        ASSERT_TRUE(p.outputSettled());
+        ProgramState& s = p.app.state();
+        s.config.AutoCreateFolders = 0;
+        s.config.NormalizeAfterRip = 0;
+        s.config.UseCddbWhenRipping = 0;
+        s.config.DefaultDirectory = other.path();
+        p.goTo(out);
+        p.modalActions.push_back([](QWidget* tagInfo) { RealProgram::clickIn(tagInfo, "cmdOK"); });
+        p.item("mnuCdToWav")->trigger();
+        p.modalActions.clear();
+        QTest::mouseClick(p.control<QLabel>("Title_0"), Qt::LeftButton);
+        p.prompter.answers.push_back(MsgAnswer::Yes); // replace the user's file
+        p.click("BtnPlay");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p.prompter.boxes.size() >= 2; }, 30000))
+            << qPrintable(p.prompter.texts().join(" | "));
+        // Only the track's own name is left: no work file of the copy, whole or half.
+        EXPECT_EQ(filesIn(out), QStringList{"Track01.WAV"});
+        if (c.fits)
+            EXPECT_EQ(test::readFile(out + "Track01.WAV").size(), 44 + sectors * test::kCdSector);
+        else
+            EXPECT_EQ(test::readFile(out + "Track01.WAV"), earlier);
+        // The journal names only the run's private work folder, which stays for the next track.
+        EXPECT_FALSE(test::readFile(s.ProgramFolder + "/WorkFiles.dat").contains(out.toUtf8()));
+    }
 }
