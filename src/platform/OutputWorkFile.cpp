@@ -158,6 +158,9 @@ std::vector<JournalEntry> readJournal(const QString& path) {
 }
 
 std::optional<JournalEntry> parseJournalLine(const QString& line) {
+    // The program never notes a name that cannot be written back on one line.
+    if (!fitsOnOneLine(line))
+        return std::nullopt;
     // "<device> <inode> <birth ms>" TAB path; an older version wrote the bare path.
     static const QRegularExpression record(QStringLiteral("^(\\d{1,20}) (\\d{1,20}) (-1|\\d{1,15})\\t(/.*)$"),
                                            QRegularExpression::DotMatchesEverythingOption);
