@@ -214,7 +214,7 @@ TEST(WorkFileCrash, AWriterKilledMidWriteLeavesNoWorkFileAfterTheNextStartAndNot
             ASSERT_TRUE(test::encodeMp3(test::tone(600.0, 440.0, 0.5, 22050, 1), source, {32, false, false}));
         else if (!source.isEmpty())
             ASSERT_TRUE(test::writeWav(source, test::tone(240.0, 440.0, 0.5, 22050, 1)));
-        const QByteArray sourceBytes = test::readFile(source);
+        const QByteArray sourceBytes = source.isEmpty() ? QByteArray() : test::readFile(source);
         // A file of a work file's name that this program did not make.
         test::writeFile(music + ".notes.part", "the user's notes");
         QString work = c.work ? music + c.work : QString();
@@ -227,11 +227,14 @@ TEST(WorkFileCrash, AWriterKilledMidWriteLeavesNoWorkFileAfterTheNextStartAndNot
         ASSERT_GT(QFileInfo(work).size(), 0) << "the kill left no work file to clean up";
         // A private work folder goes whole; a work file beside the output goes alone.
         const QString gone = c.work ? work : QFileInfo(work).path();
-        startProgramUntil(home, [&] { return !QFileInfo::exists(gone); });
+        // The clean-up is done once the file is gone and the journal emptied.
+        startProgramUntil(
+            home, [&] { return !QFileInfo::exists(gone) && QFileInfo(home + "/WorkFiles.dat").size() == 0; });
         EXPECT_FALSE(QFileInfo::exists(gone));
         const QStringList left = c.source ? QStringList{".notes.part", c.source} : QStringList{".notes.part"};
         EXPECT_EQ(filesIn(music), left);
-        EXPECT_EQ(test::readFile(source), sourceBytes);
+        if (!source.isEmpty())
+            EXPECT_EQ(test::readFile(source), sourceBytes);
         EXPECT_EQ(test::readFile(music + ".notes.part"), "the user's notes");
         EXPECT_EQ(test::readFile(home + "/WorkFiles.dat"), "");
     }
