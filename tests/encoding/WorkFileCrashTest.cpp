@@ -5,9 +5,7 @@
 #include "encoding/RealProgram.h"
 
 #include "jukebox/PlayerControl.h"
-
 #include "platform/OutputWorkFile.h"
-#include "platform/TextLineFile.h"
 #include "support/CdImage.h"
 #include "support/FileBytes.h"
 #include "support/MediaFixtures.h"
