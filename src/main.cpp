@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
 
     sonarch::Form1 window(app);
     app.Load();
+    if (app.startRefused())
+        return 1;
     window.Form1Init();
     // The splash stays with its texts until the sound output's steps have run.
     if (app.outputPending())

@@ -18,7 +18,6 @@
 #include "encoding/EncoderModes.h"
 #include "encoding/EncoderProfiles.h"
 #include "encoding/Mp3Batch.h"
-#include "encoding/OutputWorkFile.h"
 #include "encoding/WmEncoding.h"
 #include "jukebox/DjMix.h"
 #include "jukebox/Jukebox.h"
@@ -29,6 +28,7 @@
 #include "platform/DefaultFiles.h"
 #include "platform/GstSupport.h"
 #include "platform/MediaPlayer.h"
+#include "platform/OutputWorkFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 #include "songinfo/FileDetails.h"
@@ -40,6 +40,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QThread>
 
 namespace sonarch {
@@ -272,6 +273,8 @@ void Sonarch::Start() {
 }
 
 void Sonarch::Load() {
+    if (!claimProgramFolder())
+        return;
     Q_EMIT startStatus(QStringLiteral("Loading database   "));
     EncoderProfiles::InitProfiles();
 
@@ -293,9 +296,11 @@ void Sonarch::Load() {
         callHook(hooks_.MakeDatabase, database);
     QDir().mkpath(state_.ProgramFolder + QStringLiteral("/CDDBCache"));
     DefaultFiles::copyMissing(state_.ProgramFolder);
-    // The work files of a run that was killed while it wrote them go now; only those.
+    // The work files of a run that was killed while it wrote them go now; only those. Without the
+    // folder's claim (a read-only folder) another copy may be writing them: they stay.
     OutputWorkFile::setJournal(state_.ProgramFolder + QStringLiteral("/WorkFiles.dat"));
-    OutputWorkFile::removeLeftovers();
+    if (folderLock_)
+        OutputWorkFile::removeLeftovers();
 
     LoadConfig();
     if (!outputPending_)
@@ -330,6 +335,25 @@ void Sonarch::Load() {
             Q_EMIT outputReady();
         });
     }
+}
+
+bool Sonarch::claimProgramFolder() {
+    if (folderLock_)
+        return true;
+    ProgramFolder::Claim claim = ProgramFolder::claim(state_.ProgramFolder);
+    if (claim.heldByRunningCopy) {
+        // Nothing of the running copy's is touched: no clean-up, and no shut-down that would
+        // save this copy's settings over its.
+        startRefused_ = shutDownDone_ = true;
+        Prompter::current().message(
+            QStringLiteral("Sonarch is already running with the program folder %1.\n\n"
+                           "Use the copy that is running, or close it first.")
+                .arg(QDir::toNativeSeparators(state_.ProgramFolder)),
+            QStringLiteral("Sonarch"), MsgButtons::Ok, MsgIcon::Information);
+        return false;
+    }
+    folderLock_ = std::move(claim.lock);
+    return true;
 }
 
 void Sonarch::OpenOutput() {

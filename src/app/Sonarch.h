@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class QLockFile;
+
 namespace sonarch {
 
 class AlarmClock;
@@ -108,6 +110,10 @@ public:
     // Takes the command-line file (queued and started) or stream link (kept for the web radio).
     void CheckForSong();
 
+    // True when Load found the program folder held by another running copy: it told the user
+    // and did nothing else, and the program ends without its shut-down (nothing is saved).
+    bool startRefused() const { return startRefused_; }
+
     // The orderly shut-down; runs once, later calls do nothing.
     void QueryUnload();
     bool shutDownDone() const { return shutDownDone_; }
@@ -148,6 +154,9 @@ private:
     // or closed by the engine choice of the configuration.
     void OpenOutput();
     void SetUpOutput();
+    // Claims the program folder for this run; false (after telling the user) when another
+    // running copy holds it.
+    bool claimProgramFolder();
     void wirePlayer();
     void wireTone();
     void wireFrame();
@@ -189,6 +198,8 @@ private:
     std::unique_ptr<Mp3Batch> mp3Batch_;
     std::unique_ptr<WmEncoding> wmEncoding_;
     bool shutDownDone_ = false;
+    bool startRefused_ = false;
+    std::unique_ptr<QLockFile> folderLock_;
 };
 
 } // namespace sonarch

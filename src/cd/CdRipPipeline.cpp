@@ -13,6 +13,7 @@
 #include "platform/CaseInsensitivePath.h"
 #include "platform/CddbTagger.h"
 #include "platform/MMCDReaderX.h"
+#include "platform/OutputWorkFile.h"
 #include "platform/Prompter.h"
 #include "songinfo/TagOperations.h"
 
@@ -377,15 +378,7 @@ void CdRipPipeline::handOff() {
     ProgramState& s = app_.state();
     if (s.modes.CdToWavChecked) {
         // Replaced only now, once the new track is complete (the user said Yes to replacing it).
-        if (existed_)
-            QFile::remove(outputPath_);
-        bool moved = QFile::rename(workPath_, outputPath_);
-        if (!moved) { // another file system: copied
-            moved = QFile::copy(workPath_, outputPath_);
-            QFile::remove(workPath_);
-        }
-        if (!moved) {
-            QFile::remove(outputPath_);
+        if (!OutputWorkFile::moveInto(workPath_, outputPath_)) {
             failBatch(QStringLiteral("Track %1 could not be saved as %2.").arg(trackNumber_).arg(outputPath_),
                       modeTitle());
             return;

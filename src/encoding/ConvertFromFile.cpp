@@ -148,7 +148,8 @@ QString ConvertFromFile::OutputFor(int index) const {
         state_.modes.WmOutputKind == QLatin1String("WMA") ? QStringLiteral(".WMA") : QStringLiteral(".WMV");
     // Encoding a file onto itself would destroy the source before it is read.
     const bool sameType = extension.compare(kind, Qt::CaseInsensitive) == 0;
-    const QString name = sameType && QFile::exists(source) ? entry.title + QStringLiteral("Copy") : entry.title;
+    const QString name =
+        sameType && QFile::exists(source) ? entry.title + QStringLiteral("Copy") : entry.title;
     return CaseInsensitivePath::resolve(state_.CurrentFolder, name + kind);
 }
 
@@ -219,9 +220,8 @@ void ConvertFromFile::CompleteFileEnc() {
         }
         hooks_.SaveID3(tag, file);
     }
-    const QString work = state_.OutputFolder + QStringLiteral("Temp.WAV");
-    if (!state_.OutputFolder.isEmpty() && QFile::exists(work))
-        QFile::remove(work);
+    // No work file of the program's is named Temp.WAV in the output folder (a rip's lives in the
+    // private work folder): a file of that name there is the user's and stays.
     if (!failed && row >= 0 && row + 1 < state_.queue.size() && !state_.StopRequested) {
         callHook(hooks_.SelectEntry, row + 1);
         state_.QueueIndex = row + 1;

@@ -1,7 +1,7 @@
 #include "encoding/EncoderProcess.h"
 
 #include "encoding/Mp3enc2.h"
-#include "encoding/OutputWorkFile.h"
+#include "platform/OutputWorkFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "encoding/Mp3enc2.h"
 
-#include "encoding/OutputWorkFile.h"
+#include "platform/OutputWorkFile.h"
 
 #include <QFile>
 #include <QMetaObject>

@@ -1,7 +1,7 @@
 #include "encoding/WmEncodingJobs.h"
 
 #include "encoding/EncoderProfiles.h"
-#include "encoding/OutputWorkFile.h"
+#include "platform/OutputWorkFile.h"
 
 #include <QRegularExpression>
 

@@ -1,12 +1,20 @@
 #include "jukebox/WorkFiles.h"
 
+#include "platform/OutputWorkFile.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
 namespace sonarch {
 
 WorkFiles::WorkFiles() = default;
-WorkFiles::~WorkFiles() = default;
+WorkFiles::~WorkFiles() {
+    if (!folder_)
+        return;
+    const QString path = folder_->path();
+    folder_.reset();
+    OutputWorkFile::discard(path);
+}
 
 QString WorkFiles::path(const QString& name) {
     if (!folder_) {
@@ -15,6 +23,8 @@ QString WorkFiles::path(const QString& name) {
             folder_.reset();
             return {};
         }
+        // A killed run's folder, and the tracks in it, go at the next start.
+        OutputWorkFile::beginFolder(folder_->path());
     }
     const QString result = folder_->filePath(name);
     if (!created_.contains(result))

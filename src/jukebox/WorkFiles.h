@@ -11,7 +11,8 @@ namespace sonarch {
 
 // The work files of rip and encode jobs (the extracted "Temp.WAV" and the like): made in a
 // private folder of this run, never beside the user's files, and only the files this run made
-// are ever deleted. No encoder program is copied anywhere.
+// are ever deleted. The folder is journalled as work (see OutputWorkFile), so a killed run's goes
+// at the next start. No encoder program is copied anywhere.
 class WorkFiles {
 public:
     WorkFiles();

@@ -3,6 +3,7 @@
 #include "app/state/VolumeCurve.h"
 #include "platform/AudioSinkBin.h"
 #include "platform/GstSupport.h"
+#include "platform/OutputWorkFile.h"
 #include "platform/PipelineBus.h"
 
 #include <QDir>
@@ -145,8 +146,7 @@ int Mp3Play::OpenFile(const QString& path, const QString& wavPath) {
         if (volume.isValid() && volume.bytesAvailable() >= 0 && volume.bytesAvailable() < wavBytes)
             return DiskFull;
         wavPath_ = target.absoluteFilePath();
-        partPath_ =
-            target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
+        partPath_ = OutputWorkFile::workNameFor(wavPath_);
     }
     path_ = path;
     source_ = std::move(source);
@@ -157,7 +157,7 @@ int Mp3Play::OpenFile(const QString& path, const QString& wavPath) {
 void Mp3Play::CloseFile() {
     teardown();
     if (!partPath_.isEmpty())
-        QFile::remove(partPath_);
+        OutputWorkFile::discard(partPath_);
     state_ = State::Idle;
     position_ = 0;
     source_.reset();
@@ -330,6 +330,7 @@ bool Mp3Play::buildPipeline() {
     gst_bin_add_many(GST_BIN(pipeline_), src, tail, nullptr);
     bool linked = gst_element_link(src, tail);
     if (decoding) {
+        OutputWorkFile::begin(wavPath_);
         GstElement* out = gst_bin_get_by_name(GST_BIN(tail), "out");
         g_object_set(out, "location", QFile::encodeName(partPath_).constData(), nullptr);
         gst_object_unref(out);
@@ -378,11 +379,10 @@ void Mp3Play::finish(bool completed, const QString& error) {
     QString failure = error;
     if (!wavPath_.isEmpty()) {
         // The decode wrote to a side file; only a finished one takes the WAV's name.
-        if (completed && failure.isEmpty() &&
-            std::rename(QFile::encodeName(partPath_).constData(), QFile::encodeName(wavPath_).constData()) !=
-                0)
+        if (!completed || !failure.isEmpty())
+            OutputWorkFile::discard(partPath_);
+        else if (!OutputWorkFile::commit(partPath_, wavPath_))
             failure = tr("Cannot write %1").arg(QDir::toNativeSeparators(wavPath_));
-        QFile::remove(partPath_);
     }
     state_ = State::Idle;
     position_ = 0;

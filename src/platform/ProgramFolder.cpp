@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 
 namespace sonarch {
@@ -37,6 +38,23 @@ ProgramFolder::Result ProgramFolder::locate() {
     }
     QDir().mkpath(result.path);
     QDir::setCurrent(result.path);
+    return result;
+}
+
+QString ProgramFolder::claimFileName() {
+    return QStringLiteral("Sonarch.lock");
+}
+
+ProgramFolder::Claim ProgramFolder::claim(const QString& folder) {
+    Claim result;
+    auto lock = std::make_unique<QLockFile>(folder + QLatin1Char('/') + claimFileName());
+    // A running copy may hold the folder for days: only a holder that is gone makes the claim
+    // stale, never its age.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+        result.lock = std::move(lock);
+    else
+        result.heldByRunningCopy = lock->error() == QLockFile::LockFailedError;
     return result;
 }
 

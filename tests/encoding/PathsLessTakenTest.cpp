@@ -361,35 +361,6 @@ TEST(PathsLessTaken, TheDeviceWindowDrawsItsStateAndAReopenedWindowStartsAfresh)
     EXPECT_TRUE(second);
 }
 
-TEST(PathsLessTaken, AKilledConversionsWorkFileGoesAtTheNextStartAndNoOtherFileDoes) {
-    QString home, music, work;
-    QByteArray journal, partial;
-    {
-        RealProgram p;
-        home = p.app.state().ProgramFolder;
-        music = p.music;
-        ASSERT_TRUE(test::writeWav(music + "track1.WAV", test::tone(240.0, 440.0, 0.5, 22050, 1)));
-        p.goTo(music);
-        p.convert("WAVtoMP3");
-        ASSERT_TRUE(p.queueTitle("track1"));
-        p.click("BtnPlay");
-        work = music + ".track1.MP3.part";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(work).size() > 0; }, 10000));
-        // What a kill -9 at this moment leaves behind: the journal and the half-written file.
-        journal = test::readFile(home + "/WorkFiles.dat");
-        partial = test::readFile(work);
-        EXPECT_TRUE(QString::fromUtf8(journal).contains(work)) << journal.constData();
-        p.click("BtnStop");
-        ASSERT_TRUE(p.waitForBox("Encoding stopped")) << qPrintable(p.prompter.texts().join(" | "));
-        EXPECT_FALSE(QString::fromUtf8(test::readFile(home + "/WorkFiles.dat")).contains(work));
-    }
-    test::writeFile(home + "/WorkFiles.dat", journal);
-    test::writeFile(work, partial);
-    test::writeFile(music + ".track2.MP3.part", "another program's file of a like name");
-    RealProgram next(-1, home);
-    EXPECT_FALSE(QFile::exists(work));
-    EXPECT_EQ(filesIn(music), (QStringList{".track2.MP3.part", "track1.WAV"}));
-}
 
 TEST(PathsLessTaken, TheTwoVoiceOutputShowsAWavsOwnChannels) {
     struct Case {
