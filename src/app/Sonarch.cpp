@@ -7,6 +7,7 @@
 #include "app/KeyShortcuts.h"
 #include "app/MixerFile.h"
 #include "app/SetupDialogModel.h"
+#include "app/UnattendedPrompter.h"
 #include "app/UnixSignalWatcher.h"
 #include "app/VideoPlacement.h"
 #include "app/state/PlayFileTypes.h"
@@ -545,7 +546,12 @@ void Sonarch::endProgram() {
 
 void Sonarch::watchTerminationSignals() {
     auto* watcher = new UnixSignalWatcher(this);
-    connect(watcher, &UnixSignalWatcher::terminationRequested, this, &Sonarch::endProgram);
+    connect(watcher, &UnixSignalWatcher::terminationRequested, this, [this] {
+        // A signal may come with nobody at the screen: a failed save and anything else the
+        // shut-down would tell in a box goes to standard error, so the process still ends.
+        const UnattendedPrompter unattended;
+        endProgram();
+    });
 }
 
 } // namespace sonarch
