@@ -454,7 +454,15 @@ void Sonarch::CheckForSong() {
 
 void Sonarch::LoadConfig() {
     const QString before = state_.Caption;
-    ConfigFile::LoadConfig(state_, Clock::now().toString(QStringLiteral("HH:mm:ss")));
+    QStringList problems;
+    ConfigFile::LoadConfig(state_, Clock::now().toString(QStringLiteral("HH:mm:ss")), &problems);
+    if (!problems.isEmpty()) {
+        // Told once the window is up, not over the splash in the middle of the start.
+        QTimer::singleShot(0, this, [problems] {
+            Prompter::current().message(problems.join(QLatin1Char('\n')), QStringLiteral("Sonarch"),
+                                        MsgButtons::Ok, MsgIcon::Warning);
+        });
+    }
     alarm_->setEnabled(state_.config.AlarmOn == 1);
     infoViewer_->applyTimerConfig();
     if (state_.Caption != before)
