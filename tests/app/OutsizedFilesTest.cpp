@@ -170,6 +170,15 @@ TEST(OutsizedFiles, AFiftyMegabyteWebListOpensAtOnceAndIsKeptUnlessTheUserSaysYe
         EXPECT_EQ(p.prompter.last().buttons, MsgButtons::YesNo);
         EXPECT_EQ(hashOf(list), before);
     }
+
+    // A Yes replaces the file with the links shown, which the next opening reads whole.
+    writeLargeFile(list, {}, cases[0].fill, 50 * kMegabyte, {});
+    p.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Yes};
+    ModalScript yes;
+    yes.on("frmWeb", [](QWidget* w) { ModalScript::click(w, "cmdQuit"); });
+    p.window->menuItem("mnuWeb")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return yes.finished() && !visibleWindow("frmWeb"); }, 20000));
+    EXPECT_EQ(readFile(list), cases[0].fill.repeated(WebLinks::kMostLinks));
 }
 
 } // namespace
