@@ -27,6 +27,10 @@ QString scratchFolder();
 // Writes input to scratchFolder()/name and returns the path.
 QString scratchFile(const QString& name, const QByteArray& input);
 
+// From the first call on, a box a parser shows is answered at once, cautiously (OK, No, Cancel),
+// with no window: a fuzz run has nobody to press a button.
+void answerBoxesQuietly();
+
 } // namespace sonarch::fuzz
 
 #ifdef SONARCH_LIBFUZZER

@@ -122,24 +122,37 @@ QString ConfigFile::defaultMediaFolder() {
     return music.isEmpty() ? QDir::homePath() + QStringLiteral("/Music") : music;
 }
 
-void ConfigFile::LoadConfig(ProgramState& state, const QString& timeOfDay) {
+void ConfigFile::LoadConfig(ProgramState& state, const QString& timeOfDay, QStringList* problems) {
     ConfigOptions& c = state.config;
     applyDefaults(c);
     state.djMix.MixState = 0;
 
+    // No item holds more than a path: a longer line is refused and its item keeps the default,
+    // so it is not written back either.
     TextLineReader config(configPath(state));
     for (const Item& item : kItems) {
         if (config.atEnd())
             break;
-        if (std::holds_alternative<int ConfigOptions::*>(item))
-            c.*std::get<int ConfigOptions::*>(item) = static_cast<int>(config.number().value_or(0));
-        else
-            c.*std::get<QString ConfigOptions::*>(item) = config.text().value_or(QString());
+        if (std::holds_alternative<int ConfigOptions::*>(item)) {
+            const qint64 value = config.number().value_or(0);
+            if (!config.lastLineTooLong())
+                c.*std::get<int ConfigOptions::*>(item) = static_cast<int>(value);
+        } else {
+            const QString value = config.text().value_or(QString());
+            if (!config.lastLineTooLong())
+                c.*std::get<QString ConfigOptions::*>(item) = value;
+        }
     }
 
     TextLineReader current(currentPath(state));
     for (int row = 1; row <= 40 && !current.atEnd(); ++row)
         state.FolderPerFileType[row] = current.text().value_or(QString());
+    if (problems) {
+        for (const TextLineReader* file : {&config, &current})
+            if (!file->tooLongLines().isEmpty())
+                problems->append(tooLongLinesMessage(file == &config ? configPath(state) : currentPath(state),
+                                                     file->tooLongLines(), file->maxLineBytes()));
+    }
 
     state.Caption = idleCaption(c.PlayFileType);
     state.TypeFilterClause = QStringLiteral(" And [Path\\File] Like \"") + c.PlayFileType + QLatin1Char('"');

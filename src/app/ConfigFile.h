@@ -3,6 +3,7 @@
 #include "app/state/ProgramState.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace sonarch {
 
@@ -13,8 +14,9 @@ public:
     // Sets the defaults, reads both files when present and applies the load-time rules to the
     // state: caption, database filter, default drive and media folder (created when missing),
     // database path, info-timer interval, alarm caption, and the Data folder. Components and
-    // windows are told by the caller (the two-voice output, timers, menus).
-    static void LoadConfig(ProgramState& state, const QString& timeOfDay);
+    // windows are told by the caller (the two-voice output, timers, menus). A line longer than
+    // any item holds is refused (its item keeps the default); problems gets a message naming it.
+    static void LoadConfig(ProgramState& state, const QString& timeOfDay, QStringList* problems = nullptr);
 
     // Writes Config.dat and then Current.dat, each whole; a failed write keeps the old file.
     // Returns false when either could not be written; error then says which and why.

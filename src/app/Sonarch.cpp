@@ -7,6 +7,7 @@
 #include "app/KeyShortcuts.h"
 #include "app/MixerFile.h"
 #include "app/SetupDialogModel.h"
+#include "app/UnattendedPrompter.h"
 #include "app/UnixSignalWatcher.h"
 #include "app/VideoPlacement.h"
 #include "app/state/PlayFileTypes.h"
@@ -477,7 +478,15 @@ void Sonarch::CheckForSong() {
 
 void Sonarch::LoadConfig() {
     const QString before = state_.Caption;
-    ConfigFile::LoadConfig(state_, Clock::now().toString(QStringLiteral("HH:mm:ss")));
+    QStringList problems;
+    ConfigFile::LoadConfig(state_, Clock::now().toString(QStringLiteral("HH:mm:ss")), &problems);
+    if (!problems.isEmpty()) {
+        // Told once the window is up, not over the splash in the middle of the start.
+        QTimer::singleShot(0, this, [problems] {
+            Prompter::current().message(problems.join(QLatin1Char('\n')), QStringLiteral("Sonarch"),
+                                        MsgButtons::Ok, MsgIcon::Warning);
+        });
+    }
     alarm_->setEnabled(state_.config.AlarmOn == 1);
     infoViewer_->applyTimerConfig();
     if (state_.Caption != before)
@@ -569,7 +578,12 @@ void Sonarch::endProgram() {
 
 void Sonarch::watchTerminationSignals() {
     auto* watcher = new UnixSignalWatcher(this);
-    connect(watcher, &UnixSignalWatcher::terminationRequested, this, &Sonarch::endProgram);
+    connect(watcher, &UnixSignalWatcher::terminationRequested, this, [this] {
+        // A signal may come with nobody at the screen: a failed save and anything else the
+        // shut-down would tell in a box goes to standard error, so the process still ends.
+        const UnattendedPrompter unattended;
+        endProgram();
+    });
 }
 
 } // namespace sonarch

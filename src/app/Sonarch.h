@@ -121,7 +121,8 @@ public:
     // the play bar's popup, SIGTERM/SIGINT) comes here. Runs the orderly shut-down, then ends the
     // event loop, so that main() returns; with no loop running only the shut-down runs.
     void endProgram();
-    // From here on SIGTERM and SIGINT end the program through endProgram(). Called by main()
+    // From here on SIGTERM and SIGINT end the program through endProgram(), with what it would
+    // show in a box written to standard error instead. Called by main()
     // once the start is done: a signal during the load still ends the process at once, before
     // anything is saved.
     void watchTerminationSignals();

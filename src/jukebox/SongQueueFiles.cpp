@@ -26,13 +26,15 @@ bool endsWithQpl(const QString& name) {
 } // namespace
 
 std::optional<QueueList> QueueList::read(const QString& path) {
+    // No folder or title is longer than a path; a longer line is refused with its entry.
     TextLineReader file(path);
     if (!file.exists())
         return std::nullopt;
     QueueList list;
-    while (!file.atEnd() && list.entries.size() < kMaxQueueEntries) {
+    for (int pairs = 0; !file.atEnd() && pairs < kMaxQueueEntries; ++pairs) {
         const QString folder = *file.text();
-        if (folder.startsWith(QLatin1Char('*'))) {
+        const bool folderRefused = file.lastLineTooLong();
+        if (!folderRefused && folder.startsWith(QLatin1Char('*'))) {
             if (isKnownPattern(folder))
                 list.playFileType = folder;
             break;
@@ -40,8 +42,11 @@ std::optional<QueueList> QueueList::read(const QString& path) {
         const std::optional<QString> title = file.text();
         if (!title)
             break; // a folder without its title was never written by a save
-        list.entries.append(QueueEntry{folder, *title});
+        if (!folderRefused && !file.lastLineTooLong())
+            list.entries.append(QueueEntry{folder, *title});
     }
+    if (!file.tooLongLines().isEmpty())
+        list.problem = tooLongLinesMessage(path, file.tooLongLines(), file.maxLineBytes());
     return list;
 }
 
@@ -87,6 +92,7 @@ void SongQueueFiles::LoadSongQueue() {
     const std::optional<QueueList> list = QueueList::read(queueFilePath(state_.config.PlayFileType));
     if (!list)
         return;
+    tellProblem(*list);
     queue_.replaceEntries(list->entries);
     if (list->playFileType)
         state_.config.PlayFileType = *list->playFileType;
@@ -130,9 +136,15 @@ bool SongQueueFiles::readSongSetInto(const QString& path, std::optional<QString>
                                     QStringLiteral("Load"), MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }
+    tellProblem(*list);
     queue_.replaceEntries(list->entries);
     playFileType = list->playFileType;
     return true;
+}
+
+void SongQueueFiles::tellProblem(const QueueList& list) const {
+    if (!list.problem.isEmpty())
+        Prompter::current().message(list.problem, QStringLiteral("Load"), MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void SongQueueFiles::LoadSongSet() {

@@ -22,6 +22,9 @@ struct QueueList {
     // The type line when one was read and names a known play type; another "*" line ends the
     // list but is ignored, since the type flows into file names and database queries.
     std::optional<QString> playFileType;
+    // Names the file and the lines left out for being longer than any folder or title; empty
+    // when none was.
+    QString problem;
 
     // nullopt when the file cannot be opened. A last folder line without its title is dropped.
     static std::optional<QueueList> read(const QString& path);
@@ -73,6 +76,7 @@ private:
     // After a song set was loaded (or not): type line, database, caption, remembered folder.
     void finishSongSetLoad(const std::optional<QString>& playFileType);
     bool readSongSetInto(const QString& path, std::optional<QString>& playFileType);
+    void tellProblem(const QueueList& list) const;
     void restoreWorkingFolder() const;
 
     ProgramState& state_;

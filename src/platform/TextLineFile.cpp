@@ -2,8 +2,6 @@
 
 #include "platform/WholeFile.h"
 
-#include <QFile>
-
 namespace sonarch {
 
 QString TextLineWriter::numberLine(qint64 value) {
@@ -36,25 +34,51 @@ bool TextLineWriter::save(const QString& path) {
     return true;
 }
 
-TextLineReader::TextLineReader(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    exists_ = true;
-    QString content = QString::fromUtf8(file.readAll());
-    if (content.isEmpty())
-        return;
-    content.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    lines_ = content.split(QLatin1Char('\n'));
-    // A final line end closes the last line; it does not open an empty one.
-    if (lines_.constLast().isEmpty())
-        lines_.removeLast();
+TextLineReader::TextLineReader(const QString& path, int maxLineBytes)
+    : file_(std::make_unique<QFile>(path)), maxLineBytes_(maxLineBytes) {
+    exists_ = file_->open(QIODevice::ReadOnly);
+}
+
+TextLineReader::~TextLineReader() = default;
+
+bool TextLineReader::atEnd() const {
+    return !exists_ || file_->atEnd();
 }
 
 std::optional<QString> TextLineReader::text() {
     if (atEnd())
         return std::nullopt;
-    return lines_.at(next_++);
+    ++lineNumber_;
+    // Room for the longest line taken, its CR LF and one byte more, which tells a line too long.
+    QByteArray line = file_->readLine(maxLineBytes_ + 3);
+    bool ended = line.endsWith('\n');
+    if (!ended && !file_->atEnd()) {
+        // Too long: find its end in large blocks, never holding it whole, and go on after it.
+        line.clear();
+        while (!ended) {
+            const QByteArray block = file_->read(1024 * 1024);
+            if (block.isEmpty())
+                break;
+            const qsizetype end = block.indexOf('\n');
+            if (end >= 0) {
+                file_->seek(file_->pos() - (block.size() - end - 1));
+                ended = true;
+            }
+        }
+        lastTooLong_ = true;
+    } else {
+        if (ended) {
+            line.chop(1);
+            if (line.endsWith('\r'))
+                line.chop(1);
+        }
+        lastTooLong_ = line.size() > maxLineBytes_;
+    }
+    if (lastTooLong_) {
+        tooLong_.append(lineNumber_);
+        return QString();
+    }
+    return QString::fromUtf8(line);
 }
 
 std::optional<qint64> TextLineReader::number() {
@@ -64,6 +88,18 @@ std::optional<qint64> TextLineReader::number() {
     bool ok = false;
     const qint64 value = line->trimmed().toLongLong(&ok);
     return ok ? value : 0;
+}
+
+QString tooLongLinesMessage(const QString& path, const QList<qint64>& lines, int maxLineBytes) {
+    QStringList numbers;
+    for (qint64 line : lines.mid(0, 10))
+        numbers << QString::number(line);
+    if (lines.size() > 10)
+        numbers << QStringLiteral("...");
+    return path + QStringLiteral(": ") +
+           (lines.size() == 1 ? QStringLiteral("line ") : QStringLiteral("lines ")) +
+           numbers.join(QStringLiteral(", ")) +
+           QStringLiteral(" longer than %1 bytes, left out.").arg(maxLineBytes);
 }
 
 } // namespace sonarch

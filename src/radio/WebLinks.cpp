@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <optional>
+
 namespace sonarch {
 
 namespace {
@@ -22,34 +24,75 @@ void WebLinks::Load() {
     descriptions_.clear();
     selected_ = -1;
     legacyEncoding_ = false;
+    cut_ = false;
     QFile file(path_);
     if (file.open(QIODevice::ReadOnly)) {
+        // A list of one's own links is small: what lies past the bounds is left in the file, so
+        // an outsized file neither holds the window nor fills the memory.
+        QByteArray bytes = file.read(kMostBytes + 1);
+        const bool bytesCut = bytes.size() > kMostBytes;
+        if (bytesCut) {
+            cut_ = true;
+            bytes.truncate(bytes.lastIndexOf('\n', kMostBytes - 1) + 1);
+        }
         bool utf8 = true;
-        QStringList lines = decodeUtf8OrWindows1252(file.readAll(), &utf8).split(QLatin1Char('\n'));
+        const QString text = decodeUtf8OrWindows1252(bytes, &utf8);
+        bytes.clear();
         legacyEncoding_ = !utf8;
-        // A final line end leaves nothing after it.
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        for (QString& line : lines) {
+        // Lines are taken one at a time, so the links past the last one shown cost nothing.
+        qsizetype at = 0;
+        const auto nextLine = [&]() -> std::optional<QString> {
+            if (at >= text.size())
+                return std::nullopt; // a final line end leaves nothing after it
+            qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+            if (end < 0)
+                end = text.size();
+            QStringView line = QStringView(text).mid(at, end - at);
+            at = end + 1;
             if (line.endsWith(QLatin1Char('\r')))
                 line.chop(1);
-        }
-        qsizetype i = 0;
-        while (i < lines.size()) {
-            addresses_ << lines[i++];
+            if (line.size() > kLongestLine) {
+                line.truncate(kLongestLine);
+                cut_ = true;
+            }
+            return line.toString();
+        };
+        while (std::optional<QString> address = nextLine()) {
+            if (addresses_.size() == kMostLinks) {
+                cut_ = true;
+                break;
+            }
             QString description;
-            while (i < lines.size()) {
-                const QString line = lines[i++];
-                if (line == kEndLine)
+            bool ended = false;
+            while (const std::optional<QString> line = nextLine()) {
+                if (*line == kEndLine) {
+                    ended = true;
                     break;
-                if (line.isEmpty())
+                }
+                if (line->isEmpty())
                     continue;
                 if (!description.isEmpty())
                     description += QStringLiteral("\r\n");
-                description += line;
+                description += *line;
             }
+            // The record the bounds cut through is not shown half.
+            if (!ended && bytesCut)
+                break;
+            addresses_ << *address;
             descriptions_ << description;
         }
+    }
+    if (cut_) {
+        Prompter::current().message(
+            path_ +
+                QStringLiteral(" holds more than the list takes (%1 links, %2 KB, lines of %3 characters): "
+                               "the first %4 links are shown. Closing the window asks before the file "
+                               "is replaced.")
+                    .arg(kMostLinks)
+                    .arg(kMostBytes / 1024)
+                    .arg(kLongestLine)
+                    .arg(addresses_.size()),
+            QStringLiteral(" Web Links"), MsgButtons::Ok, MsgIcon::Warning);
     }
     Q_EMIT changed();
     if (!addresses_.isEmpty())
@@ -57,6 +100,11 @@ void WebLinks::Load() {
 }
 
 bool WebLinks::Save() const {
+    if (cut_ && Prompter::current().message(
+                    path_ + QStringLiteral(" held more than the list showed. Replace it "
+                                           "with the links shown? The rest is then lost."),
+                    QStringLiteral(" Web Links"), MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
+        return true;
     QString text;
     for (qsizetype i = 0; i < addresses_.size(); ++i) {
         text += addresses_[i] + QStringLiteral("\r\n");

@@ -27,8 +27,14 @@ public:
 
     std::function<void(const QString& address)> WebConnect;
 
+    // What one opening takes from the file; more is left out, with a message naming the file.
+    static constexpr int kMostLinks = 5000;
+    static constexpr qint64 kMostBytes = 1024 * 1024;
+    static constexpr int kLongestLine = 8192; // characters; a longer line is cut
+
     void Load();
-    // Writes the file whole; on failure the old file stays as it was and the user is told.
+    // Writes the file whole; on failure the old file stays as it was and the user is told. When
+    // the load left part of the file out, the file is replaced only after a Yes.
     bool Save() const;
 
     // Window events.
@@ -59,6 +65,7 @@ private:
     QString address_, description_;
     bool addEnabled_ = false;
     bool legacyEncoding_ = false; // the file was read as Windows-1252
+    bool cut_ = false;            // the load left part of the file out
 };
 
 } // namespace sonarch

@@ -152,7 +152,7 @@ TEST(ConfigFile, RoundTrip_KeepsEveryItemButTheProgramDrive) {
     EXPECT_EQ(loaded.TypeFilterClause, " And [Path\\File] Like \"*.WMA\"");
     // Writing what was loaded gives the same file back.
     const QString path = saved.ProgramFolder + "/Config.dat";
-    EXPECT_EQ(TextLineReader(path).lineCount(), 62);
+    EXPECT_EQ(test::readFile(path).count("\r\n"), 62);
 }
 
 TEST(ConfigFile, LoadConfig_ShortOrMissingFileKeepsDefaultsForMissingItems) {

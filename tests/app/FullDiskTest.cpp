@@ -7,13 +7,19 @@
 #include "songinfo/InfoPages.h"
 
 #include "support/FileBytes.h"
+#include "support/ProgramProcess.h"
 #include "support/RecordingPrompter.h"
 #include "support/SmallFilesystem.h"
 
+#include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTextDocument>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace sonarch::test {
 namespace {
@@ -60,6 +66,52 @@ TEST(FullDisk, ShutDownSaveKeepsConfigDatAndSaysSo) {
     EXPECT_FALSE(f.app.SaveConfig());
     EXPECT_EQ(readFile(f.config), f.oldConfig);
     EXPECT_TRUE(f.toldAbout(QStringLiteral("Config.dat")));
+}
+
+TEST(FullDisk, TheUsersQuitStillShowsTheFailedSave) {
+    FullProgramFolder f;
+    if (!f.prepare())
+        GTEST_SKIP() << f.fs.why().toStdString();
+    f.app.state().config.DefaultDirectory = QString(300, QLatin1Char('x'));
+    f.window.menuItem(QStringLiteral("mnuQuit"))->trigger();
+    EXPECT_TRUE(f.app.shutDownDone());
+    EXPECT_EQ(readFile(f.config), f.oldConfig);
+    EXPECT_TRUE(f.toldAbout(QStringLiteral("Config.dat"))) << f.prompter.texts().join(u'|').toStdString();
+}
+
+// Nobody may be at the screen when a termination signal comes: the program ends within a few
+// seconds and names what it could not save on standard error, its files whole.
+TEST(FullDisk, TerminationSignalEndsTheProgramAndNamesTheFailedSavesOnStandardError) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        SmallFilesystem fs(4096);
+        if (!fs.mounted())
+            GTEST_SKIP() << fs.why().toStdString();
+        ProgramProcess program(fs.path());
+        ASSERT_TRUE(program.start());
+        ASSERT_TRUE(program.waitUntilLoaded());
+        QThread::msleep(500);
+        const QStringList names = {QStringLiteral("/Config.dat"), QStringLiteral("/Current.dat"),
+                                   QStringLiteral("/Mixer.dat")};
+        QList<QByteArray> before;
+        for (const QString& name : names)
+            before << readFile(fs.path() + name);
+        fs.fill();
+        QElapsedTimer took;
+        took.start();
+        const bool ended = program.signalAndWait(signal, 5000);
+        if (!ended) {
+            program.process().kill();
+            program.process().waitForFinished(5000);
+        }
+        EXPECT_TRUE(ended) << "still running 5 s after the signal";
+        EXPECT_LT(took.elapsed(), 5000);
+        const QString errors = QString::fromLocal8Bit(program.process().readAllStandardError());
+        EXPECT_TRUE(errors.contains(QStringLiteral("Config.dat"))) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("Mixer.dat"))) << errors.toStdString();
+        for (int i = 0; i < names.size(); ++i)
+            EXPECT_EQ(readFile(fs.path() + names[i]), before[i]) << names[i].toStdString();
+    }
 }
 
 TEST(FullDisk, QueueFileAndPageKeepTheirOldBytesAndSaySo) {

@@ -40,7 +40,7 @@ TEST(PhotoPanelHint, TheDefaultPictureNamesThePicturesLookedForUntilOneIsThere) 
     // Named as it says, the picture shows and the hint goes.
     ASSERT_TRUE(
         QFile::rename(folder + QStringLiteral("/cover.jpg"), folder + QStringLiteral("/Harbour Lights.JPG")));
-    program.app.jukebox().browser().setDirPath(QDir::tempPath());
+    program.app.jukebox().browser().setDirPath(freshFolder(QStringLiteral("elsewhere")));
     program.app.jukebox().browser().setDirPath(folder);
     EXPECT_TRUE(QTest::qWaitFor([hint] { return !hint->isVisible(); }, 3000));
     EXPECT_TRUE(hint->text().isEmpty());

@@ -1,6 +1,7 @@
 // The real program, started headless in a private program folder.
 #include "support/ProgramProcess.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowStall.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -75,4 +76,31 @@ TEST(ProgramRun, APageOfManyFormattingRunsInTheStartFolderNeitherHoldsTheStartNo
     EXPECT_LT(answer.elapsed(), 2000);
     EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
     EXPECT_TRUE(QFile::exists(home + "/Current.dat"));
+}
+
+TEST(ProgramRun, AConfigLineOfTwoHundredMegabytesNeitherSlowsTheStartNorComesBack) {
+    const QString home = sonarch::test::freshFolder("home");
+    // Item 3, the database path, 200 MB long.
+    sonarch::test::writeLargeFile(home + "/Config.dat", " 0 \r\n 0 \r\n", "x", 200LL * 1024 * 1024,
+                                  "\r\n 4000 \r\n");
+    sonarch::test::ProgramProcess program(home);
+    QElapsedTimer started;
+    started.start();
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitUntilLoaded(10000));
+    EXPECT_LT(started.elapsed(), 3000);
+    QThread::msleep(500);
+    // The start's peak, read while the box that names Config.dat is up.
+    QFile status(QString("/proc/%1/status").arg(program.process().processId()));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    qint64 peakKb = 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            peakKb = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    EXPECT_GT(peakKb, 0);
+    EXPECT_LT(peakKb, 400 * 1024);
+    ASSERT_TRUE(program.signalAndWait(SIGTERM, 5000));
+    EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
+    // The refused value is not written back: the next start reads a file of normal size.
+    EXPECT_LT(QFile(home + "/Config.dat").size(), 64 * 1024);
 }

@@ -32,17 +32,21 @@ QByteArray hexOf(quint32 id) {
 
 struct CddbClient : testing::Test {
     LoopbackCddbServer server;
-    QTemporaryDir cache;
+    // The cache sits two levels inside a folder of the test's own, so a category that climbs out
+    // of the cache ("../../x") still lands where the test looks, and nothing else is looked at.
+    QTemporaryDir root;
+    const QString cache = root.path() + "/home/cache";
     CDDBControl cddb;
     CDDBControl::Toc toc = nextToc();
     QByteArray id = hexOf(CDDBControl::DiscIdOf(toc));
 
     void SetUp() override {
+        ASSERT_TRUE(QDir().mkpath(cache));
         cddb.SetClientInfo("40917352", "3C9A0E41B72D58F06A1C4E93D20B7F85", "8", "regString");
         CDDBControl::CddbOptions o;
         o.Server = "127.0.0.1";
         o.Port = server.port();
-        o.CacheFolder = cache.path();
+        o.CacheFolder = cache;
         o.Timeout = 2;
         cddb.SetOptions(o);
     }
@@ -95,7 +99,7 @@ TEST_F(CddbClient, LookupOverBothProtocolsFillsTheCacheAndOfflineAnswersFromIt) 
     ASSERT_EQ(lookup(), CDDBControl::One);
     EXPECT_EQ(cddb.LookupResult().value(0).Tracks[2].Title, "Three");
     ASSERT_TRUE(cddb.FlushCache(0));
-    EXPECT_TRUE(QDir(cache.path()).isEmpty());
+    EXPECT_TRUE(QDir(cache).isEmpty());
     EXPECT_EQ(lookup(), CDDBControl::NoMatch);
     EXPECT_FALSE(cddb.lastError()) << cddb.lastError().Description.toStdString();
 }
@@ -148,10 +152,12 @@ TEST_F(CddbClient, HostileAnswersEndInANumberedErrorAndNeverLeaveTheCache) {
     server.entries.clear();
     addDisc("../../evil", "A / B", {"1", "2", "3"});
     lookup();
-    QDirIterator all(QDir(cache.path()).absolutePath() + "/..", QDir::AllEntries | QDir::NoDotAndDotDot,
-                     QDirIterator::Subdirectories);
-    while (all.hasNext())
-        EXPECT_FALSE(all.next().contains("evil")) << all.filePath().toStdString();
+    QDirIterator all(root.path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (all.hasNext()) {
+        // Only the part below the test's folder: its own random name is not the test's to judge.
+        const QString below = QDir(root.path()).relativeFilePath(all.next());
+        EXPECT_FALSE(below.contains("evil")) << below.toStdString();
+    }
 }
 
 TEST_F(CddbClient, TitlesFromTheServerLoseControlCharactersAndAHundredTracksFit) {

@@ -30,6 +30,9 @@ SongQueuePanel::SongQueuePanel(Jukebox& jukebox, QWidget* parent) : QWidget(pare
 
     lstSongs_ = new QListWidget(this);
     lstSongs_->setObjectName(QStringLiteral("lstSongs"));
+    // One line of text per row: with every row the same height, a queue of thousands is laid
+    // out without measuring each title.
+    lstSongs_->setUniformItemSizes(true);
     // There is no Next button: the queue is the way to skip.
     lstSongs_->setToolTip(QStringLiteral(" Song queue: while a song plays, click another to skip to it "));
 

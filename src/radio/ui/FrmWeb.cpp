@@ -45,6 +45,7 @@ FrmWeb::FrmWeb(const QString& programFolder, std::function<void(const QString&)>
     place<QLabel>(this, "Label3", 30, 30, 3645, 225)
         ->setText(QStringLiteral("Select a site and press Connect to launch browser"));
     list_ = place<QListWidget>(this, "lstWeb", 30, 300, 4095, 2205);
+    list_->setUniformItemSizes(true); // one line per row: a long list is laid out without measuring each
     list_->setStyleSheet(QStringLiteral("background: #000000; color: #00FFFF;"));
     auto* kelvane = picture(this, "imgKelvane", QStringLiteral("Kelvane Home Page"), QStringLiteral("Home"),
                             300, 690, 660);
