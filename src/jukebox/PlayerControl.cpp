@@ -225,6 +225,9 @@ bool PlayerControl::GetSong(int index) {
     qint64 frames = 0;
     const bool mediaPlayer = UseMediaPlayer();
     if (mediaPlayer) {
+        // The opening decodes the song's first sound at the volume the player has then, and that
+        // sound keeps it: the volume is set before the file is given, not after.
+        SetWMVolume();
         mp_.setFileName(file);
         if (p.MediaErrorRaised)
             return false;
@@ -253,7 +256,6 @@ bool PlayerControl::GetSong(int index) {
         }
         details_.setBitrate(QLatin1Char(' ') + QString::number(mp_.Bandwidth() / 1000) +
                             QStringLiteral("000"));
-        SetWMVolume();
         set(stereoPicture_, int(Stereo));
     } else {
         const QString mp3File = CaseInsensitivePath::resolve(folder, title + QStringLiteral(".MP3"));
@@ -488,6 +490,7 @@ void PlayerControl::showMediaPlayerStart() {
         state_.player.MediaErrorRaised = false;
         return;
     }
+    SetWMVolume();
     mp_.OpenMedia(entryPath(state_.QueueIndex));
     if (typeUpper() == QLatin1String("*.WMA"))
         tags_.GetTag(state_.QueueIndex);
