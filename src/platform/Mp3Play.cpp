@@ -106,26 +106,37 @@ int Mp3Play::OpenFile(const QString& path, const QString& wavPath) {
     tagPath_ = path;
     tag_ = Id3v1Tag::readFromFile(path).value_or(Id3v1Tag{});
 
+    lastError_.clear();
+    const auto notMpegAudio = [this] {
+        bitRate_ = frequency_ = channels_ = -1;
+        lastError_ = tr("The file holds no MPEG audio (MP3) that can be played.");
+        return NotMpegAudio;
+    };
+
     auto source = std::make_shared<FrameSource>();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        lastError_ = file.exists() ? tr("The file cannot be read.") : tr("The file cannot be found.");
         return FileNotReadable;
+    }
     // A WAV is not played as MPEG audio: said from its first bytes, not after searching all of it
     // for frame headers (a long WAV would hold the window for a quarter of a second).
     const QByteArray head = file.peek(12);
-    if (head.startsWith("RIFF") && head.mid(8, 4) == "WAVE") {
-        bitRate_ = frequency_ = channels_ = -1;
-        return NotMpegAudio;
-    }
+    if (head.startsWith("RIFF") && head.mid(8, 4) == "WAVE")
+        return notMpegAudio();
     source->bytes = file.readAll();
-    if (source->bytes.isEmpty() || file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError) {
+        lastError_ = tr("The file cannot be read.");
         return FileNotReadable;
+    }
+    if (source->bytes.isEmpty()) {
+        lastError_ = tr("The file is empty.");
+        return FileNotReadable;
+    }
     source->data = reinterpret_cast<const uchar*>(source->bytes.constData());
     auto index = Mp3FrameIndex::scan(source->bytes);
-    if (!index) {
-        bitRate_ = frequency_ = channels_ = -1;
-        return NotMpegAudio;
-    }
+    if (!index)
+        return notMpegAudio();
     source->index = std::move(*index);
     const Mp3FrameIndex& idx = source->index;
     bitRate_ = idx.bitRate();
@@ -137,13 +148,18 @@ int Mp3Play::OpenFile(const QString& path, const QString& wavPath) {
     if (!wavPath.isEmpty()) {
         const QFileInfo target(wavPath);
         const QFileInfo folder(target.absolutePath());
-        if (!folder.isDir() || !folder.isWritable())
+        if (!folder.isDir() || !folder.isWritable()) {
+            lastError_ =
+                tr("The folder %1 cannot be written to.").arg(QDir::toNativeSeparators(folder.filePath()));
             return OutputNotWritable;
+        }
         const qint64 wavBytes =
             qint64(frameCount_) * idx.samplesPerFrame() * idx.channels() * 2 + 44; // 16-bit PCM
         const QStorageInfo volume(folder.absoluteFilePath());
-        if (volume.isValid() && volume.bytesAvailable() >= 0 && volume.bytesAvailable() < wavBytes)
+        if (volume.isValid() && volume.bytesAvailable() >= 0 && volume.bytesAvailable() < wavBytes) {
+            lastError_ = tr("There is not enough free disk space for the decoded file.");
             return DiskFull;
+        }
         wavPath_ = target.absoluteFilePath();
         partPath_ =
             target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");

@@ -77,6 +77,7 @@ public:
     int FrameCount() const { return frameCount_; }          // audio frames of the file
     bool isActive() const { return state_ != State::Idle; } // playing, paused or decoding
     bool isPaused() const { return state_ == State::Paused; }
+    // Why the last OpenFile failed, or why playing or decoding last broke off, in the user's words.
     QString lastError() const { return lastError_; }
 
     // ID3 version 1 fields for WriteTag. OpenFile starts them from the file's own tag, so fields
