@@ -226,11 +226,7 @@ void Mp3Play::Seek(int frame) {
         return;
     }
     frame = std::min(frame, lastFrame_);
-    const Mp3FrameIndex& idx = source_->index;
-    gst_element_seek(pipeline_, wavPath_.isEmpty() ? rate() : 1.0, GST_FORMAT_TIME,
-                     GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
-                     gint64(idx.timeOfFrame(frame)), GST_SEEK_TYPE_SET,
-                     gint64(idx.timeOfFrame(lastFrame_ + 1)));
+    gst_element_send_event(pipeline_, rangeSeek(frame, lastFrame_));
     resetNotify(frame);
 }
 
@@ -258,6 +254,21 @@ bool Mp3Play::WriteTag() {
     if (tagPath_.isEmpty())
         return false;
     return tag_.writeToFile(tagPath_);
+}
+
+GstEvent* Mp3Play::rangeSeek(int firstFrame, int lastFrame) const {
+    // The decoder clips its samples to the segment: a range that takes in the file's start or
+    // end leaves out the encoder's delay and padding there, as the file's tag gives them. The
+    // segment stays on the frames' own time line, so positions remain frame numbers of the file.
+    // The start is a nanosecond past the first sound's time, so that the clip, which rounds its
+    // cut down, cuts exactly the samples before it.
+    const Mp3FrameIndex& idx = source_->index;
+    const quint64 soundStart = idx.soundStart() > 0 ? idx.soundStartTime() + 1 : 0;
+    const quint64 start = std::max(idx.timeOfFrame(firstFrame), soundStart);
+    const quint64 stop = std::max(start, std::min(idx.timeOfFrame(lastFrame + 1), idx.soundEndTime()));
+    return gst_event_new_seek(wavPath_.isEmpty() ? rate() : 1.0, GST_FORMAT_TIME,
+                              GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
+                              gint64(start), GST_SEEK_TYPE_SET, gint64(stop));
 }
 
 double Mp3Play::rate() const {
@@ -292,14 +303,9 @@ void Mp3Play::start(int firstFrame, int lastFrame) {
     }
     // The source is not started yet, so it keeps this seek and begins with it: the first segment
     // then starts at the wanted frame and the decoder clips the preroll frames.
-    const Mp3FrameIndex& idx = source_->index;
     GstElement* src = gst_bin_get_by_name(GST_BIN(pipeline_), "src");
     gst_element_set_state(pipeline_, GST_STATE_READY);
-    gst_element_send_event(src,
-                           gst_event_new_seek(wavPath_.isEmpty() ? rate() : 1.0, GST_FORMAT_TIME,
-                                              GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                                              GST_SEEK_TYPE_SET, gint64(idx.timeOfFrame(firstFrame)),
-                                              GST_SEEK_TYPE_SET, gint64(idx.timeOfFrame(lastFrame + 1))));
+    gst_element_send_event(src, rangeSeek(firstFrame, lastFrame));
     gst_object_unref(src);
     state_ = State::Playing;
     resetNotify(firstFrame);

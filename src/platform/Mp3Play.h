@@ -107,6 +107,8 @@ private:
     struct FrameSource;
 
     void start(int firstFrame, int lastFrame);
+    // A seek to play frames first..last, less the encoder's delay and padding they take in.
+    GstEvent* rangeSeek(int firstFrame, int lastFrame) const;
     bool buildPipeline();
     void teardown();
     void finish(bool completed, const QString& error);

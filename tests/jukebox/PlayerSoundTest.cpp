@@ -1,5 +1,9 @@
 #include "PlayerFixture.h"
 
+#include "encoding/Mp3enc2.h"
+
+#include <QProcess>
+
 #include <cmath>
 
 namespace sonarch::test {
@@ -94,6 +98,66 @@ INSTANTIATE_TEST_SUITE_P(TypesAndOutputs, MediaPlayerVolume,
                          ::testing::Values(VolumeCase{"*.WAV", "Plain", 0}, VolumeCase{"*.OGG", "Vorbis", 0},
                                            VolumeCase{"*.OGG", "Vorbis", 1}, VolumeCase{"*.AVI", "Film", 0},
                                            VolumeCase{"*.WMA", "Sound", 0}, VolumeCase{"*.WMA", "Sound", 1}));
+
+// The lag, in sample frames within +-limit, at which what was heard best matches the source's
+// first samples (left channel).
+int bestLag(const Pcm& source, const Pcm& heard, int limit) {
+    int best = 0;
+    double bestScore = -1e300;
+    for (int lag = -limit; lag <= limit; ++lag) {
+        double score = 0;
+        for (qint64 f = limit; f < limit + 4000 && f + lag < heard.frames() && f < source.frames(); ++f)
+            score += double(source.samples[size_t(f * source.channels)]) *
+                     heard.samples[size_t((f + lag) * heard.channels)];
+        if (score > bestScore) {
+            bestScore = score;
+            best = lag;
+        }
+    }
+    return best;
+}
+
+// An MP3 made by an encoder that writes its delay and padding in the file's Info frame (the lame
+// program, the program's own encoder) plays as exactly the sound that was encoded: no encoder
+// delay before it, no padding after it.
+TEST_F(PlayerSoundTest, AnMp3PlaysExactlyTheSoundThatWasEncoded) {
+    Pcm source = tone(1.0, 441.0, 0.5);
+    // A cosine, so the very first sample is loud: a song that starts late starts quiet.
+    for (qint64 f = 0; f < source.frames(); ++f)
+        for (int c = 0; c < source.channels; ++c)
+            source.samples[size_t(f * source.channels + c)] =
+                qint16(std::lround(16383 * std::cos(2 * M_PI * 441.0 * double(f) / source.rate)));
+    const QString wav = freshFolder(QStringLiteral("source")) + QStringLiteral("/Source.wav");
+    ASSERT_TRUE(writeWav(wav, source));
+
+    QProcess lame;
+    lame.start(QStringLiteral("lame"),
+               {QStringLiteral("--quiet"), wav, songs + QStringLiteral("/ByLame.mp3")});
+    ASSERT_TRUE(lame.waitForFinished(30000) && lame.exitCode() == 0);
+    Mp3enc2 own;
+    own.SetFiles(wav, songs + QStringLiteral("/ByOwn.MP3"));
+    QSignalSpy finished(&own, &Mp3enc2::EncodeFinished);
+    own.Encode();
+    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(own.lastSucceeded()) << own.lastError().toStdString();
+
+    state().config.PlayFileType = QStringLiteral("*.MP3");
+    state().config.DualVoiceOutput = 0;
+    for (const char* title : {"ByLame", "ByOwn"}) {
+        SCOPED_TRACE(title);
+        queue().ClearQueue();
+        enqueue({QLatin1String(title)});
+        const std::optional<Pcm> heard = playToTheEnd();
+        ASSERT_TRUE(heard);
+        EXPECT_EQ(heard->frames(), source.frames());
+        EXPECT_EQ(heard->rate, source.rate);
+        EXPECT_EQ(bestLag(source, *heard, 50), 0);
+        // Volume 35 (-10.14 dB) of a sample of half full scale.
+        EXPECT_GT(std::abs(heard->samples[0]), 3000);
+        EXPECT_EQ(state().player.SongDurationText, QStringLiteral("00:01"));
+    }
+    EXPECT_TRUE(prompter.boxes.isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
+}
 
 } // namespace
 } // namespace sonarch::test
