@@ -322,14 +322,24 @@ bool Mp3Play::buildPipeline() {
     const Mp3FrameIndex& idx = source_->index;
 
     GstElement* src = gst_element_factory_make("appsrc", "src");
-    GstElement* tail = makeElementFromDescription(
-        decoding ? QByteArrayLiteral("mpg123audiodec ! audioconvert ! audio/x-raw,format=S16LE ! "
-                                     "identity name=written ! wavenc ! filesink name=out")
-                 : QByteArrayLiteral("mpg123audiodec ! audioconvert ! scaletempo ! audioconvert ! "
-                                     "pitch name=pitch ! audioconvert ! audioresample ! volume name=volume"));
-    GstElement* sink = decoding ? nullptr : AudioSinkBin::create();
-    if (!src || !tail || (!decoding && !sink)) {
-        for (GstElement* e : {src, tail, sink})
+    GstElement* tail = nullptr;
+    if (decoding) {
+        tail = makeElementFromDescription(QByteArrayLiteral(
+            "mpg123audiodec ! audioconvert ! audio/x-raw,format=S16LE ! identity name=written ! wavenc ! "
+            "filesink name=out"));
+    } else {
+        // Built by hand and linked unchecked, output included: the checked links of a parsed
+        // description ask every converter for every format it could take, which costs a song's
+        // start more than the rest of building it.
+        const auto make = [](const char* factory, const char* name = nullptr) {
+            return gst_element_factory_make(factory, name);
+        };
+        tail = makeUncheckedChain({make("mpg123audiodec"), make("audioconvert"), make("scaletempo"),
+                                   make("audioconvert"), make("pitch", "pitch"), make("audioconvert"),
+                                   make("audioresample"), make("volume", "volume"), AudioSinkBin::create()});
+    }
+    if (!src || !tail) {
+        for (GstElement* e : {src, tail})
             if (e)
                 gst_object_unref(gst_object_ref_sink(e));
         return false;
@@ -350,7 +360,8 @@ bool Mp3Play::buildPipeline() {
 
     pipeline_ = gst_pipeline_new("mp3play");
     gst_bin_add_many(GST_BIN(pipeline_), src, tail, nullptr);
-    bool linked = gst_element_link(src, tail);
+    bool linked = decoding ? gst_element_link(src, tail)
+                           : gst_element_link_pads_full(src, "src", tail, "sink", GST_PAD_LINK_CHECK_NOTHING);
     if (decoding) {
         GstElement* out = gst_bin_get_by_name(GST_BIN(tail), "out");
         g_object_set(out, "location", QFile::encodeName(partPath_).constData(), nullptr);
@@ -361,8 +372,6 @@ bool Mp3Play::buildPipeline() {
         gst_object_unref(pad);
         gst_object_unref(written);
     } else {
-        gst_bin_add(GST_BIN(pipeline_), sink);
-        linked = linked && gst_element_link(tail, sink);
         volume_ = gst_bin_get_by_name(GST_BIN(tail), "volume");
         pitch_ = gst_bin_get_by_name(GST_BIN(tail), "pitch");
         applyVolume();
