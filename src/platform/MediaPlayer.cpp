@@ -814,9 +814,17 @@ QImage MediaPlayer::videoFrame() const {
 }
 
 void MediaPlayer::setVolume(int hundredthsOfDecibel) {
+    const int before = volume_;
     volume_ = std::clamp(hundredthsOfDecibel, kSilentHundredthsOfDecibel, 0);
-    if (pipeline_)
-        g_object_set(pipeline_, "volume", amplitudeForHundredthsOfDecibel(volume_), nullptr);
+    if (!pipeline_)
+        return;
+    g_object_set(pipeline_, "volume", amplitudeForHundredthsOfDecibel(volume_), nullptr);
+    // A clip opened and not yet played holds its first sound at the output, past the volume at
+    // the old level: it is decoded again, so that the clip starts at the new one.
+    if (volume_ != before && currentIsLocal() && !live_ && readyState_ == Complete && playState_ == Stopped &&
+        !rewindPending_)
+        gst_element_seek_simple(pipeline_, GST_FORMAT_TIME,
+                                GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), 0);
 }
 
 void MediaPlayer::setLeft(int twips) {

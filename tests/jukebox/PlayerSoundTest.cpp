@@ -1,6 +1,7 @@
 #include "PlayerFixture.h"
 
 #include "encoding/Mp3enc2.h"
+#include "jukebox/ToneControl.h"
 
 #include <QProcess>
 
@@ -98,6 +99,29 @@ INSTANTIATE_TEST_SUITE_P(TypesAndOutputs, MediaPlayerVolume,
                          ::testing::Values(VolumeCase{"*.WAV", "Plain", 0}, VolumeCase{"*.OGG", "Vorbis", 0},
                                            VolumeCase{"*.OGG", "Vorbis", 1}, VolumeCase{"*.AVI", "Film", 0},
                                            VolumeCase{"*.WMA", "Sound", 0}, VolumeCase{"*.WMA", "Sound", 1}));
+
+// A song shown by a click in the queue is opened, and its first sound decoded, at the volume of
+// that moment: a volume set before Play still holds from the first sample.
+TEST_F(PlayerSoundTest, AVolumeSetBetweenOpeningAndPlayHoldsFromTheFirstSample) {
+    wav(QStringLiteral("Plain"), 1.0);
+    state().config.PlayFileType = QStringLiteral("*.WAV");
+    state().config.DualVoiceOutput = 0;
+    enqueue({QStringLiteral("Plain")});
+    queue().select(0);
+    ASSERT_EQ(player().MP().ReadyState(), MediaPlayer::Complete);
+    app.tone().KnobPressed();
+    app.tone().KnobMouseMove(ToneControl::Knob::Volume,
+                             ToneControl::topForLevel(ToneControl::Knob::Volume, 100));
+    app.tone().KnobReleased();
+    ASSERT_EQ(state().mixer.VolumeLevel, 100);
+
+    const std::optional<Pcm> pcm = playToTheEnd();
+    ASSERT_TRUE(pcm && pcm->seconds() > 0.8);
+    const qint64 ms = pcm->rate / 1000;
+    const double full = 0.5 / std::sqrt(2.0);
+    EXPECT_NEAR(20 * std::log10(rms(*pcm, 0, 30 * ms) / full), 0.0, 0.5);
+    EXPECT_NEAR(20 * std::log10(rms(*pcm, 100 * ms, 600 * ms) / full), 0.0, 0.5);
+}
 
 // The lag, in sample frames within +-limit, at which what was heard best matches the source's
 // first samples (left channel).
