@@ -5,6 +5,7 @@
 #include "platform/GstSupport.h"
 #include "platform/PipelineBus.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -124,20 +125,32 @@ int Mp3Play::OpenFile(const QString& path, const QString& wavPath) {
     const QByteArray head = file.peek(12);
     if (head.startsWith("RIFF") && head.mid(8, 4) == "WAVE")
         return notMpegAudio();
-    source->bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        lastError_ = tr("The file cannot be read.");
-        return FileNotReadable;
-    }
-    if (source->bytes.isEmpty()) {
-        lastError_ = tr("The file is empty.");
-        return FileNotReadable;
+    // A song is opened to show it and again to start it: a file unchanged since it was last read
+    // here is not read and indexed a second time.
+    const QFileInfo info(file);
+    const Reading reading{info.absoluteFilePath(), info.size(), info.lastModified()};
+    if (lastRead_ && lastRead_->same(reading)) {
+        source->bytes = lastRead_->bytes;
+        source->index = lastRead_->index;
+    } else {
+        lastRead_.reset();
+        source->bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            lastError_ = tr("The file cannot be read.");
+            return FileNotReadable;
+        }
+        if (source->bytes.isEmpty()) {
+            lastError_ = tr("The file is empty.");
+            return FileNotReadable;
+        }
+        auto index = Mp3FrameIndex::scan(source->bytes);
+        if (!index)
+            return notMpegAudio();
+        source->index = std::move(*index);
+        if (source->bytes.size() == reading.size)
+            lastRead_ = LastRead{reading, source->bytes, source->index};
     }
     source->data = reinterpret_cast<const uchar*>(source->bytes.constData());
-    auto index = Mp3FrameIndex::scan(source->bytes);
-    if (!index)
-        return notMpegAudio();
-    source->index = std::move(*index);
     const Mp3FrameIndex& idx = source->index;
     bitRate_ = idx.bitRate();
     frequency_ = idx.sampleRate();
@@ -253,6 +266,7 @@ void Mp3Play::setNotifyInterval(int frames) {
 bool Mp3Play::WriteTag() {
     if (tagPath_.isEmpty())
         return false;
+    lastRead_.reset(); // the file changes in place
     return tag_.writeToFile(tagPath_);
 }
 

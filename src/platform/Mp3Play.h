@@ -3,6 +3,8 @@
 #include "app/state/Id3v1Tag.h"
 #include "platform/Mp3FrameIndex.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -120,7 +122,24 @@ private:
     void resetNotify(int frame);
     double rate() const;
 
+    // Which file, as it was, the last reading was of.
+    struct Reading {
+        QString path;
+        qint64 size = 0;
+        QDateTime modified;
+        bool same(const Reading& other) const {
+            return path == other.path && size == other.size && modified == other.modified;
+        }
+    };
+    struct LastRead : Reading {
+        QByteArray bytes;
+        Mp3FrameIndex index;
+        LastRead(const Reading& reading, const QByteArray& b, const Mp3FrameIndex& i)
+            : Reading(reading), bytes(b), index(i) {}
+    };
+
     std::shared_ptr<FrameSource> source_;
+    std::optional<LastRead> lastRead_;
     QString path_;
     QString wavPath_;
     QString partPath_; // where the decode writes until it completes
