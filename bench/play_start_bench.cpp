@@ -9,7 +9,8 @@
 // Medians of 51 starts, the first Play after the program's start reported on its own, and the
 // worst ratio of one start to the bare playbin's median. With PLAY_START_EACH set, every start is
 // listed too (its first sound, the bare playbin's beside it, its first buffer and its play state),
-// to tell a slow opening (a late first buffer) from a start that renders silence first.
+// to tell a slow opening (a late first buffer) from a start that renders silence first. The MP3
+// song is made by the lame program, so it carries the encoder's delay and padding in its header.
 #include "BenchSupport.h"
 
 #include "app/Sonarch.h"
@@ -286,12 +287,23 @@ int main(int argc, char** argv) {
 
     const QString songs = freshFolder(QStringLiteral("songs"));
     const Pcm song = tone(180.0, 440, 0.5);
-    if (!encodeMp3(song, songs + QStringLiteral("/Song.mp3")) ||
-        !writeWav(songs + QStringLiteral("/Song.wav"), song))
+    if (!writeWav(songs + QStringLiteral("/Song.wav"), song))
+        return 1;
+    // The MP3 as real files are: made by the lame program, with the encoder's delay and padding
+    // in its Info frame, which a playbin leaves out of what it plays.
+    QProcess lame;
+    lame.start(QStringLiteral("lame"), {QStringLiteral("--quiet"), songs + QStringLiteral("/Song.wav"),
+                                        songs + QStringLiteral("/Song.mp3")});
+    if (!lame.waitForFinished(120000) || lame.exitCode() != 0)
         return 1;
 
+    // PLAY_START_ENGINE=N measures engine N alone (0 to 3, in the order of kEngines).
+    bool one = false;
+    const int only = qEnvironmentVariableIntValue("PLAY_START_ENGINE", &one);
     Bench bench(songs);
     for (int index = 0; index < 4; ++index) {
+        if (one && index != only)
+            continue;
         const Engine& engine = kEngines[index];
         // The first Play after the program's start, each in a process of its own, beside the
         // bare playbin's first start in a process started the same way.

@@ -11,8 +11,11 @@
 #include "songinfo/FileDetails.h"
 #include "songinfo/Karaoke.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +41,26 @@ QString twoDigits(qint64 value) {
 QString minutesSeconds(qint64 seconds) {
     const qint64 m = seconds / 60;
     return twoDigits(m) + QLatin1Char(':') + twoDigits(seconds - 60 * m);
+}
+
+// The file a box is about and what is wrong with it, to follow the box's own text.
+QString aboutFile(const QString& path, const QString& reason) {
+    return QStringLiteral("\n\n") + QDir::toNativeSeparators(path) +
+           (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason);
+}
+
+// Why a file did not open on the two-voice output, which says only that it did not.
+QString twoVoiceOpenFailure(const Dws2x& dws, const QString& path) {
+    if (!dws.isOutputOpen())
+        return PlayerControl::tr("The sound output is not open.");
+    const QFileInfo file(path);
+    if (!file.exists())
+        return PlayerControl::tr("The file cannot be found.");
+    if (!file.isReadable())
+        return PlayerControl::tr("The file cannot be read.");
+    if (file.size() == 0)
+        return PlayerControl::tr("The file is empty.");
+    return PlayerControl::tr("The file holds no sound that can be played.");
 }
 
 bool checked(const std::function<bool()>& hook) {
@@ -225,6 +248,9 @@ bool PlayerControl::GetSong(int index) {
     qint64 frames = 0;
     const bool mediaPlayer = UseMediaPlayer();
     if (mediaPlayer) {
+        // The opening decodes the song's first sound at the volume the player has then, and that
+        // sound keeps it: the volume is set before the file is given, not after.
+        SetWMVolume();
         mp_.setFileName(file);
         if (p.MediaErrorRaised)
             return false;
@@ -253,7 +279,6 @@ bool PlayerControl::GetSong(int index) {
         }
         details_.setBitrate(QLatin1Char(' ') + QString::number(mp_.Bandwidth() / 1000) +
                             QStringLiteral("000"));
-        SetWMVolume();
         set(stereoPicture_, int(Stereo));
     } else {
         const QString mp3File = CaseInsensitivePath::resolve(folder, title + QStringLiteral(".MP3"));
@@ -282,11 +307,14 @@ bool PlayerControl::GetSong(int index) {
                         kOpenTitle, MsgButtons::Ok, MsgIcon::None);
                 } else if (m.Mp3ToWavMode) {
                     Prompter::current().message(
-                        QStringLiteral("This file has incorrect header information and cannot be decoded"),
+                        QStringLiteral("This file has incorrect header information and cannot be decoded") +
+                            aboutFile(mp3File, mp3_.lastError()),
                         kOpenTitle, MsgButtons::Ok, MsgIcon::None);
                 } else if (unreadable) {
                     const MsgAnswer answer = Prompter::current().message(
-                        QStringLiteral("Format not supported in this mode, switch to the dual voice output?"),
+                        QDir::toNativeSeparators(mp3File) + QLatin1Char('\n') + mp3_.lastError() +
+                            QStringLiteral(
+                                "\n\nFormat not supported in this mode, switch to the dual voice output?"),
                         kOpenTitle, MsgButtons::YesNo, MsgIcon::None);
                     if (answer == MsgAnswer::Yes) {
                         state_.config.DualVoiceOutput = 1;
@@ -294,9 +322,11 @@ bool PlayerControl::GetSong(int index) {
                         ensureOutputForDualVoice();
                     }
                 } else {
-                    Prompter::current().message(QStringLiteral("Cannot open file"), kOpenTitle,
-                                                MsgButtons::Ok, MsgIcon::None);
+                    Prompter::current().message(QStringLiteral("Cannot open file") +
+                                                    aboutFile(mp3File, mp3_.lastError()),
+                                                kOpenTitle, MsgButtons::Ok, MsgIcon::None);
                 }
+                ++openFailuresShown_;
                 mp3_.CloseFile();
                 return false;
             }
@@ -450,10 +480,17 @@ void PlayerControl::StartQueueItem() {
         // The selection loads the entry itself where it can; loading it twice would only say
         // the same open failure twice.
         const int loadsBefore = songLoads_;
+        const int failuresBefore = openFailuresShown_;
         queue.select(0);
         state_.QueueIndex = 0;
         if (songLoads_ == loadsBefore)
             GetSong(0);
+        // The entry has just said that it does not open: the start would open it again only to
+        // say so a second time.
+        if (openFailuresShown_ != failuresBefore) {
+            set(playPicture_, int(PlayUp));
+            return;
+        }
     }
     if (state_.QueueIndex < 0 || state_.QueueIndex >= queue.count())
         state_.QueueIndex = 0;
@@ -488,6 +525,7 @@ void PlayerControl::showMediaPlayerStart() {
         state_.player.MediaErrorRaised = false;
         return;
     }
+    SetWMVolume();
     mp_.OpenMedia(entryPath(state_.QueueIndex));
     if (typeUpper() == QLatin1String("*.WMA"))
         tags_.GetTag(state_.QueueIndex);
@@ -589,8 +627,9 @@ void PlayerControl::startDirectSound(const QString& file) {
     }
     if (opened == -1) {
         StopAll();
-        Prompter::current().message(QStringLiteral("Open failed on ") + file, kPlayTitle, MsgButtons::Ok,
-                                    MsgIcon::Critical);
+        Prompter::current().message(QStringLiteral("Open failed on ") + file + QStringLiteral("\n\n") +
+                                        twoVoiceOpenFailure(dws_, file),
+                                    kPlayTitle, MsgButtons::Ok, MsgIcon::Critical);
     }
 }
 
@@ -865,7 +904,11 @@ void PlayerControl::onPlayStateChange(int /*oldState*/, int newState) {
 void PlayerControl::onMediaError() {
     endStreamBuffering();
     if (mp_.ErrorCode() == MediaPlayer::kErrorNotFound) {
-        Prompter::current().message(kOpenErrorText, kOpenTitle, MsgButtons::Ok, MsgIcon::Warning);
+        // A file is named; a station's address is not (its status line repeats the text).
+        const QString clip = mp_.GetMediaInfoString(MediaPlayer::ClipFileName);
+        const bool file = !clip.isEmpty() && QUrl(clip).scheme().size() <= 1;
+        Prompter::current().message(kOpenErrorText + (file ? aboutFile(clip, QString()) : QString()),
+                                    kOpenTitle, MsgButtons::Ok, MsgIcon::Warning);
     } else if (mp_.ErrorDescription() != QLatin1String("An unknown error has occurred.")) {
         Prompter::current().message(mp_.ErrorDescription(), QStringLiteral("Media Error"), MsgButtons::Ok,
                                     MsgIcon::Critical);

@@ -263,6 +263,7 @@ private:
     double mediaKnobMemory_ = 0;
     bool mediaEndHandled_ = true; // the media player's clip has had its end handling
     int songLoads_ = 0;           // GetSong calls that got past the mode and queue tests
+    int openFailuresShown_ = 0;   // GetSong calls that told the user the entry does not open
 
     QString timeText_;
     int playPicture_ = PlayUp;

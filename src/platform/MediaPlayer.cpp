@@ -122,7 +122,8 @@ MediaPlayer::MediaPlayer(QObject* parent) : QObject(parent) {
         if (++localOpenAttempt_ <= kLocalOpenAttempts)
             openEntry(entryIndex_, refIndex_, playWhenReady_);
         else
-            fail(false, tr("The file did not open."));
+            fail(false,
+                 tr("The file did not open: %1").arg(QDir::toNativeSeparators(currentUri_.toLocalFile())));
     });
     watchdog_.setInterval(250);
     connect(&watchdog_, &QTimer::timeout, this, &MediaPlayer::watchStream);
@@ -315,7 +316,8 @@ void MediaPlayer::openEntry(int entryIndex, int ref, bool playWhenReady) {
         // stall is reported as a failure rather than left hanging.
         teardown();
         if (attempt == kLocalOpenAttempts) {
-            fail(false, tr("The file did not open."));
+            fail(false,
+                 tr("The file did not open: %1").arg(QDir::toNativeSeparators(currentUri_.toLocalFile())));
             return;
         }
     }
@@ -463,10 +465,27 @@ void MediaPlayer::onError(GstMessage* message) {
     GError* error = nullptr;
     gst_message_parse_error(message, &error, nullptr);
     if (currentIsLocal()) {
+        // A file's failure says what is wrong with it in words of our own, then names it.
         const bool notFound = isNotFound(error);
-        const QString text = gErrorText(error);
+        const QString path = QDir::toNativeSeparators(currentUri_.toLocalFile());
+        const QFileInfo file(path);
+        QString reason;
+        if (!file.exists())
+            reason = tr("The file cannot be found");
+        else if (!file.isReadable() || (error && error->domain == GST_RESOURCE_ERROR))
+            reason = tr("The file cannot be read");
+        else if (file.size() == 0)
+            reason = tr("The file is empty");
+        else if (error && error->domain == GST_STREAM_ERROR &&
+                 (error->code == GST_STREAM_ERROR_DECODE || error->code == GST_STREAM_ERROR_DEMUX ||
+                  error->code == GST_STREAM_ERROR_FORMAT))
+            reason = tr("The file is damaged or cut short");
+        else if (isNoPlayableAudio(error))
+            reason = tr("The file is of a kind the media player cannot play");
+        else
+            reason = tr("The file could not be played");
         g_clear_error(&error);
-        fail(notFound, text);
+        fail(notFound, reason + QStringLiteral(": ") + path);
         return;
     }
     // A network stream's failure says what happened in words of its own, then names the stream.
@@ -680,7 +699,8 @@ void MediaPlayer::MediaCancel() {
 
 double MediaPlayer::CurrentPosition() const {
     gint64 ns = 0;
-    if (!pipeline_ || rewindPending_ || !gst_element_query_position(pipeline_, GST_FORMAT_TIME, &ns) || ns < 0)
+    if (!pipeline_ || rewindPending_ || !gst_element_query_position(pipeline_, GST_FORMAT_TIME, &ns) ||
+        ns < 0)
         return 0.0;
     return double(ns) / GST_SECOND;
 }
@@ -794,9 +814,17 @@ QImage MediaPlayer::videoFrame() const {
 }
 
 void MediaPlayer::setVolume(int hundredthsOfDecibel) {
+    const int before = volume_;
     volume_ = std::clamp(hundredthsOfDecibel, kSilentHundredthsOfDecibel, 0);
-    if (pipeline_)
-        g_object_set(pipeline_, "volume", amplitudeForHundredthsOfDecibel(volume_), nullptr);
+    if (!pipeline_)
+        return;
+    g_object_set(pipeline_, "volume", amplitudeForHundredthsOfDecibel(volume_), nullptr);
+    // A clip opened and not yet played holds its first sound at the output, past the volume at
+    // the old level: it is decoded again, so that the clip starts at the new one.
+    if (volume_ != before && currentIsLocal() && !live_ && readyState_ == Complete && playState_ == Stopped &&
+        !rewindPending_)
+        gst_element_seek_simple(pipeline_, GST_FORMAT_TIME,
+                                GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), 0);
 }
 
 void MediaPlayer::setLeft(int twips) {

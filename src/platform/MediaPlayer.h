@@ -93,7 +93,8 @@ public:
     long ErrorCode() const { return errorCode_; }
     QString ErrorDescription() const { return errorDescription_; }
 
-    // Hundredths of a decibel: 0 loudest, -10000 (or lower) silent.
+    // Hundredths of a decibel: 0 loudest, -10000 (or lower) silent. Holds from the first sample
+    // of a clip opened and not yet played.
     int Volume() const { return volume_; }
     void setVolume(int hundredthsOfDecibel);
 

@@ -2,7 +2,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace sonarch {
 
@@ -80,14 +82,47 @@ std::optional<Header> confirmedHeader(const uchar* data, qint64 pos, qint64 end,
     return h;
 }
 
+// Layer III decoders put out this many samples ahead of the first one encoded, on top of the
+// encoder's own delay that its tag gives.
+constexpr int kDecoderDelay = 529;
+
+int sideInfoSize(const Header& h) {
+    return h.version == 1 ? (h.channels == 1 ? 17 : 32) : (h.channels == 1 ? 9 : 17);
+}
+
 bool isInfoFrame(const uchar* p, const Header& h) {
     if (h.layer != 3)
         return false;
-    const int sideInfo = h.version == 1 ? (h.channels == 1 ? 17 : 32) : (h.channels == 1 ? 9 : 17);
+    const int sideInfo = sideInfoSize(h);
     auto tagAt = [&](int offset, const char* tag) {
         return offset + 4 <= h.size && memcmp(p + offset, tag, 4) == 0;
     };
     return tagAt(4 + sideInfo, "Xing") || tagAt(4 + sideInfo, "Info") || tagAt(36, "VBRI");
+}
+
+struct Gapless {
+    int delay = 0;
+    int padding = 0;
+};
+
+// The encoder's tag that follows the Xing/Info fields: a 9-character version ("LAME3.100",
+// "Lavf58.76", "Lavc60.3"), then 12 bytes of other facts, then the delay and the padding as two
+// 12-bit numbers.
+std::optional<Gapless> encoderTag(const uchar* p, const Header& h) {
+    qint64 at = 4 + sideInfoSize(h);
+    if (at + 8 > h.size || (memcmp(p + at, "Xing", 4) != 0 && memcmp(p + at, "Info", 4) != 0))
+        return std::nullopt;
+    const quint32 flags = (quint32(p[at + 4]) << 24) | (quint32(p[at + 5]) << 16) |
+                          (quint32(p[at + 6]) << 8) | quint32(p[at + 7]);
+    at += 8;
+    at += (flags & 1 ? 4 : 0) + (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) + (flags & 8 ? 4 : 0);
+    if (at + 24 > h.size)
+        return std::nullopt;
+    const uchar* tag = p + at;
+    if (memcmp(tag, "LAME", 4) != 0 && memcmp(tag, "Lavf", 4) != 0 && memcmp(tag, "Lavc", 4) != 0)
+        return std::nullopt;
+    const uchar* d = tag + 21;
+    return Gapless{(int(d[0]) << 4) | (d[1] >> 4), ((int(d[1]) & 0x0F) << 8) | d[2]};
 }
 
 qint64 skipId3v2(const uchar* data, qint64 size) {
@@ -142,6 +177,10 @@ std::optional<Mp3FrameIndex> Mp3FrameIndex::scan(QByteArrayView bytes) {
 
     if (isInfoFrame(data + pos, *stream)) {
         index.hasInfoFrame_ = true;
+        if (const std::optional<Gapless> gapless = encoderTag(data + pos, *stream)) {
+            index.encoderDelay_ = gapless->delay;
+            index.encoderPadding_ = gapless->padding;
+        }
         pos += stream->size;
     }
     while (pos + 4 <= end) {
@@ -170,8 +209,30 @@ std::optional<Mp3FrameIndex> Mp3FrameIndex::scanFile(const QString& path) {
     return scan(file.readAll());
 }
 
+qint64 Mp3FrameIndex::soundStart() const {
+    const qint64 samples = qint64(frames_.size()) * samplesPerFrame_;
+    if (encoderDelay_ == 0 && encoderPadding_ == 0)
+        return 0;
+    return std::min(samples, qint64(encoderDelay_) + kDecoderDelay);
+}
+
+qint64 Mp3FrameIndex::soundEnd() const {
+    const qint64 samples = qint64(frames_.size()) * samplesPerFrame_;
+    // The decoder's delay carries the sound past the padding's start; the frames end it all the same.
+    const qint64 end = samples - std::max(0, encoderPadding_ - kDecoderDelay);
+    return std::max(soundStart(), end);
+}
+
+quint64 Mp3FrameIndex::soundStartTime() const {
+    return sampleRate_ > 0 ? scaleToNanoseconds(quint64(soundStart()), sampleRate_) : 0;
+}
+
+quint64 Mp3FrameIndex::soundEndTime() const {
+    return sampleRate_ > 0 ? scaleToNanoseconds(quint64(soundEnd()), sampleRate_) : 0;
+}
+
 double Mp3FrameIndex::durationSeconds() const {
-    return sampleRate_ > 0 ? double(frames_.size()) * samplesPerFrame_ / sampleRate_ : 0.0;
+    return sampleRate_ > 0 ? double(soundEnd() - soundStart()) / sampleRate_ : 0.0;
 }
 
 int Mp3FrameIndex::bitRate() const {
@@ -185,7 +246,8 @@ int Mp3FrameIndex::bitRate() const {
     }
     if (constant)
         return frames_.front().bitRate;
-    return static_cast<int>(std::lround(double(bytes) * 8.0 / durationSeconds()));
+    const double seconds = double(frames_.size()) * samplesPerFrame_ / sampleRate_;
+    return static_cast<int>(std::lround(double(bytes) * 8.0 / seconds));
 }
 
 quint64 Mp3FrameIndex::timeOfFrame(qint64 index) const {

@@ -35,7 +35,20 @@ public:
     int samplesPerFrame() const { return samplesPerFrame_; }
     bool hasInfoFrame() const { return hasInfoFrame_; } // a Xing/Info/VBRI frame was skipped
 
-    // Seconds of audio in the indexed frames.
+    // The encoder's delay and padding in samples, as its tag in the Info frame gives them (LAME,
+    // and ffmpeg's Lavf/Lavc, write one); both 0 without a tag.
+    int encoderDelay() const { return encoderDelay_; }
+    int encoderPadding() const { return encoderPadding_; }
+    // Where the encoded sound lies among the samples the frames decode to, in samples from the
+    // first frame's start: the encoder's delay and the decoder's own come before it, the padding
+    // after it. Without a tag, every decoded sample is sound.
+    qint64 soundStart() const;
+    qint64 soundEnd() const;
+    // The same two places in nanoseconds on the frames' time line (timeOfFrame).
+    quint64 soundStartTime() const;
+    quint64 soundEndTime() const;
+
+    // Seconds of encoded sound: the indexed frames' length less the delays and the padding.
     double durationSeconds() const;
     // Bits per second: the frames' common bit rate, or the average over the file when it varies.
     int bitRate() const;
@@ -52,6 +65,8 @@ private:
     int channels_ = 0;
     int samplesPerFrame_ = 0;
     bool hasInfoFrame_ = false;
+    int encoderDelay_ = 0;
+    int encoderPadding_ = 0;
 };
 
 } // namespace sonarch

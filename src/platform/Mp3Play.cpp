@@ -6,6 +6,7 @@
 #include "platform/OutputWorkFile.h"
 #include "platform/PipelineBus.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -107,27 +108,50 @@ int Mp3Play::OpenFile(const QString& path, const QString& wavPath) {
     tagPath_ = path;
     tag_ = Id3v1Tag::readFromFile(path).value_or(Id3v1Tag{});
 
+    lastError_.clear();
+    const auto notMpegAudio = [this] {
+        bitRate_ = frequency_ = channels_ = -1;
+        lastError_ = tr("The file holds no MPEG audio (MP3) that can be played.");
+        return NotMpegAudio;
+    };
+
     auto source = std::make_shared<FrameSource>();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        lastError_ = file.exists() ? tr("The file cannot be read.") : tr("The file cannot be found.");
         return FileNotReadable;
+    }
     // A WAV is not played as MPEG audio: said from its first bytes, not after searching all of it
     // for frame headers (a long WAV would hold the window for a quarter of a second).
     const QByteArray head = file.peek(12);
-    if (head.startsWith("RIFF") && head.mid(8, 4) == "WAVE") {
-        bitRate_ = frequency_ = channels_ = -1;
-        return NotMpegAudio;
+    if (head.startsWith("RIFF") && head.mid(8, 4) == "WAVE")
+        return notMpegAudio();
+    // A song is opened to show it and again to start it: a file unchanged since it was last read
+    // here is not read and indexed a second time.
+    const QFileInfo info(file);
+    const Reading reading{info.absoluteFilePath(), info.size(), info.lastModified()};
+    if (lastRead_ && lastRead_->same(reading)) {
+        source->bytes = lastRead_->bytes;
+        source->index = lastRead_->index;
+    } else {
+        lastRead_.reset();
+        source->bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            lastError_ = tr("The file cannot be read.");
+            return FileNotReadable;
+        }
+        if (source->bytes.isEmpty()) {
+            lastError_ = tr("The file is empty.");
+            return FileNotReadable;
+        }
+        auto index = Mp3FrameIndex::scan(source->bytes);
+        if (!index)
+            return notMpegAudio();
+        source->index = std::move(*index);
+        if (source->bytes.size() == reading.size)
+            lastRead_ = LastRead{reading, source->bytes, source->index};
     }
-    source->bytes = file.readAll();
-    if (source->bytes.isEmpty() || file.error() != QFileDevice::NoError)
-        return FileNotReadable;
     source->data = reinterpret_cast<const uchar*>(source->bytes.constData());
-    auto index = Mp3FrameIndex::scan(source->bytes);
-    if (!index) {
-        bitRate_ = frequency_ = channels_ = -1;
-        return NotMpegAudio;
-    }
-    source->index = std::move(*index);
     const Mp3FrameIndex& idx = source->index;
     bitRate_ = idx.bitRate();
     frequency_ = idx.sampleRate();
@@ -138,13 +162,18 @@ int Mp3Play::OpenFile(const QString& path, const QString& wavPath) {
     if (!wavPath.isEmpty()) {
         const QFileInfo target(wavPath);
         const QFileInfo folder(target.absolutePath());
-        if (!folder.isDir() || !folder.isWritable())
+        if (!folder.isDir() || !folder.isWritable()) {
+            lastError_ =
+                tr("The folder %1 cannot be written to.").arg(QDir::toNativeSeparators(folder.filePath()));
             return OutputNotWritable;
+        }
         const qint64 wavBytes =
             qint64(frameCount_) * idx.samplesPerFrame() * idx.channels() * 2 + 44; // 16-bit PCM
         const QStorageInfo volume(folder.absoluteFilePath());
-        if (volume.isValid() && volume.bytesAvailable() >= 0 && volume.bytesAvailable() < wavBytes)
+        if (volume.isValid() && volume.bytesAvailable() >= 0 && volume.bytesAvailable() < wavBytes) {
+            lastError_ = tr("There is not enough free disk space for the decoded file.");
             return DiskFull;
+        }
         wavPath_ = target.absoluteFilePath();
         partPath_ = OutputWorkFile::workNameFor(wavPath_);
     }
@@ -210,11 +239,7 @@ void Mp3Play::Seek(int frame) {
         return;
     }
     frame = std::min(frame, lastFrame_);
-    const Mp3FrameIndex& idx = source_->index;
-    gst_element_seek(pipeline_, wavPath_.isEmpty() ? rate() : 1.0, GST_FORMAT_TIME,
-                     GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
-                     gint64(idx.timeOfFrame(frame)), GST_SEEK_TYPE_SET,
-                     gint64(idx.timeOfFrame(lastFrame_ + 1)));
+    gst_element_send_event(pipeline_, rangeSeek(frame, lastFrame_));
     resetNotify(frame);
 }
 
@@ -241,7 +266,23 @@ void Mp3Play::setNotifyInterval(int frames) {
 bool Mp3Play::WriteTag() {
     if (tagPath_.isEmpty())
         return false;
+    lastRead_.reset(); // the file changes in place
     return tag_.writeToFile(tagPath_);
+}
+
+GstEvent* Mp3Play::rangeSeek(int firstFrame, int lastFrame) const {
+    // The decoder clips its samples to the segment: a range that takes in the file's start or
+    // end leaves out the encoder's delay and padding there, as the file's tag gives them. The
+    // segment stays on the frames' own time line, so positions remain frame numbers of the file.
+    // The start is a nanosecond past the first sound's time, so that the clip, which rounds its
+    // cut down, cuts exactly the samples before it.
+    const Mp3FrameIndex& idx = source_->index;
+    const quint64 soundStart = idx.soundStart() > 0 ? idx.soundStartTime() + 1 : 0;
+    const quint64 start = std::max(idx.timeOfFrame(firstFrame), soundStart);
+    const quint64 stop = std::max(start, std::min(idx.timeOfFrame(lastFrame + 1), idx.soundEndTime()));
+    return gst_event_new_seek(wavPath_.isEmpty() ? rate() : 1.0, GST_FORMAT_TIME,
+                              GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
+                              gint64(start), GST_SEEK_TYPE_SET, gint64(stop));
 }
 
 double Mp3Play::rate() const {
@@ -276,14 +317,9 @@ void Mp3Play::start(int firstFrame, int lastFrame) {
     }
     // The source is not started yet, so it keeps this seek and begins with it: the first segment
     // then starts at the wanted frame and the decoder clips the preroll frames.
-    const Mp3FrameIndex& idx = source_->index;
     GstElement* src = gst_bin_get_by_name(GST_BIN(pipeline_), "src");
     gst_element_set_state(pipeline_, GST_STATE_READY);
-    gst_element_send_event(src,
-                           gst_event_new_seek(wavPath_.isEmpty() ? rate() : 1.0, GST_FORMAT_TIME,
-                                              GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                                              GST_SEEK_TYPE_SET, gint64(idx.timeOfFrame(firstFrame)),
-                                              GST_SEEK_TYPE_SET, gint64(idx.timeOfFrame(lastFrame + 1))));
+    gst_element_send_event(src, rangeSeek(firstFrame, lastFrame));
     gst_object_unref(src);
     state_ = State::Playing;
     resetNotify(firstFrame);
@@ -300,14 +336,24 @@ bool Mp3Play::buildPipeline() {
     const Mp3FrameIndex& idx = source_->index;
 
     GstElement* src = gst_element_factory_make("appsrc", "src");
-    GstElement* tail = makeElementFromDescription(
-        decoding ? QByteArrayLiteral("mpg123audiodec ! audioconvert ! audio/x-raw,format=S16LE ! "
-                                     "identity name=written ! wavenc ! filesink name=out")
-                 : QByteArrayLiteral("mpg123audiodec ! audioconvert ! scaletempo ! audioconvert ! "
-                                     "pitch name=pitch ! audioconvert ! audioresample ! volume name=volume"));
-    GstElement* sink = decoding ? nullptr : AudioSinkBin::create();
-    if (!src || !tail || (!decoding && !sink)) {
-        for (GstElement* e : {src, tail, sink})
+    GstElement* tail = nullptr;
+    if (decoding) {
+        tail = makeElementFromDescription(QByteArrayLiteral(
+            "mpg123audiodec ! audioconvert ! audio/x-raw,format=S16LE ! identity name=written ! wavenc ! "
+            "filesink name=out"));
+    } else {
+        // Built by hand and linked unchecked, output included: the checked links of a parsed
+        // description ask every converter for every format it could take, which costs a song's
+        // start more than the rest of building it.
+        const auto make = [](const char* factory, const char* name = nullptr) {
+            return gst_element_factory_make(factory, name);
+        };
+        tail = makeUncheckedChain({make("mpg123audiodec"), make("audioconvert"), make("scaletempo"),
+                                   make("audioconvert"), make("pitch", "pitch"), make("audioconvert"),
+                                   make("audioresample"), make("volume", "volume"), AudioSinkBin::create()});
+    }
+    if (!src || !tail) {
+        for (GstElement* e : {src, tail})
             if (e)
                 gst_object_unref(gst_object_ref_sink(e));
         return false;
@@ -328,7 +374,8 @@ bool Mp3Play::buildPipeline() {
 
     pipeline_ = gst_pipeline_new("mp3play");
     gst_bin_add_many(GST_BIN(pipeline_), src, tail, nullptr);
-    bool linked = gst_element_link(src, tail);
+    bool linked = decoding ? gst_element_link(src, tail)
+                           : gst_element_link_pads_full(src, "src", tail, "sink", GST_PAD_LINK_CHECK_NOTHING);
     if (decoding) {
         OutputWorkFile::begin(wavPath_);
         GstElement* out = gst_bin_get_by_name(GST_BIN(tail), "out");
@@ -340,8 +387,6 @@ bool Mp3Play::buildPipeline() {
         gst_object_unref(pad);
         gst_object_unref(written);
     } else {
-        gst_bin_add(GST_BIN(pipeline_), sink);
-        linked = linked && gst_element_link(tail, sink);
         volume_ = gst_bin_get_by_name(GST_BIN(tail), "volume");
         pitch_ = gst_bin_get_by_name(GST_BIN(tail), "pitch");
         applyVolume();

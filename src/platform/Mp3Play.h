@@ -3,6 +3,8 @@
 #include "app/state/Id3v1Tag.h"
 #include "platform/Mp3FrameIndex.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -77,6 +79,7 @@ public:
     int FrameCount() const { return frameCount_; }          // audio frames of the file
     bool isActive() const { return state_ != State::Idle; } // playing, paused or decoding
     bool isPaused() const { return state_ == State::Paused; }
+    // Why the last OpenFile failed, or why playing or decoding last broke off, in the user's words.
     QString lastError() const { return lastError_; }
 
     // ID3 version 1 fields for WriteTag. OpenFile starts them from the file's own tag, so fields
@@ -106,6 +109,8 @@ private:
     struct FrameSource;
 
     void start(int firstFrame, int lastFrame);
+    // A seek to play frames first..last, less the encoder's delay and padding they take in.
+    GstEvent* rangeSeek(int firstFrame, int lastFrame) const;
     bool buildPipeline();
     void teardown();
     void finish(bool completed, const QString& error);
@@ -117,7 +122,24 @@ private:
     void resetNotify(int frame);
     double rate() const;
 
+    // Which file, as it was, the last reading was of.
+    struct Reading {
+        QString path;
+        qint64 size = 0;
+        QDateTime modified;
+        bool same(const Reading& other) const {
+            return path == other.path && size == other.size && modified == other.modified;
+        }
+    };
+    struct LastRead : Reading {
+        QByteArray bytes;
+        Mp3FrameIndex index;
+        LastRead(const Reading& reading, const QByteArray& b, const Mp3FrameIndex& i)
+            : Reading(reading), bytes(b), index(i) {}
+    };
+
     std::shared_ptr<FrameSource> source_;
+    std::optional<LastRead> lastRead_;
     QString path_;
     QString wavPath_;
     QString partPath_; // where the decode writes until it completes

@@ -1,12 +1,17 @@
 #include "app/VideoPlacement.h"
 #include "app/Sonarch.h"
 #include "app/ui/Form1.h"
+#include "jukebox/Jukebox.h"
 #include "jukebox/PlayerControl.h"
 
+#include "RunningProgram.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -125,5 +130,57 @@ TEST(VideoPlacement, OpenPanelsSendTheVideoToTheCornerAndItsMenusFollowTheVisibl
         EXPECT_FALSE(window.menuItem("mnuPhoto")->isEnabled());
         v.video().SelectVideoPosn();
         EXPECT_EQ(cornerMenus(), 3);
+    }
+}
+
+// Every video type the media player plays shows its picture where the placement puts it: the panel
+// at the Standard place, the 320 x 240 picture (4800 x 3600 twips) centred in it, on a Play of the
+// program's own. MPEG program streams are demuxed in a way of their own, and an MPEG-1 video
+// stream alone has no container at all.
+TEST(VideoPlacement, EveryVideoTypeShowsItsPictureInThePanelOnPlay) {
+    struct Case {
+        const char* type;
+        const char* file;
+        QStringList codec;
+    } const cases[] = {
+        {"*.AVI", "Film.avi", {"-c:v", "mjpeg", "-c:a", "pcm_s16le"}},
+        {"*.MPG", "Film.mpg", {"-c:v", "mpeg1video", "-c:a", "mp2"}},
+        {"*.MPG", "Upper.MPG", {"-c:v", "mpeg1video", "-c:a", "mp2"}},
+        {"*.MPEG", "Film.mpeg", {"-c:v", "mpeg1video", "-c:a", "mp2", "-f", "mpeg"}},
+        {"*.M1V", "Film.m1v", {"-c:v", "mpeg1video", "-an", "-f", "mpeg1video"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        test::RunningProgram program;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !program.app.outputPending(); }, 20000));
+        const QString folder = test::freshFolder("films") + "/";
+        // A 320 x 240 test picture with a tone, as ffmpeg makes it.
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg",
+                     QStringList{"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25",
+                                 "-f", "lavfi", "-i", "sine", "-t", "4"} +
+                         c.codec + QStringList{folder + c.file});
+        ASSERT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0);
+        ProgramState& state = program.app.state();
+        state.config.PlayFileType = c.type;
+        state.config.DualVoiceOutput = 0; // the two-voice output plays MPEG films' sound alone
+        state.config.VideoSize = VideoPlacement::AutoSize;
+        program.app.jukebox().queue().Append(folder, QFileInfo(c.file).completeBaseName());
+        QWidget* panel = program.window->findChild<QWidget*>("PanelVideo");
+        ASSERT_NE(panel, nullptr);
+
+        QTest::mouseClick(program.window->findChild<QWidget*>("BtnPlay"), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return state.player.IsPlaying && panel->isVisibleTo(program.window.get()); }, 5000))
+            << "playing " << state.player.IsPlaying;
+        EXPECT_EQ(QSize(state.player.VideoWidth, state.player.VideoHeight), QSize(4800, 3600));
+        EXPECT_EQ(program.app.video().panelRect(), VideoPlacement::kStandard);
+        const MediaPlayer& mp = program.app.player().MP();
+        EXPECT_NEAR(mp.Left(), 1538, 1);
+        EXPECT_NEAR(mp.Top(), 158, 1);
+        EXPECT_EQ(QSize(mp.Width(), mp.Height()), QSize(4800, 3600));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !mp.videoFrame().isNull(); }, 3000));
+        EXPECT_TRUE(program.prompter.boxes.isEmpty()) << qPrintable(program.prompter.texts().join(" | "));
+        program.app.player().StopAll();
     }
 }

@@ -292,7 +292,8 @@ TEST(PathsLessTaken, PlayOfAWavNoDecoderCanReadSaysSoOnEitherOutput) {
             p.click("BtnPlay");
             ASSERT_TRUE(QTest::qWaitFor([&] { return !p.prompter.boxes.isEmpty(); }, 10000)) << "no message";
             if (dual == 1) {
-                EXPECT_EQ(p.prompter.last().text, "Open failed on " + p.music + name);
+                EXPECT_EQ(p.prompter.last().text,
+                          "Open failed on " + p.music + name + "\n\nThe file holds no sound that can be played.");
                 EXPECT_EQ(p.prompter.last().title, "Play");
             } else {
                 EXPECT_EQ(p.prompter.last().title, "Media Error"); // the media player's own report

@@ -346,7 +346,8 @@ TEST_F(DjMixTest, NextSongThatCannotOpenStopsTheCrossfadeWithAMessage) {
     ASSERT_TRUE(waitPlaying(false, 6000));
     ASSERT_NE(first([](const Sample& s) { return s.mixState == 1; }), nullptr);
     ASSERT_FALSE(prompter.boxes.isEmpty());
-    EXPECT_EQ(prompter.last().text, QStringLiteral("Open failed on ") + broken);
+    EXPECT_EQ(prompter.last().text, QStringLiteral("Open failed on ") + broken +
+                                        QStringLiteral("\n\nThe file holds no sound that can be played."));
     EXPECT_EQ(prompter.last().title, QStringLiteral("Play"));
     EXPECT_EQ(prompter.last().icon, MsgIcon::Critical);
     EXPECT_EQ(state().djMix.MixState, 0);

@@ -121,8 +121,11 @@ TEST_F(JukeboxUiTest, QueueButtonsAndAClickOnARow) {
     EXPECT_EQ(lstSongs->count(), 0);
     QTest::mouseClick(find<QToolButton>("cmdDelete"), Qt::LeftButton);
     // The songs are empty files: each selection tries to load its song and says it cannot.
-    EXPECT_EQ(prompter.texts(), (QStringList{"Cannot open file", "Cannot open file",
-                                             "Song not selected, click on a song in the song queue"}));
+    const QStringList texts = prompter.texts();
+    ASSERT_EQ(texts.size(), 3) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Cannot open file\n\n")));
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Cannot open file\n\n")));
+    EXPECT_EQ(texts[2], QStringLiteral("Song not selected, click on a song in the song queue"));
 }
 
 TEST_F(JukeboxUiTest, RefillAndKeyboardFocusNeverSelectAQueueEntry) {

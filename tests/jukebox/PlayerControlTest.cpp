@@ -155,7 +155,8 @@ TEST_F(PlayerControlTest, OpenFailuresSayWhatWentWrong) {
         pressPlay();
         QTest::qWait(50);
         ASSERT_FALSE(prompter.boxes.isEmpty());
-        EXPECT_EQ(prompter.boxes.first().text, QLatin1String(c.text));
+        EXPECT_TRUE(prompter.boxes.first().text.contains(QLatin1String(c.text)))
+            << prompter.boxes.first().text.toStdString();
         EXPECT_EQ(prompter.boxes.first().title, QLatin1String(c.boxTitle));
         EXPECT_EQ(prompter.boxes.first().buttons, c.buttons);
         EXPECT_FALSE(state().player.IsPlaying);
@@ -179,6 +180,61 @@ TEST_F(PlayerControlTest, OpenFailuresSayWhatWentWrong) {
     pressPlay();
     EXPECT_TRUE(QTest::qWaitFor([&] { return prompter.boxes.size() == 2; }, 2000));
     EXPECT_TRUE(state().player.MediaErrorRaised);
+}
+
+// A file that cannot be played gives one box per press of Play, whatever the engine and the
+// output, and the box names the file and says what is wrong with it, in the program's words.
+TEST_F(PlayerControlTest, AnUnplayableFileGivesOneBoxThatNamesTheFileAndSaysWhy) {
+    const QByteArray notes = QByteArray("These are my notes, not a song.\n").repeated(64);
+    const QByteArray whole = bytes(mp3(QStringLiteral("Whole")));
+    const QString ogg = songs + QStringLiteral("/Long.ogg");
+    ASSERT_TRUE(encodeWithFfmpeg(ogg, 2.0, false, {QStringLiteral("-c:a"), QStringLiteral("libvorbis")}));
+    write(songs + QStringLiteral("/Empty.mp3"), QByteArray());
+    write(songs + QStringLiteral("/Notes.MP3"), notes);
+    write(songs + QStringLiteral("/Cut.Mp3"), whole.left(300));
+    write(songs + QStringLiteral("/Silent.wma"), QByteArray());
+    write(songs + QStringLiteral("/Letter.Ogg"), notes);
+    write(songs + QStringLiteral("/Half.OGG"), bytes(ogg).left(3000));
+    struct Case {
+        const char* type;
+        const char* file;
+        const char* standardReason; // DualVoiceOutput 0
+        const char* dualReason;     // DualVoiceOutput 1
+        const char* boxTitle;       // of the MP3 player or the media player; the two voices' is "Play"
+    } cases[] = {
+        {"*.MP3", "Empty.mp3", "The file is empty", "The file is empty", "Open"},
+        {"*.MP3", "Notes.MP3", "no MPEG audio", "no sound that can be played", "Open"},
+        {"*.MP3", "Cut.Mp3", "no MPEG audio", "no sound that can be played", "Open"},
+        {"*.WMA", "Silent.wma", "The file is empty", "The file is empty", "Media Error"},
+        {"*.OGG", "Letter.Ogg", "cannot play", "cannot play", "Media Error"},
+        {"*.OGG", "Half.OGG", "damaged or cut short", "damaged or cut short", "Media Error"},
+    };
+    for (int dualVoice : {0, 1}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.file) + " on output " + std::to_string(dualVoice));
+            state().config.PlayFileType = QLatin1String(c.type);
+            state().config.DualVoiceOutput = dualVoice;
+            queue().ClearQueue();
+            enqueue({QFileInfo(QLatin1String(c.file)).completeBaseName()});
+            prompter.boxes.clear();
+            pressPlay();
+            QTest::qWait(300);
+            EXPECT_EQ(prompter.boxes.size(), 1) << prompter.texts().join(QLatin1Char('|')).toStdString();
+            if (prompter.boxes.isEmpty())
+                continue;
+            const QString text = prompter.last().text;
+            const bool twoVoices = dualVoice && QLatin1String(c.type) == QLatin1String("*.MP3");
+            EXPECT_EQ(prompter.last().title, twoVoices ? QStringLiteral("Play") : QLatin1String(c.boxTitle));
+            EXPECT_TRUE(text.contains(songs + QLatin1Char('/') + QLatin1String(c.file)))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(QLatin1String(dualVoice ? c.dualReason : c.standardReason)))
+                << text.toStdString();
+            EXPECT_FALSE(text.contains(QLatin1String("element"))) << text.toStdString();
+            EXPECT_FALSE(state().player.IsPlaying);
+            EXPECT_EQ(state().config.DualVoiceOutput, dualVoice); // a question was answered No
+            state().player.MediaErrorRaised = false;
+        }
+    }
 }
 
 TEST_F(PlayerControlTest, EmptyQueueMessagesNameTheStartThatFoundIt) {

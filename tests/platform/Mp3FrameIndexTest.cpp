@@ -5,6 +5,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,42 @@ TEST(Mp3FrameIndex, FindsNothingInFilesWithoutMpegAudio) {
     EXPECT_FALSE(Mp3FrameIndex::scan(QByteArray(4096, '\xFF')));
     EXPECT_FALSE(Mp3FrameIndex::scan(QByteArray()));
     EXPECT_FALSE(Mp3FrameIndex::scanFile(freshFolder() + QStringLiteral("/missing.mp3")));
+}
+
+// The encoder's delay and padding come from its tag in the Info frame (the lame program's and
+// ffmpeg's), so the length is that of the sound encoded; a file without the tag keeps every frame.
+TEST(Mp3FrameIndex, ReadsTheEncodersDelayAndPaddingFromItsTag) {
+    const QString wav = freshFolder() + QStringLiteral("/second.wav");
+    ASSERT_TRUE(writeWav(wav, tone(1.0)));
+    const QString folder = freshFolder();
+    struct Case {
+        const char* name;
+        const char* program;
+        QStringList arguments;
+    } const cases[] = {
+        {"lame", "lame", {"--quiet", wav, folder + "/lame.mp3"}},
+        {"lame, variable rate", "lame", {"--quiet", "-V2", wav, folder + "/vbr.mp3"}},
+        {"ffmpeg", "ffmpeg", {"-v", "error", "-i", wav, "-c:a", "libmp3lame", folder + "/ffmpeg.mp3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess encoder;
+        encoder.start(QLatin1String(c.program), c.arguments);
+        ASSERT_TRUE(encoder.waitForFinished(30000) && encoder.exitCode() == 0);
+        const auto index = Mp3FrameIndex::scanFile(c.arguments.last());
+        ASSERT_TRUE(index);
+        EXPECT_EQ(index->encoderDelay(), 576);
+        EXPECT_EQ(index->soundStart(), 576 + 529);
+        EXPECT_EQ(index->soundEnd() - index->soundStart(), 44100);
+        EXPECT_DOUBLE_EQ(index->durationSeconds(), 1.0);
+        EXPECT_EQ(index->soundEndTime() - index->soundStartTime(), 1000000000ULL);
+    }
+    // lamemp3enc and xingmux write no such tag: every decoded sample is sound.
+    const auto untagged = Mp3FrameIndex::scanFile(encoded(tone(1.0)));
+    ASSERT_TRUE(untagged);
+    EXPECT_EQ(untagged->soundStart(), 0);
+    EXPECT_EQ(untagged->soundEnd(), qint64(untagged->frameCount()) * 1152);
+    EXPECT_EQ(untagged->soundEnd(), decodedSampleFrames(encoded(tone(1.0))));
 }
 
 } // namespace

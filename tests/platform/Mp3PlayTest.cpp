@@ -90,6 +90,28 @@ TEST(Mp3Play, OpenFileReportsResultAndHeaderFacts) {
     EXPECT_GT(player.FrameCount(), 0) << "the last file's facts stay readable after CloseFile";
 }
 
+// A file opened again is read again when it has changed since: another song put in its place, or
+// a tag written into it.
+TEST(Mp3Play, AFileOpenedAgainIsTheFileAsItIsNow) {
+    const QString song = freshFolder() + QStringLiteral("/song.mp3");
+    ASSERT_TRUE(encodeMp3(tone(1.0), song));
+    Mp3Play player;
+    ASSERT_EQ(player.OpenFile(song, {}), Mp3Play::Opened);
+    const int oneSecond = player.FrameCount();
+    player.CloseFile();
+    ASSERT_EQ(player.OpenFile(song, {}), Mp3Play::Opened);
+    EXPECT_EQ(player.FrameCount(), oneSecond);
+    player.CloseFile();
+
+    ASSERT_TRUE(encodeMp3(tone(2.0), song));
+    ASSERT_EQ(player.OpenFile(song, {}), Mp3Play::Opened);
+    EXPECT_GT(player.FrameCount(), oneSecond * 3 / 2);
+    player.CloseFile();
+
+    QFile::resize(song, 100); // cut to less than a frame
+    EXPECT_EQ(player.OpenFile(song, {}), Mp3Play::NotMpegAudio);
+}
+
 TEST(Mp3Play, DecodeWritesEveryFrameOfTheFileAndReportsProgress) {
     Mp3Play player;
     const QString wav = wavTarget();
