@@ -6,10 +6,12 @@
 #include "encoding/DeviceEncoding.h"
 #include "encoding/WmEncoding.h"
 #include "encoding/ui/frmLineIn.h"
+#include "support/QtPrinters.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -134,6 +136,103 @@ TEST(DeviceWindowLifetime, AnAutomaticStopWhileADialogIsOpenOverTheWindowLeavesT
         EXPECT_TRUE(QFile::exists(p.music + "Take.WMA"));
         if (!c.realBoxes) {
             EXPECT_EQ(p.app.state().cd.TagArtist, "Late Artist");
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The state the device window shows.
+struct Shown {
+    QString caption, status, lamp;
+};
+Shown shownBy(QWidget* window) {
+    Shown s{window->findChild<QPushButton*>("cmdStart")->text(),
+            window->findChild<QLabel*>("lblStatus")->text(), QString()};
+    for (const char* name : {"imgStopped", "imgReady", "imgRecording"})
+        if (window->findChild<QWidget*>(name)->isVisible())
+            s.lamp = name;
+    return s;
+}
+
+TEST(DeviceSession, ASourceThatDeliversNothingIsAnErrorNotARecording) {
+    struct Case {
+        const char* name;
+        const char* source;
+        bool initialises; // the source passes the check at Initialise
+        const char* firstBox;
+        bool records = true; // when it initialises
+    } cases[] = {
+        {"a source whose sound the encoder cannot take", "audiotestsrc is-live=true ! vorbisenc", true,
+         "Encoder Error", false},
+        {"a source that fails at once", "audiotestsrc num-buffers=0", false,
+         "Could not initialse default windows audio device."},
+        {"a source that never gives a buffer", "audiotestsrc is-live=true ! identity drop-probability=1.0",
+         false, "Could not initialse default windows audio device."},
+        {"a working source", "audiotestsrc is-live=true", true, ""},
+    };
+    const QString shots = qEnvironmentVariable("SONARCH_SCREENSHOTS");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScopedEnv audio("SONARCH_AUDIO_SOURCE", c.source);
+        RealProgram p;
+        bool ran = false;
+        p.modalActions.push_back([&](QWidget* window) {
+            ran = true;
+            window->findChild<QLineEdit*>("Dir1")->setText(p.music);
+            window->findChild<QLineEdit*>("txtFileName")->setText("Take");
+            RealProgram::clickIn(window, "cmdStart");
+            const Shown afterInit = shownBy(window);
+            if (!c.initialises) {
+                const QString first = p.prompter.boxes.isEmpty() ? QString() : p.prompter.boxes.first().text;
+                EXPECT_TRUE(first.startsWith(c.firstBox)) << qPrintable(p.prompter.texts().join(" | "));
+                // The box says why, not only that it failed.
+                EXPECT_GT(first.size(), QString(c.firstBox).size());
+                EXPECT_EQ(afterInit.caption, "Initialise Encoder");
+                EXPECT_EQ(afterInit.status, "Encoder Stopped........");
+                EXPECT_EQ(afterInit.lamp, "imgStopped");
+                if (!shots.isEmpty())
+                    window->grab().save(shots + "/frmLineIn_source_failed.png");
+                RealProgram::clickIn(window, "cmdQuit");
+                return;
+            }
+            EXPECT_TRUE(p.prompter.boxes.isEmpty()) << qPrintable(p.prompter.texts().join(" | "));
+            EXPECT_EQ(afterInit.caption, "Start Encoding");
+            EXPECT_EQ(afterInit.status, "Encoder ready........");
+            RealProgram::clickIn(window, "cmdStart");
+            if (!c.records) {
+                const QString last = p.prompter.boxes.isEmpty() ? QString() : p.prompter.last().text;
+                EXPECT_TRUE(last.startsWith(c.firstBox)) << qPrintable(p.prompter.texts().join(" | "));
+                EXPECT_GT(last.size(), QString(c.firstBox).size());
+                const Shown afterStart = shownBy(window);
+                EXPECT_EQ(afterStart.caption, "Initialise Encoder");
+                EXPECT_EQ(afterStart.status, "Encoder Stopped........");
+                EXPECT_EQ(afterStart.lamp, "imgStopped");
+                QTest::qWait(800); // no clock runs
+                EXPECT_EQ(window->findChild<QLabel*>("lblTime")->text(), "");
+                if (!shots.isEmpty())
+                    window->grab().save(shots + "/frmLineIn_start_failed.png");
+                RealProgram::clickIn(window, "cmdQuit");
+                return;
+            }
+            EXPECT_EQ(shownBy(window).caption, "Stop Encoding");
+            EXPECT_EQ(shownBy(window).lamp, "imgRecording");
+            QTest::qWait(1200);
+            RealProgram::clickIn(window, "cmdStart");
+        });
+        p.item("mnuLineIn")->trigger();
+        EXPECT_TRUE(ran);
+        const QStringList texts = p.prompter.texts();
+        EXPECT_FALSE(texts.contains("Can't open file")) << qPrintable(texts.join(" | "));
+        if (c.initialises && c.records) {
+            EXPECT_TRUE(texts.contains("Encoding complete.... Files saved in " + p.music))
+                << qPrintable(texts.join(" | "));
+            EXPECT_TRUE(QFile::exists(p.music + "Take.WMA"));
+        } else {
+            EXPECT_FALSE(texts.join(" ").contains("Encoding complete")) << qPrintable(texts.join(" | "));
+            EXPECT_FALSE(QFile::exists(p.music + "Take.WMA"));
         }
     }
 }
