@@ -30,6 +30,20 @@ DeviceEncoding::DeviceEncoding(ProgramState& state, WMEncoder& encoder, WmEncodi
     : QObject(parent), state_(state), encoder_(encoder), jobs_(jobs) {
     timer1_.setInterval(500);
     connect(&timer1_, &QTimer::timeout, this, &DeviceEncoding::Timer1Tick);
+    // A device that fails while it records has ended the recording: the user is told why, and
+    // the session is not left showing a clock over nothing. Queued, so that the encoder has
+    // finished with the archive before the box waits.
+    connect(
+        &encoder_, &WMEncoder::OnError, this,
+        [this] {
+            if (!recording_)
+                return;
+            Prompter::current().message(QStringLiteral("Encoder Error\n\n") + encoder_.LastErrorText(),
+                                        QStringLiteral("Sonarch"));
+            if (recording_)
+                startFailed();
+        },
+        Qt::QueuedConnection);
 }
 
 void DeviceEncoding::Load(const QString& mainFolder) {

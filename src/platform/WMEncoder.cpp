@@ -345,6 +345,7 @@ void WMEncoder::StartEncoding() {
     failed_ = false;
     lastError_.clear();
     flowing_ = false;
+    fromDevice_ = !fromFile;
     if (!fromFile) {
         // A device that opens and then gives nothing (or nothing the encoder can take) would
         // leave a "recording" of nothing: the archive counts as running from its first sound.
@@ -440,7 +441,11 @@ void WMEncoder::onBusMessage(GstMessage* message) {
         break;
     }
     case GST_MESSAGE_EOS:
-        finish();
+        // A device has no end of its own: only a stop ends its recording whole.
+        if (fromDevice_ && !stopping_)
+            fail(-5, QStringLiteral("The source ended."));
+        else
+            finish();
         break;
     case GST_MESSAGE_ERROR: {
         GError* error = nullptr;

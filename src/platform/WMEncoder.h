@@ -119,6 +119,7 @@ private:
     bool failed_ = false;
     QString lastError_;
     bool flowing_ = false;
+    bool fromDevice_ = false;
     QTimer* inputWatch_ = nullptr;
     GstElement* pipeline_ = nullptr;
     PipelineBus* bus_ = nullptr;

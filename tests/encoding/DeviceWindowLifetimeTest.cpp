@@ -164,7 +164,10 @@ TEST(DeviceSession, ASourceThatDeliversNothingIsAnErrorNotARecording) {
         bool initialises; // the source passes the check at Initialise
         const char* firstBox;
         bool records = true; // when it initialises
+        bool failsLater = false;
     } cases[] = {
+        {"a source that fails while it records", "audiotestsrc is-live=true ! identity error-after=40", true,
+         "Encoder Error", true, true},
         {"a source whose sound the encoder cannot take", "audiotestsrc is-live=true ! vorbisenc", true,
          "Encoder Error", false},
         {"a source that fails at once", "audiotestsrc num-buffers=0", false,
@@ -219,6 +222,18 @@ TEST(DeviceSession, ASourceThatDeliversNothingIsAnErrorNotARecording) {
             }
             EXPECT_EQ(shownBy(window).caption, "Stop Encoding");
             EXPECT_EQ(shownBy(window).lamp, "imgRecording");
+            if (c.failsLater) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !p.prompter.boxes.isEmpty(); }, 5000));
+                const QString last = p.prompter.boxes.isEmpty() ? QString() : p.prompter.last().text;
+                EXPECT_TRUE(last.startsWith(c.firstBox)) << qPrintable(last);
+                EXPECT_GT(last.size(), QString(c.firstBox).size());
+                const Shown afterFailure = shownBy(window);
+                EXPECT_EQ(afterFailure.caption, "Initialise Encoder");
+                EXPECT_EQ(afterFailure.status, "Encoder Stopped........");
+                EXPECT_EQ(afterFailure.lamp, "imgStopped");
+                RealProgram::clickIn(window, "cmdQuit");
+                return;
+            }
             QTest::qWait(1200);
             RealProgram::clickIn(window, "cmdStart");
         });
@@ -226,7 +241,7 @@ TEST(DeviceSession, ASourceThatDeliversNothingIsAnErrorNotARecording) {
         EXPECT_TRUE(ran);
         const QStringList texts = p.prompter.texts();
         EXPECT_FALSE(texts.contains("Can't open file")) << qPrintable(texts.join(" | "));
-        if (c.initialises && c.records) {
+        if (c.initialises && c.records && !c.failsLater) {
             EXPECT_TRUE(texts.contains("Encoding complete.... Files saved in " + p.music))
                 << qPrintable(texts.join(" | "));
             EXPECT_TRUE(QFile::exists(p.music + "Take.WMA"));
