@@ -30,6 +30,20 @@ DeviceEncoding::DeviceEncoding(ProgramState& state, WMEncoder& encoder, WmEncodi
     : QObject(parent), state_(state), encoder_(encoder), jobs_(jobs) {
     timer1_.setInterval(500);
     connect(&timer1_, &QTimer::timeout, this, &DeviceEncoding::Timer1Tick);
+    // A device that fails while it records has ended the recording: the user is told why, and
+    // the session is not left showing a clock over nothing. Queued, so that the encoder has
+    // finished with the archive before the box waits.
+    connect(
+        &encoder_, &WMEncoder::OnError, this,
+        [this] {
+            if (!recording_)
+                return;
+            Prompter::current().message(QStringLiteral("Encoder Error\n\n") + encoder_.LastErrorText(),
+                                        QStringLiteral("Sonarch"));
+            if (recording_)
+                startFailed();
+        },
+        Qt::QueuedConnection);
 }
 
 void DeviceEncoding::Load(const QString& mainFolder) {
@@ -153,6 +167,21 @@ void DeviceEncoding::startRecording() {
     startSeconds_ = nowSeconds();
 }
 
+// A start that failed leaves no recording to stop: the session goes back to be set up again
+// rather than showing a clock over nothing and a completion for a file never made.
+void DeviceEncoding::startFailed() {
+    timer1_.stop();
+    jobs_.DiscardIdleDeviceWork();
+    lamp_ = 0;
+    recording_ = false;
+    startCaption_ = kInitialise;
+    startEnabled_ = true;
+    status_ = QStringLiteral("Encoder Stopped........");
+    if (!(hooks_.WindowVisible && hooks_.WindowVisible()))
+        callHook(hooks_.SetMainCaption, QStringLiteral("Encoder stopped..."));
+    Q_EMIT changed();
+}
+
 void DeviceEncoding::StartCLick() {
     if (startCaption_ == kInitialise) {
         if (FileName.trimmed().isEmpty() || OutputFolder.isEmpty()) {
@@ -182,7 +211,10 @@ void DeviceEncoding::StartCLick() {
             }
         }
     } else if (startCaption_ == kStart) {
-        StartEncoder();
+        if (!StartEncoder()) {
+            startFailed();
+            return;
+        }
         if (hooks_.WindowVisible && hooks_.WindowVisible())
             callHook(hooks_.SetMainCaption, QStringLiteral("Encoder running..."));
         startRecording();
@@ -288,7 +320,8 @@ void DeviceEncoding::CloseStep() {
 }
 
 QString DeviceEncoding::outputPath() const {
-    return CaseInsensitivePath::resolve(OutputFolder, FileName + QLatin1Char('.') + state_.modes.WmOutputKind);
+    return CaseInsensitivePath::resolve(OutputFolder,
+                                        FileName + QLatin1Char('.') + state_.modes.WmOutputKind);
 }
 
 QString DeviceEncoding::clockText() const {
@@ -304,7 +337,10 @@ void DeviceEncoding::Timer1Tick() {
         windowCaption_ =
             QStringLiteral("Line-In Encoding - Stop Time ") + stopTime_ + QStringLiteral(" Now ") + now;
     if (startChecked_ && !recording_ && startTime_ == now) {
-        StartEncoder();
+        if (!StartEncoder()) {
+            startFailed();
+            return;
+        }
         startRecording();
     }
     if (stopChecked_ && recording_ && stopTime_ == now) {
@@ -348,10 +384,12 @@ void DeviceEncoding::EncodeLineIn() {
         encoder_.SetInput(WMEncoder::Video, ScreenCaptureSource
                                                 ? QStringLiteral("ScreenCap://ScreenCapture1")
                                                 : QStringLiteral("DEVICE://Default_Video_Device"));
-    if (!encoder_.InputsAvailable()) {
-        Prompter::current().message(wma ? QStringLiteral("Could not initialse default windows audio device.")
-                                        : QStringLiteral("Could not initialse default windows video device."),
-                                    QStringLiteral("Sonarch"));
+    if (const QString problem = encoder_.InputsProblem(); !problem.isEmpty()) {
+        Prompter::current().message(
+            (wma ? QStringLiteral("Could not initialse default windows audio device.")
+                 : QStringLiteral("Could not initialse default windows video device.")) +
+                QStringLiteral("\n\n") + problem,
+            QStringLiteral("Sonarch"));
         DeviceInitFailed = true;
         return;
     }
@@ -376,10 +414,33 @@ void DeviceEncoding::EncodeLineIn() {
     Q_EMIT changed();
 }
 
-void DeviceEncoding::StartEncoder() {
+bool DeviceEncoding::StartEncoder() {
     if (!(hooks_.WindowVisible && hooks_.WindowVisible()))
         callHook(hooks_.SetMainCaption, QStringLiteral("Encoding from device...."));
+    // Recording counts from the device's first data; until then (a bounded wait, kept by the
+    // encoder) events go on.
+    bool failed = false;
+    bool flowing = false;
+    QEventLoop loop;
+    connect(&encoder_, &WMEncoder::OnError, &loop, [&] {
+        failed = true;
+        loop.quit();
+    });
+    connect(&encoder_, &WMEncoder::InputFlowing, &loop, [&] {
+        flowing = true;
+        loop.quit();
+    });
     encoder_.StartEncoding();
+    if (!failed && !flowing && encoder_.HasArchive())
+        loop.exec();
+    if (flowing && !failed)
+        return true;
+    QString reason = encoder_.LastErrorText();
+    if (reason.isEmpty())
+        reason = QStringLiteral("The encoder could not be started.");
+    Prompter::current().message(QStringLiteral("Encoder Error\n\n") + reason, QStringLiteral("Sonarch"));
+    encoder_.StopEncoding();
+    return false;
 }
 
 void DeviceEncoding::StopEncoder() {

@@ -92,7 +92,8 @@ public:
     bool ScreenCaptureSource = false;
     QString OutputFileName;
     void EncodeLineIn();
-    void StartEncoder();
+    // False when the encoder did not start recording: the "Encoder Error" box has said why.
+    bool StartEncoder();
     void StopEncoder();
 
 Q_SIGNALS:
@@ -101,6 +102,7 @@ Q_SIGNALS:
 private:
     void stopAction();
     void startRecording();
+    void startFailed();
     QString clockText() const;
     // The session's file: the output folder's file of the typed name and the kind's extension,
     // the one on disk whatever its case.

@@ -104,6 +104,7 @@ void Mp3Batch::StartWavToMp3() {
     lastPercent_ = 0;
     const int choice = state.config.EncoderChoice;
     if (choice == 0) {
+        programChoice_ = 0;
         encoder_.SetFiles(input, output_);
         Q_EMIT elapsedText(QString());
         encoder_.Encode();
@@ -190,17 +191,29 @@ void Mp3Batch::onFinished(bool ok, const QString& error) {
 
 void Mp3Batch::endBatch(bool failed, const QString& error) {
     ProgramState& state = app_.state();
+    // An outside program's batch has words of its own (the output folder with its final "/")
+    // and leaves the encoder mode on until the user quits it; the built-in encoder's ends it.
+    const bool outside = programChoice_ != 0;
     filesMade_ = 0;
     encoder_.SetFiles(QStringLiteral("rem.wav"), QStringLiteral("rem.old"));
     QString folder = QDir::toNativeSeparators(state.OutputFolder);
-    if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+    if (outside) {
+        if (!folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        Q_EMIT elapsedText(QString());
+    } else if (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) {
         folder.chop(1);
+    }
     QString text;
     MsgIcon icon = MsgIcon::Information;
     if (failed) {
         // A failed encode is never reported as done: the batch stops at that file.
         text = QStringLiteral("Encoding failed..... ") + error;
         icon = MsgIcon::Critical;
+    } else if (outside) {
+        text = (state.StopRequested ? QStringLiteral("Encoding stopped....Files saved in ")
+                                    : QStringLiteral("Encoding complete....Files saved in ")) +
+               folder;
     } else if (state.StopRequested) {
         text = QStringLiteral("Encoding stopped..... Files saved in ") + folder;
     } else {
@@ -209,13 +222,16 @@ void Mp3Batch::endBatch(bool failed, const QString& error) {
     state.StopRequested = false;
     Prompter::current().message(text, QStringLiteral("Encoding"), MsgButtons::Ok, icon);
     state.modes.SuppressTypeSwitch = true;
+    if (outside)
+        QDir::setCurrent(state.ProgramFolder);
     state.SavedPlayFileType.clear();
     state.config.PlayFileType = QStringLiteral("*.MP3");
     app_.setCaption(QStringLiteral("Sonarch - File Type : MP3   "));
     app_.jukebox().queue().ClearQueue();
     app_.jukebox().files().LoadSongQueue();
     app_.jukebox().browser().LoadFolder();
-    modes_.QuitEncoderMode();
+    if (!outside)
+        modes_.QuitEncoderMode();
     state.modes.SuppressTypeSwitch = false;
 }
 

@@ -3,7 +3,12 @@
 #include "platform/GstSupport.h"
 #include "platform/PipelineBus.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QUrl>
+
+#include <atomic>
+#include <memory>
 
 #include <gst/tag/tag.h>
 
@@ -108,9 +113,26 @@ void rebaseEncoderOutput(GstElement* pipeline, const char* name) {
     gst_object_unref(encoder);
 }
 
+// Called on a streaming thread at each buffer through the pad; keeps the first one's news.
+GstPadProbeReturn markFlowing(GstPad*, GstPadProbeInfo*, gpointer flag) {
+    static_cast<std::atomic<bool>*>(flag)->store(true);
+    return GST_PAD_PROBE_REMOVE;
+}
+
+QString noDataText(int waitMs) {
+    return QStringLiteral("The source gave no data within %1 seconds.").arg(waitMs / 1000);
+}
+
 } // namespace
 
-WMEncoder::WMEncoder(QObject* parent) : QObject(parent) {}
+WMEncoder::WMEncoder(QObject* parent) : QObject(parent), inputWatch_(new QTimer(this)) {
+    inputWatch_->setSingleShot(true);
+    inputWatch_->setInterval(kInputWaitMs);
+    connect(inputWatch_, &QTimer::timeout, this, [this] {
+        if (pipeline_ && !flowing_)
+            fail(-4, noDataText(kInputWaitMs));
+    });
+}
 
 WMEncoder::~WMEncoder() {
     delete bus_;
@@ -172,23 +194,71 @@ QByteArray WMEncoder::sourceDescription(SourceType type) const {
     return {};
 }
 
-bool WMEncoder::InputsAvailable() const {
+QString WMEncoder::InputsProblem(int waitMs) const {
+    ensureGstInitialised();
     for (SourceType type : {Audio, Video}) {
         if (!HasSource(type))
             continue;
         const QByteArray description = sourceDescription(type);
         if (description.isEmpty())
             continue; // a file input is checked when it is read
-        GstElement* element = makeElementFromDescription(description);
-        if (!element)
-            return false;
-        gst_object_ref_sink(element);
-        const bool ready = gst_element_set_state(element, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
-        releaseElement(element);
-        if (!ready)
-            return false;
+        GError* error = nullptr;
+        GstElement* probe =
+            gst_parse_launch((description + " ! fakesink name=probe sync=false").constData(), &error);
+        if (error) {
+            const QString reason = gErrorText(error);
+            g_error_free(error);
+            if (probe)
+                gst_object_unref(probe);
+            return QStringLiteral("The source \"%1\" cannot be made: %2")
+                .arg(QString::fromUtf8(description), reason);
+        }
+        probe = GST_ELEMENT(gst_object_ref_sink(probe));
+        // Opening a device is not enough: some give nothing at all (a fallback source with no
+        // device behind it), so the input counts only once its first data has come through.
+        auto flowing = std::make_shared<std::atomic<bool>>(false);
+        GstElement* sink = gst_bin_get_by_name(GST_BIN(probe), "probe");
+        GstPad* pad = gst_element_get_static_pad(sink, "sink");
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, markFlowing, flowing.get(), nullptr);
+        gst_object_unref(pad);
+        gst_object_unref(sink);
+        QString reason;
+        if (gst_element_set_state(probe, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+            reason = QStringLiteral("The source cannot be opened.");
+        GstBus* bus = gst_element_get_bus(probe);
+        QEventLoop loop;
+        QTimer poll;
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            while (GstMessage* message =
+                       gst_bus_pop_filtered(bus, GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_EOS))) {
+                if (reason.isEmpty() && GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+                    GError* failure = nullptr;
+                    gst_message_parse_error(message, &failure, nullptr);
+                    reason = gErrorText(failure);
+                    if (failure)
+                        g_error_free(failure);
+                } else if (reason.isEmpty() && !flowing->load()) {
+                    reason = QStringLiteral("The source ended without giving any data.");
+                }
+                gst_message_unref(message);
+            }
+            if (reason.isEmpty() && !flowing->load() && waited.elapsed() >= waitMs)
+                reason = noDataText(waitMs);
+            if (!reason.isEmpty() || flowing->load())
+                loop.quit();
+        });
+        poll.start(20);
+        if (reason.isEmpty())
+            loop.exec();
+        gst_object_unref(bus);
+        gst_element_set_state(probe, GST_STATE_NULL);
+        releaseElement(probe);
+        if (!reason.isEmpty())
+            return reason;
     }
-    return true;
+    return {};
 }
 
 void WMEncoder::StartEncoding() {
@@ -232,7 +302,8 @@ void WMEncoder::StartEncoding() {
     GError* error = nullptr;
     GstElement* pipeline = gst_parse_launch(desc.constData(), &error);
     if (error) {
-        qWarning("WMEncoder: %s", qPrintable(gErrorText(error)));
+        lastError_ = gErrorText(error);
+        qWarning("WMEncoder: %s", qPrintable(lastError_));
         g_error_free(error);
         if (pipeline)
             gst_object_unref(pipeline);
@@ -272,10 +343,41 @@ void WMEncoder::StartEncoding() {
     connect(bus_, &PipelineBus::busMessage, this, &WMEncoder::onBusMessage);
     stopping_ = false;
     failed_ = false;
+    lastError_.clear();
+    flowing_ = false;
+    fromDevice_ = !fromFile;
+    if (!fromFile) {
+        // A device that opens and then gives nothing (or nothing the encoder can take) would
+        // leave a "recording" of nothing: the archive counts as running from its first sound.
+        GstElement* queue = gst_bin_get_by_name(GST_BIN(pipeline_), "aenc");
+        GstPad* pad = gst_element_get_static_pad(queue, "src");
+        gst_pad_add_probe(
+            pad, GST_PAD_PROBE_TYPE_BUFFER,
+            [](GstPad*, GstPadProbeInfo*, gpointer encoder) {
+                QMetaObject::invokeMethod(
+                    static_cast<WMEncoder*>(encoder),
+                    [encoder] {
+                        auto* self = static_cast<WMEncoder*>(encoder);
+                        if (self->pipeline_ && !self->flowing_) {
+                            self->flowing_ = true;
+                            self->inputWatch_->stop();
+                            Q_EMIT self->InputFlowing();
+                        }
+                    },
+                    Qt::QueuedConnection);
+                return GST_PAD_PROBE_REMOVE;
+            },
+            this, nullptr);
+        gst_object_unref(pad);
+        gst_object_unref(queue);
+        inputWatch_->start();
+    }
     if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        inputWatch_->stop();
         delete bus_;
         bus_ = nullptr;
         releaseElement(pipeline_);
+        lastError_ = QStringLiteral("The source cannot be opened.");
         Q_EMIT OnError(-2);
     }
 }
@@ -306,7 +408,16 @@ double WMEncoder::FileDuration() const {
 
 void WMEncoder::ResetShell() {}
 
+void WMEncoder::fail(int code, const QString& reason) {
+    qWarning("WMEncoder: %s", qPrintable(reason));
+    lastError_ = reason;
+    failed_ = true;
+    Q_EMIT OnError(code);
+    finish();
+}
+
 void WMEncoder::finish() {
+    inputWatch_->stop();
     delete bus_;
     bus_ = nullptr;
     releaseElement(pipeline_);
@@ -330,18 +441,20 @@ void WMEncoder::onBusMessage(GstMessage* message) {
         break;
     }
     case GST_MESSAGE_EOS:
-        finish();
+        // A device has no end of its own: only a stop ends its recording whole.
+        if (fromDevice_ && !stopping_)
+            fail(-5, QStringLiteral("The source ended."));
+        else
+            finish();
         break;
     case GST_MESSAGE_ERROR: {
         GError* error = nullptr;
         gst_message_parse_error(message, &error, nullptr);
-        qWarning("WMEncoder: %s", qPrintable(gErrorText(error)));
         const int code = error ? error->code : -3;
+        const QString reason = gErrorText(error);
         if (error)
             g_error_free(error);
-        failed_ = true;
-        Q_EMIT OnError(code);
-        finish();
+        fail(code, reason);
         break;
     }
     default:

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QVector>
 
 #include <gst/gst.h>
@@ -33,6 +34,8 @@ class WMEncoder : public QObject {
 public:
     enum SourceType { Audio = 1, Video = 2 };
     enum ArchiveStates { Running = 1, Stopped = 3 };
+    // How long a device input may take to give its first data before it counts as giving none.
+    static constexpr int kInputWaitMs = 3000;
 
     explicit WMEncoder(QObject* parent = nullptr);
     ~WMEncoder() override;
@@ -47,8 +50,10 @@ public:
     // A file path, "DEVICE://Default_Audio_Device", "DEVICE://Default_Video_Device" or
     // "ScreenCap://ScreenCapture1".
     void SetInput(SourceType type, const QString& url);
-    // True when every device input of the group can be opened (makes and readies its element).
-    bool InputsAvailable() const;
+    // Why the group's device inputs cannot record, or an empty text when each of them gave data
+    // within waitMs: an input that cannot be made or opened, fails, ends or gives nothing in that
+    // time cannot record. Events go on while it waits.
+    QString InputsProblem(int waitMs = kInputWaitMs) const;
     // Pixels cut from each side of the picture (video jobs only).
     void SetCropMargins(int left, int top, int right, int bottom);
 
@@ -68,8 +73,11 @@ public:
     // Four options the program sets before each job; kept for the callers' calling order.
     void EnableEncoderOptions(int index, bool on);
 
-    // Starts the archive; OnArchiveStateChange(1, Running) follows once it runs.
+    // Starts the archive; OnArchiveStateChange(1, Running) follows once it runs. From a device,
+    // InputFlowing follows the first data, or OnError when none comes within kInputWaitMs.
     void StartEncoding();
+    // True from StartEncoding until the archive has ended.
+    bool HasArchive() const { return pipeline_ != nullptr; }
     // Ends the archive: the file is finished and OnArchiveStateChange(1, Stopped) follows.
     // Without a running archive it does nothing.
     void StopEncoding();
@@ -78,6 +86,8 @@ public:
     bool LastArchiveFailed() const { return failed_; }
     // True when the last archive was ended by StopEncoding rather than by its source's end.
     bool LastArchiveStopped() const { return stopping_; }
+    // What went wrong in the last archive, as the user can read it; empty when nothing did.
+    QString LastErrorText() const { return lastError_; }
     // Seconds of source encoded so far divided by ten (ten times it is the seconds).
     double FileDuration() const;
 
@@ -87,10 +97,12 @@ public:
 Q_SIGNALS:
     void OnArchiveStateChange(int archive, int state);
     void OnError(int code);
+    void InputFlowing();
 
 private:
     void onBusMessage(GstMessage* message);
     void finish();
+    void fail(int code, const QString& reason);
     QByteArray sourceDescription(SourceType type) const;
 
     int groups_ = 0;
@@ -105,6 +117,10 @@ private:
     int state_ = Stopped;
     bool stopping_ = false;
     bool failed_ = false;
+    QString lastError_;
+    bool flowing_ = false;
+    bool fromDevice_ = false;
+    QTimer* inputWatch_ = nullptr;
     GstElement* pipeline_ = nullptr;
     PipelineBus* bus_ = nullptr;
 };

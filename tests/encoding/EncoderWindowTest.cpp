@@ -8,14 +8,15 @@
 #include "encoding/ConvertFromFile.h"
 #include "encoding/EncoderModes.h"
 #include "encoding/Mp3Batch.h"
+#include "encoding/RealProgram.h"
 #include "encoding/WmEncoding.h"
 #include "encoding/ui/PanelCdToMP3.h"
-#include "encoding/RealProgram.h"
 #include "jukebox/FolderBrowser.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/SongQueue.h"
 #include "support/FfProbe.h"
 #include "support/MediaFixtures.h"
+#include "support/QtPrinters.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
@@ -345,5 +346,52 @@ TEST(EncoderWindow, ThePanelCoversTheCornerPanelInEveryModeAndNeverThePlayBarOrT
         EXPECT_FALSE(panel->isVisible());
         for (const char* name : {"BtnFade", "BtnPause", "imgSize"})
             EXPECT_TRUE(p.control<QWidget>(name)->isVisible()) << name;
+    }
+}
+
+TEST(EncoderWindow, ALameBatchEndsCompleteOrStoppedWithItsOwnWordsAndKeepsTheEncoderModeOn) {
+    if (QStandardPaths::findExecutable("lame").isEmpty())
+        GTEST_SKIP() << "lame is not installed";
+    struct Case {
+        const char* name;
+        double seconds; // of each of the two WAVs
+        bool stop;      // Stop pressed while the first one is encoded
+        const char* message;
+        QStringList mp3s; // in the output folder afterwards
+    } cases[] = {
+        {"two files complete", 1.0, false, "Encoding complete....Files saved in ", {"One.MP3", "Two.MP3"}},
+        {"stopped in the first", 120.0, true, "Encoding stopped....Files saved in ", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RealProgram p;
+        p.modalActions.push_back([](QWidget* setup) {
+            QTest::mouseClick(setup->findChild<QRadioButton*>("optEncoder_2"), Qt::LeftButton);
+            QTest::mouseClick(setup->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        });
+        p.item("mnuMainSetup")->trigger();
+        ASSERT_TRUE(test::writeWav(p.music + "One.WAV", test::tone(c.seconds)));
+        ASSERT_TRUE(test::writeWav(p.music + "Two.WAV", test::tone(c.seconds)));
+        p.goTo(p.music);
+        p.convert("WAVtoMP3");
+        p.app.state().OutputFolder = p.music;
+        ASSERT_TRUE(p.queueTitle("One"));
+        ASSERT_TRUE(p.queueTitle("Two"));
+        p.click("BtnPlay");
+        ASSERT_TRUE(p.app.mp3Batch().isRunning());
+        if (c.stop)
+            p.click("BtnStop");
+        ASSERT_TRUE(p.waitForBox("Encoding ")) << qPrintable(p.prompter.texts().join(" | "));
+        EXPECT_EQ(p.prompter.last().text, QString(c.message) + p.music);
+        EXPECT_EQ(p.prompter.last().title, "Encoding");
+        QStringList mp3s = QDir(p.music).entryList({"*.MP3"}, QDir::Files);
+        EXPECT_EQ(mp3s, c.mp3s);
+        // Back at the MP3 queue, with the encoder mode still on until the user quits it.
+        EXPECT_EQ(p.app.state().config.PlayFileType, "*.MP3");
+        EXPECT_TRUE(p.app.state().modes.WavToMp3Mode);
+        EXPECT_TRUE(p.panel()->findChild<QWidget*>("imgQuitEncoder")->isVisible());
+        QTest::mouseClick(p.panel()->findChild<QWidget*>("imgQuitEncoder"), Qt::LeftButton);
+        EXPECT_FALSE(p.app.state().modes.WavToMp3Mode);
+        EXPECT_FALSE(p.panel()->findChild<QWidget*>("imgQuitEncoder")->isVisible());
     }
 }

@@ -78,7 +78,10 @@ TEST_F(LineInTest, Initialise_RefusesAnEmptyNameAndAMissingDevice) {
     qputenv("SONARCH_AUDIO_SOURCE", "nosuchsourceelement");
     device.FileName = QStringLiteral("x");
     device.StartCLick();
-    EXPECT_EQ(prompter.last().text, QStringLiteral("Could not initialse default windows audio device."));
+    // The box names the reason after the message.
+    EXPECT_TRUE(prompter.last().text.startsWith(
+        QStringLiteral("Could not initialse default windows audio device.\n\n")))
+        << qPrintable(prompter.last().text);
     EXPECT_EQ(device.Status(), QStringLiteral("Encoder Stopped........"));
     EXPECT_EQ(device.StartCaption(), DeviceEncoding::kInitialise);
     EXPECT_FALSE(device.DeviceInitFailed);

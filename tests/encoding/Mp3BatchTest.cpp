@@ -109,8 +109,9 @@ TEST(Mp3Batch, TheOutsideLameProgramEncodesAndTagsTheBatchAndBladeFindsNoProgram
     b.app.state().config.LameFixedBitRate = 1;
     b.batch.StartWavToMp3();
     ASSERT_TRUE(b.waitForBox());
-    EXPECT_EQ(b.prompter.last().text,
-              "Encoding complete.... Files saved in " + QDir::toNativeSeparators(b.out));
+    // The outside program's own words, the folder with its final "/"; its mode stays on.
+    EXPECT_EQ(b.prompter.last().text, "Encoding complete....Files saved in " + b.out + "/");
+    EXPECT_TRUE(b.app.state().modes.WavToMp3Mode);
     for (const char* name : {"One", "Two"}) {
         const auto tag = Id3v1Tag::readFromFile(b.out + "/" + name + ".MP3");
         ASSERT_TRUE(tag.has_value()) << name;

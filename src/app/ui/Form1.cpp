@@ -18,6 +18,7 @@
 #include "jukebox/ui/JukeboxUi.h"
 #include "jukebox/ui/PlayerUi.h"
 #include "jukebox/ui/ToneUi.h"
+#include "platform/ui/DialogOwnership.h"
 #include "radio/ui/RadioUi.h"
 #include "skins/ui/SkinsUi.h"
 #include "songinfo/ui/InfoPanel.h"
@@ -35,6 +36,7 @@ namespace sonarch {
 
 Form1::Form1(Sonarch& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     setObjectName(QStringLiteral("Form1"));
+    DialogOwnership::install();
     resize(twipsToPixels(9600), twipsToPixels(7200));
     setWindowTitle(app_.caption());
     connect(&app_, &Sonarch::captionChanged, this, &QWidget::setWindowTitle);

@@ -7,6 +7,7 @@
 #include "encoding/ui/frmConvert.h"
 #include "encoding/ui/frmLineIn.h"
 #include "jukebox/Jukebox.h"
+#include "platform/ui/DialogOwnership.h"
 #include "songinfo/ui/frmCDInfo.h"
 
 #include <QAction>
@@ -30,39 +31,40 @@ WmEncodingUi::WmEncodingUi(Sonarch& app, Form1& window) : QObject(&window), app_
     convert.hooks().ShowConvertDialog = [this] { return frmConvert::showModal(&window_); };
     auto showTagInfo = [this] {
         CdInfoDialogModel::Context context;
-        context.lineInShown = lineIn_ && lineIn_->isVisible();
-        frmCDInfo::showModal(app_, context, lineIn_ ? static_cast<QWidget*>(lineIn_.data()) : &window_);
+        context.lineInShown = lineInWindow() && lineInWindow()->isVisible();
+        QWidget* wanted = lineInWindow();
+        frmCDInfo::showModal(app_, context, DialogOwnership::ownerFor(wanted ? wanted : &window_));
     };
     convert.hooks().ShowTagInfo = showTagInfo;
     wm.device().hooks().ShowTagInfo = showTagInfo;
     convert.hooks().DeviceSessionActive = [this, &wm] {
-        return lineIn_ &&
+        return lineInWindow() &&
                (wm.device().StartCaption() == DeviceEncoding::kStart || wm.device().Timer1Running());
     };
     convert.hooks().AbortDeviceSession = [this] {
-        if (lineIn_)
-            lineIn_->close();
+        if (frmLineIn* window = lineInWindow())
+            window->close();
     };
-    wm.device().hooks().WindowVisible = [this] { return lineIn_ && lineIn_->isVisible(); };
+    wm.device().hooks().WindowVisible = [this] { return lineInWindow() && lineInWindow()->isVisible(); };
     wm.device().hooks().CloseWindow = [this] {
-        if (lineIn_)
-            lineIn_->closeFromLogic();
+        if (frmLineIn* window = lineInWindow())
+            window->closeFromLogic();
     };
 
     KeyShortcuts::Hooks& keys = app.keys().hooks();
-    keys.LineInButtonText = [this, &wm] { return lineIn_ ? wm.device().StartCaption() : QString(); };
+    keys.LineInButtonText = [this, &wm] { return lineInWindow() ? wm.device().StartCaption() : QString(); };
     keys.LineInStartClick = [&wm] { wm.device().StartCLick(); };
 }
 
 frmLineIn* WmEncodingUi::lineInWindow() const {
-    return lineIn_;
+    return lineIn_ && !lineIn_->closing() ? lineIn_.data() : nullptr;
 }
 
 void WmEncodingUi::mnuLineIn_Click() {
     WmEncoding& wm = app_.wmEncoding();
     callHook(wm.convert().hooks().SwitchMenu);
     app_.state().modes.LineInMode = true;
-    if (!lineIn_)
+    if (!lineInWindow())
         lineIn_ = new frmLineIn(wm.device(), app_.jukebox().browser().dirPath(), &window_);
     lineIn_->exec();
     app_.jukebox().browser().LoadFolder();

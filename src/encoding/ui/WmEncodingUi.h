@@ -16,6 +16,7 @@ class WmEncodingUi : public QObject {
 public:
     WmEncodingUi(Sonarch& app, Form1& window);
 
+    // The device window while its session may go on; none once it has closed.
     frmLineIn* lineInWindow() const;
     // The "Encode From Device" menu item.
     void mnuLineIn_Click();

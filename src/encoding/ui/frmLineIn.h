@@ -23,6 +23,9 @@ public:
 
     // The close step has run in the logic: close and destroy the window.
     void closeFromLogic();
+    // Closed for good: its session has ended, though the window object may wait for a dialog
+    // of its own to close before it goes.
+    bool closing() const { return closing_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
