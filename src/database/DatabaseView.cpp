@@ -239,11 +239,10 @@ bool DatabaseView::requery(const QString& base, bool sorted) {
     // Ties keep the order of the records in the file, as the sort column's index gives them.
     // Under a filter its own index finds the few records, which are then sorted: the "+" keeps
     // SQLite from walking the whole type in the sort column's order instead.
-    const QString order =
-        sorted && !SortClause.isEmpty()
-            ? (base.isEmpty() ? QString() : QStringLiteral("+")) + SongDatabase::sqlName(fieldName(SortColumn)) +
-                  QStringLiteral(", rowid")
-            : QStringLiteral("rowid");
+    const QString order = sorted && !SortClause.isEmpty()
+                              ? (base.isEmpty() ? QString() : QStringLiteral("+")) +
+                                    SongDatabase::sqlName(fieldName(SortColumn)) + QStringLiteral(", rowid")
+                              : QStringLiteral("rowid");
     const QString sql = QStringLiteral("SELECT rowid FROM SongData WHERE %1 ORDER BY %2").arg(where, order);
     QList<qint64> ids;
     if (!db_.selectIds(sql + QStringLiteral(" LIMIT %1").arg(kFirstRows), binds,
@@ -889,8 +888,23 @@ bool DatabaseView::AddRecord(const QVariantMap& record) {
     qint64 id = -1;
     if (!db_.insertRecord(record, &id))
         return false;
-    AppendRecords({id});
+    recordsChanged();
+    showStored();
     return true;
+}
+
+void DatabaseView::showStored() {
+    // The view's own query again, so a record added or changed takes its place in the order and
+    // under the filter, and the count follows; the record the user was on stays current.
+    const qint64 current =
+        currentRow_ >= 0 && currentRow_ < model_.ids().size() ? model_.ids()[currentRow_] : -1;
+    rebuildTypeFilterClause();
+    requery(FilterOn ? QueryBase : QString(), true);
+    const qsizetype row = current >= 0 ? model_.ids().indexOf(current) : -1;
+    if (row >= 0)
+        setCurrentRow(static_cast<int>(row));
+    UpdateRecordCount();
+    Q_EMIT timer2Requested();
 }
 
 bool DatabaseView::AddOrUpdateFile(const QString& folder, const QString& name, int seconds) {
@@ -908,14 +922,7 @@ bool DatabaseView::AddOrUpdateFile(const QString& folder, const QString& name, i
     }
     // The stored record takes the new letter case of its key.
     db_.updateRecordById(found, record);
-    ensureComplete();
-    const int row = static_cast<int>(model_.ids().indexOf(found));
-    if (row >= 0)
-        for (auto it = record.cbegin(); it != record.cend(); ++it) {
-            const int column = static_cast<int>(SongDatabase::kFields.indexOf(it.key()));
-            if (column >= 0 && SongDatabase::fits(column, it.value().toString()))
-                model_.setCell(row, column, it.value());
-        }
+    showStored();
     return true;
 }
 

@@ -103,7 +103,7 @@ public:
     // Adds or updates the record of one file (the single-file add). Returns true when a
     // record was updated rather than added.
     bool AddOrUpdateFile(const QString& folder, const QString& name, int seconds);
-    // Adds a record to the file and the view; false when refused.
+    // Adds a record to the file; the view shows it in its place. False when refused.
     bool AddRecord(const QVariantMap& record);
     // Shows records stored by another connection (the automatic search's writer) at the view's end.
     void AppendRecords(const QList<qint64>& ids);
@@ -193,6 +193,8 @@ private:
     // The whole list of a large view has been read: it replaces the first rows shown.
     void completeView(const QString& countKey, QList<qint64> ids);
     QList<QVariantList> readRecords(const QList<qint64>& ids) const;
+    // Shows the view again after a record was stored in it.
+    void showStored();
     // The id of the record whose key is fullPath, letter case ignored; -1 when none.
     qint64 recordIdOf(const QString& fullPath) const;
     void setMarks(QList<int> marks);
@@ -237,11 +239,11 @@ private:
     QThread readerThread_;
     ViewIdReader* reader_ = nullptr; // lives in readerThread_
     QThread searchThread_;
-    SongSearchReader* searcher_ = nullptr; // lives in searchThread_
-    quint64 search_ = 0;                   // the latest search asked of searcher_
-    QEventLoop* searchWait_ = nullptr;     // where Find waits for searcher_'s answer
-    quint64 released_ = 0;                 // how often the file in use was let go of
-    QThread* upgrade_ = nullptr;     // while upgradeFile's work runs
+    SongSearchReader* searcher_ = nullptr;           // lives in searchThread_
+    quint64 search_ = 0;                             // the latest search asked of searcher_
+    QEventLoop* searchWait_ = nullptr;               // where Find waits for searcher_'s answer
+    quint64 released_ = 0;                           // how often the file in use was let go of
+    QThread* upgrade_ = nullptr;                     // while upgradeFile's work runs
     std::shared_ptr<std::atomic<bool>> upgradeStop_; // set to end that work early
     bool upgradeAgain_ = false;
     QString filterCaption_, addCaption_, excludeCaption_, searchCaption_;

@@ -249,6 +249,108 @@ TEST(PanelDatabase, ManualAddStoresTheChosenFileWithItsLengthAndSaysAddedThenUpd
     EXPECT_EQ(model.text(0, 7), QStringLiteral("00:00")); // about 300 ms rounds to 0 s
 }
 
+TEST(PanelDatabase, RecordCountAndSortOrderFollowEveryAddDeleteAndClear) {
+    RecordingPrompter prompter;
+    Sonarch app;
+    loadProgram(app);
+    app.state().config.PlayFileType = QStringLiteral("*.MP3");
+    const QString file = app.state().ProgramFolder + QStringLiteral("/SonarchData.mdb");
+    {
+        SongDatabase db(QStringLiteral("seed"));
+        ASSERT_TRUE(db.open(file));
+        for (const char* name : {"delta.mp3", "beta.mp3", "other.wav"})
+            ASSERT_TRUE(
+                db.insertRecord({{QStringLiteral("Path"), QStringLiteral("/m")},
+                                 {QStringLiteral("File"), QString::fromLatin1(name).section('.', 0, 0)},
+                                 {QStringLiteral("Path\\File"), QStringLiteral("/m/") + name}}));
+    }
+    const QString folder = freshFolder(QStringLiteral("songs"));
+    for (const char* name : {"gamma.mp3", "alpha.mp3"})
+        writeFile(folder + '/' + QLatin1String(name), QByteArray("not really audio"));
+    const QString walk = freshFolder(QStringLiteral("walk"));
+    for (const char* name : {"zulu.mp3", "carol.mp3"})
+        writeFile(walk + '/' + QLatin1String(name), QByteArray("not really audio"));
+    Form1 window(app);
+    window.Form1Init();
+    app.Activate();
+    app.jukebox().browser().setDirPath(folder);
+    QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("imgDataBase")), Qt::LeftButton);
+
+    auto* grid = window.findChild<QTableView*>(QStringLiteral("DBGrid1"));
+    auto* records = window.findChild<QLabel*>(QStringLiteral("lblRecords"));
+    auto shown = [&] {
+        QStringList files;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            files.append(grid->model()->index(row, 1).data().toString());
+        return files;
+    };
+    auto click = [&](const char* name) { window.findChild<QToolButton*>(QLatin1String(name))->click(); };
+    auto select = [&](const QString& name) {
+        const int row = static_cast<int>(shown().indexOf(name));
+        ASSERT_GE(row, 0) << name.toStdString();
+        grid->setCurrentIndex(grid->model()->index(row, 1));
+    };
+    EXPECT_EQ(records->text(), QStringLiteral("2"));
+    EXPECT_EQ(shown(), (QStringList{"beta", "delta"}));
+
+    // Data > Add, two files: both stand in the view's order and are counted.
+    QTimer::singleShot(0, &window, [&] {
+        auto* dialog = window.findChild<QDialog*>(QStringLiteral("FrmGeneralPages"));
+        ASSERT_NE(dialog, nullptr);
+        auto* files = dialog->findChild<QListWidget*>(QStringLiteral("File1"));
+        for (int i = 0; i < files->count(); ++i) {
+            files->setCurrentRow(i);
+            dialog->findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click();
+        }
+        dialog->findChild<QPushButton*>(QStringLiteral("CmdClose"))->click();
+    });
+    click("CmdDataAdd");
+    EXPECT_EQ(prompter.texts(), (QStringList{"File Added", "File Added"}));
+    EXPECT_EQ(records->text(), QStringLiteral("4"));
+    EXPECT_EQ(shown(), (QStringList{"alpha", "beta", "delta", "gamma"}));
+
+    select(QStringLiteral("beta"));
+    prompter.answers.push_back(MsgAnswer::Yes);
+    click("cmdDeleteLine");
+    EXPECT_EQ(records->text(), QStringLiteral("3"));
+    EXPECT_EQ(shown(), (QStringList{"alpha", "delta", "gamma"}));
+
+    select(QStringLiteral("gamma"));
+    prompter.answers.push_back(MsgAnswer::Ok);
+    click("CmdDeleteFile");
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/gamma.mp3")));
+    EXPECT_EQ(records->text(), QStringLiteral("2"));
+    EXPECT_EQ(shown(), (QStringList{"alpha", "delta"}));
+
+    // The automatic search and add: the walk's records take their places in the order too.
+    QTimer::singleShot(0, &window, [&] {
+        auto* dialog = window.findChild<FrmGeneralPages*>(QStringLiteral("FrmGeneralPages"));
+        ASSERT_NE(dialog, nullptr);
+        dialog->setFolder(walk);
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    QSignalSpy done(&app.autoSearch(), &AutoSearchAdd::finished);
+    click("cmdSearch");
+    if (done.isEmpty())
+        ASSERT_TRUE(done.wait(10000));
+    EXPECT_EQ(prompter.last().text, QStringLiteral("2 new titles found"));
+    EXPECT_EQ(records->text(), QStringLiteral("4"));
+    EXPECT_EQ(shown(), (QStringList{"alpha", "carol", "delta", "zulu"}));
+
+    // Clear All, this type only: the view and its count are empty; the WAV record stays.
+    prompter.answers.push_back(MsgAnswer::Yes);
+    click("cmdClearAll");
+    EXPECT_EQ(records->text(), QStringLiteral("0"));
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    SongDatabase db(QStringLiteral("after"));
+    ASSERT_TRUE(db.open(file));
+    QSqlQuery q(db.connection());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT File FROM SongData")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("other"));
+    EXPECT_FALSE(q.next());
+}
+
 TEST(PanelDatabase, AutoAddPicksAStartFolderWalksItAndReportsAndPlayTypeChangesEmptyTheCriteria) {
     RecordingPrompter prompter;
     Sonarch app;
