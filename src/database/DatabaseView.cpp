@@ -366,6 +366,7 @@ void DatabaseView::OpenDatabaseView(bool query) {
 
 void DatabaseView::UpdateRecordCount() {
     ViewRecordCount = model_.rowCount();
+    largestRow_ = std::max<qint64>(ViewRecordCount, db_.isOpen() ? db_.highestId() : 0);
     fileType_ = typeName(state_.config.PlayFileType);
     Q_EMIT labelsChanged();
 }

@@ -135,6 +135,9 @@ public:
     QString filterText() const { return filter_; }
     bool panelOpen() const { return panelOpen_; }
     int currentRow() const { return currentRow_; }
+    // The largest row number the grid may show for the file in use, whatever the filter: the
+    // row numbers' column is made wide enough for it, so it keeps its width as filters come and go.
+    qint64 largestRowNumber() const { return largestRow_; }
     void setCurrentRow(int row);
     QList<int> marks() const { return marks_; }
 
@@ -210,6 +213,7 @@ private:
     AutoQueueCriteria criteria_;
     QList<int> marks_ = QList<int>(SongDatabase::kButtonColumns, Plain);
     int currentRow_ = -1;
+    qint64 largestRow_ = 0;
     bool panelOpen_ = false;
     QString fileType_, order_, filter_ = kOff;
     // The matches of the running search, so Find Next does not search again: the matching rows

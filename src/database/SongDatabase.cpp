@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace sonarch {
 
 const QStringList SongDatabase::kFields = {
@@ -375,6 +377,13 @@ qint64 SongDatabase::dataVersion() const {
     qint64 version = -1;
     selectIds(QStringLiteral("PRAGMA data_version"), {}, [&version](qint64 v, qint64) { version = v; });
     return version;
+}
+
+qint64 SongDatabase::highestId() const {
+    qint64 highest = 0;
+    selectIds(QStringLiteral("SELECT max(rowid) FROM SongData"), {},
+              [&highest](qint64 id, qint64) { highest = id; });
+    return std::max<qint64>(highest, 0);
 }
 
 QVariantList SongDatabase::columnValues(const QVariantMap& record) {

@@ -74,6 +74,9 @@ public:
 
     // A number that changes whenever another connection has changed the file; -1 when closed.
     qint64 dataVersion() const;
+    // The highest record id of the file, never below the number of its records; 0 when empty or
+    // closed. Quick however large the file.
+    qint64 highestId() const;
 
     // A field name as an SQLite identifier.
     static QString sqlName(const QString& field);

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,6 +34,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -476,6 +478,83 @@ void saveScreenshot(QWidget& widget, const char* name) {
 }
 
 } // namespace
+
+TEST(PanelDatabase, RowNumbersFitInBoldStayPutUnderAFilterAndAClickedCellDoesNotScrollTheGrid) {
+    RecordingPrompter prompter;
+    Sonarch app;
+    loadProgram(app);
+    app.state().config.PlayFileType = QStringLiteral("*.MP3");
+    const QString file = app.state().ProgramFolder + QStringLiteral("/SonarchData.mdb");
+    {
+        SongDatabase db(QStringLiteral("seed"));
+        ASSERT_TRUE(db.open(file));
+        QSqlQuery q(db.connection());
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 187201) "
+            "INSERT INTO SongData (Path, File, Artist, \"Path\\File\") SELECT '/m', printf('song %06d', i), "
+            "CASE i WHEN 1 THEN 'Solo' ELSE 'Band' END, '/m/' || i || '.mp3' FROM n")))
+            << q.lastError().text().toStdString();
+    }
+    Form1 window(app);
+    window.Form1Init();
+    window.show();
+    app.Activate();
+    QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("imgDataBase")), Qt::LeftButton);
+    auto* grid = window.findChild<QTableView*>(QStringLiteral("DBGrid1"));
+    auto button = [&](int i) { return window.findChild<QToolButton*>(QStringLiteral("imgButon_%1").arg(i)); };
+    auto lefts = [&] {
+        QList<int> xs;
+        for (int i = 0; i < SongDatabase::kButtonColumns; ++i)
+            xs.append(grid->columnViewportPosition(i) + grid->verticalHeader()->width());
+        return xs;
+    };
+    auto settled = [&] {
+        QTest::qWait(250); // Timer2 realigns the buttons 100 ms after a re-query
+        return std::make_pair(lefts(), button(3)->x());
+    };
+
+    // The last row current, its number drawn in bold: the number fits inside the column's margins
+    // with a little room to spare.
+    grid->setCurrentIndex(grid->model()->index(187200, 3));
+    QFont bold = grid->verticalHeader()->font();
+    bold.setBold(true);
+    const int margin = grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid->verticalHeader());
+    EXPECT_GE(grid->verticalHeader()->width() - 2 * margin,
+              QFontMetrics(bold).horizontalAdvance(QStringLiteral("187201")) + 4);
+    saveScreenshot(window, "database-row-numbers");
+
+    // A filter down to one record, and off again: no column and no button moves.
+    const auto before = settled();
+    grid->setCurrentIndex(grid->model()->index(0, 3)); // Solo
+    QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("imgDown_3")), Qt::LeftButton);
+    window.findChild<QMenu*>(QStringLiteral("mnuCriteria"))->hide();
+    window.menuItem(QStringLiteral("mnuFilter"))->trigger();
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(settled(), before);
+    saveScreenshot(window, "database-row-numbers-filtered");
+    QTest::mouseClick(button(3), Qt::LeftButton); // the filter mark: removes the filter
+    ASSERT_EQ(grid->model()->rowCount(), 187201);
+    EXPECT_EQ(settled(), before);
+
+    // A click on the visible part of the right-hand cell cut by the grid's edge selects it and
+    // leaves the grid where it was.
+    QWidget* viewport = grid->viewport();
+    int cut = -1;
+    for (int c = 0; c < grid->model()->columnCount() && cut < 0; ++c) {
+        const int x = grid->columnViewportPosition(c);
+        if (x > 0 && x < viewport->width() - 4 && x + grid->columnWidth(c) > viewport->width())
+            cut = c;
+    }
+    ASSERT_GE(cut, 0);
+    const int scroll = grid->horizontalScrollBar()->value();
+    const QPoint at((grid->columnViewportPosition(cut) + viewport->width()) / 2,
+                    grid->rowViewportPosition(1) + 3);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    EXPECT_EQ(grid->currentIndex().column(), cut);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    QTest::qWait(QApplication::doubleClickInterval() + 300); // past the view's delayed scroll
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), scroll);
+}
 
 TEST(PanelDatabase, SkinnedPanelShowsMarksTheCancelPictureTheLiveCountAndUnpaddedTagText) {
     RecordingPrompter prompter;
