@@ -55,6 +55,7 @@ DatabaseView::DatabaseView(ProgramState& state, QObject* parent)
     connect(&searchThread_, &QThread::finished, searcher_, &QObject::deleteLater);
     searchThread_.setObjectName(QStringLiteral("SongSearchReader"));
     searchThread_.start();
+    connect(this, &DatabaseView::pendingSettled, this, &DatabaseView::startDueUpgrade);
 }
 
 DatabaseView::~DatabaseView() {
@@ -174,6 +175,20 @@ void DatabaseView::upgradeFile() {
     upgrade_->start();
 }
 
+void DatabaseView::upgradeSoon() {
+    upgradeDue_ = true;
+    QTimer::singleShot(0, this, &DatabaseView::startDueUpgrade);
+}
+
+void DatabaseView::startDueUpgrade() {
+    // The upgrade's writes hold the file from other connections for a while: the view in
+    // progress is read, and its first rows shown, before they begin.
+    if (!upgradeDue_ || pending_)
+        return;
+    upgradeDue_ = false;
+    upgradeFile();
+}
+
 void DatabaseView::stopUpgrade() {
     if (!upgrade_)
         return;
@@ -244,9 +259,14 @@ bool DatabaseView::requery(const QString& base, bool sorted) {
                                     SongDatabase::sqlName(fieldName(SortColumn)) + QStringLiteral(", rowid")
                               : QStringLiteral("rowid");
     const QString sql = QStringLiteral("SELECT rowid FROM SongData WHERE %1 ORDER BY %2").arg(where, order);
+    // A large file without the view's indexes (one this program never opened) answers even the
+    // first rows of the unfiltered view only after reading every record: the whole view is read
+    // beside the window, which shows it when it comes.
+    // A filter's own column index answers it quickly without them.
+    const bool beside = base.isEmpty() && db_.highestId() > kLargeFile && !db_.hasViewIndexes();
     QList<qint64> ids;
-    if (!db_.selectIds(sql + QStringLiteral(" LIMIT %1").arg(kFirstRows), binds,
-                       [&ids](qint64 id, qint64) { ids.append(id); }))
+    if (!beside && !db_.selectIds(sql + QStringLiteral(" LIMIT %1").arg(kFirstRows), binds,
+                                  [&ids](qint64 id, qint64) { ids.append(id); }))
         return false;
     // A newer view wins over the rest of an older one still being read.
     const quint64 request = ++request_;
@@ -254,7 +274,19 @@ bool DatabaseView::requery(const QString& base, bool sorted) {
     pending_.reset();
     findCache_ = {};
     const QString key = countKey(where, binds);
-    if (ids.size() < kFirstRows) {
+    const auto readRest = [&] {
+        pending_ = Pending{request, sql, key, binds};
+        QMetaObject::invokeMethod(
+            reader_,
+            [reader = reader_, request, path = db_.path(), sql, binds] {
+                reader->read(request, path, sql, binds);
+            },
+            Qt::QueuedConnection);
+    };
+    if (beside) {
+        model_.setIds({});
+        readRest();
+    } else if (ids.size() < kFirstRows) {
         counts_.insert(key, static_cast<int>(ids.size()));
         model_.setIds(std::move(ids));
     } else {
@@ -265,13 +297,7 @@ bool DatabaseView::requery(const QString& base, bool sorted) {
         // reader starts on the rest: read alongside it on a large file, it held the window for
         // several times as long.
         model_.text(0, 0);
-        pending_ = Pending{request, sql, key, binds};
-        QMetaObject::invokeMethod(
-            reader_,
-            [reader = reader_, request, path = db_.path(), sql, binds] {
-                reader->read(request, path, sql, binds);
-            },
-            Qt::QueuedConnection);
+        readRest();
     }
     currentRow_ = -1;
     setCurrentRow(model_.rowCount() > 0 ? 0 : -1);
@@ -350,9 +376,9 @@ void DatabaseView::setFilterLabel(const QString& text) {
 }
 
 void DatabaseView::OpenDatabaseView(bool query) {
-    db_.open(state_.config.DatabasePath);
+    db_.open(state_.config.DatabasePath, kLargeFile);
     recordsChanged();
-    upgradeFile();
+    upgradeSoon();
     rebuildTypeFilterClause();
     if (!query) {
         if (model_.rowCount() > 0)
@@ -441,14 +467,14 @@ void DatabaseView::CreateNewDatabase() {
     QString error;
     if (!SongDatabase::MakeDatabase(path, &error)) {
         prompter.message(error, QStringLiteral("Database"), MsgButtons::Ok, MsgIcon::Warning);
-        if (!db_.isOpen() && !previous.isEmpty() && db_.open(previous))
-            upgradeFile(); // its upgrade may have been stopped by the release
+        if (!db_.isOpen() && !previous.isEmpty() && db_.open(previous, kLargeFile))
+            upgradeSoon(); // its upgrade may have been stopped by the release
         return;
     }
     state_.config.DatabasePath = path;
-    db_.open(path);
+    db_.open(path, kLargeFile);
     recordsChanged();
-    upgradeFile();
+    upgradeSoon();
     rebuildTypeFilterClause();
     requery(QString(), false);
     UpdateRecordCount();
@@ -469,7 +495,7 @@ void DatabaseView::SetDefaultDatabase() {
         return;
     }
     recordsChanged();
-    if (!db_.open(path)) {
+    if (!db_.open(path, kLargeFile)) {
         // The view shows nothing until another database is chosen; the setting stays.
         clearView();
         setCurrentRow(-1);
@@ -477,7 +503,7 @@ void DatabaseView::SetDefaultDatabase() {
         prompter.message(db_.lastError(), QStringLiteral("Database"), MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
-    upgradeFile();
+    upgradeSoon();
     rebuildTypeFilterClause();
     // A filter in force stays in force on the new database.
     requery(FilterOn ? QueryBase : QString(), true);

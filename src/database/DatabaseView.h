@@ -121,6 +121,9 @@ public:
     void ensureComplete();
     // How many rows a view shows at once, before the rest of a larger one has been read.
     static constexpr int kFirstRows = 1000;
+    // Work over every record of a file with more records than this (the first rewrite of its
+    // stored texts, a view without the file's indexes) is done beside the window.
+    static constexpr int kLargeFile = 20000;
 
     // Field names, e.g. "Song Title" for 2; empty out of range.
     static QString fieldName(int column);
@@ -130,7 +133,10 @@ public:
     static QString durationText(int seconds);
 
     QString fileTypeText() const { return fileType_; }
-    QString recordsText() const { return QString::number(ViewRecordCount); }
+    // Empty while a view read beside the window has not come yet: no count is known.
+    QString recordsText() const {
+        return pending_ && model_.rowCount() == 0 ? QString() : QString::number(ViewRecordCount);
+    }
     QString orderText() const { return order_; }
     QString filterText() const { return filter_; }
     bool panelOpen() const { return panelOpen_; }
@@ -183,6 +189,9 @@ private:
     // Adds the indexes the view's queries use to the open file, on a thread of its own: long
     // on a large file made before they existed, and the window goes on meanwhile.
     void upgradeFile();
+    // upgradeFile once the view being read has come.
+    void upgradeSoon();
+    void startDueUpgrade();
     // Ends that work at once, undoing its step under way; the next opening of the file does
     // the rest. Returns when the thread is done.
     void stopUpgrade();
@@ -250,6 +259,7 @@ private:
     QThread* upgrade_ = nullptr;                     // while upgradeFile's work runs
     std::shared_ptr<std::atomic<bool>> upgradeStop_; // set to end that work early
     bool upgradeAgain_ = false;
+    bool upgradeDue_ = false;
     QString filterCaption_, addCaption_, excludeCaption_, searchCaption_;
     bool filterAutoSetEnabled_ = true;
     bool excludeEnabled_ = false;

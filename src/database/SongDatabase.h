@@ -39,7 +39,10 @@ public:
 
     // Opens path as the database in use (closing the previous one). Fails, leaving nothing
     // open, when the file is missing, is not an SQLite file, or has no table SongData.
-    bool open(const QString& path);
+    // The tag texts of records added since the file's last opening are stored as shown
+    // (StoredTagTexts), here when there are at most normaliseUpTo of them (-1: however many);
+    // more are left to a connection that can take the time.
+    bool open(const QString& path, qint64 normaliseUpTo = -1);
     void close();
     bool isOpen() const;
     QString path() const { return path_; }
@@ -68,6 +71,9 @@ public:
     // its text.
     static inline const QString kSearchTable = QStringLiteral("SongText");
     bool hasSearchIndex() const { return searchIndex_; }
+    // Whether the file has all the view's indexes (addViewIndexes); without them a query of the
+    // view reads every record.
+    bool hasViewIndexes() const;
 
     // Calls row with every record's id and key ("Path\File"); false when the table cannot be read.
     bool selectKeys(const std::function<void(qint64 id, QString key)>& row) const;

@@ -501,6 +501,7 @@ TEST(PanelDatabase, RowNumbersFitInBoldStayPutUnderAFilterAndAClickedCellDoesNot
     app.Activate();
     QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("imgDataBase")), Qt::LeftButton);
     auto* grid = window.findChild<QTableView*>(QStringLiteral("DBGrid1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model()->rowCount() == 187201; }, 30000));
     auto button = [&](int i) { return window.findChild<QToolButton*>(QStringLiteral("imgButon_%1").arg(i)); };
     auto lefts = [&] {
         QList<int> xs;
@@ -533,6 +534,8 @@ TEST(PanelDatabase, RowNumbersFitInBoldStayPutUnderAFilterAndAClickedCellDoesNot
     EXPECT_EQ(settled(), before);
     saveScreenshot(window, "database-row-numbers-filtered");
     QTest::mouseClick(button(3), Qt::LeftButton); // the filter mark: removes the filter
+    // Read beside the window while the file's one-time upgrade runs.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model()->rowCount() == 187201; }, 30000));
     ASSERT_EQ(grid->model()->rowCount(), 187201);
     EXPECT_EQ(settled(), before);
 
@@ -684,7 +687,7 @@ namespace {
 // own while the program may be writing the file.
 bool fileHolds(const QString& file, const QString& name) {
     SongDatabase db(QStringLiteral("holds"));
-    if (!db.open(file))
+    if (!db.open(file, 0)) // a look that changes nothing
         return false;
     QSqlQuery q(db.connection());
     q.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?"));
@@ -707,6 +710,55 @@ struct StartedProgram {
 };
 
 } // namespace
+
+TEST(PanelDatabase, AStartOnALargeFileNeverOpenedBeforeLeavesEveryPassOverItsRecordsToOtherThreads) {
+    RecordingPrompter prompter;
+    const QString folder = freshProgramFolder();
+    const QString file = folder + QStringLiteral("/SonarchData.mdb");
+    // As another program leaves it: the table and its plain indexes, one artist NUL-padded.
+    ASSERT_TRUE(SongDatabase::MakeDatabase(file));
+    {
+        SongDatabase db(QStringLiteral("foreign"));
+        ASSERT_TRUE(db.open(file));
+        QSqlQuery q(db.connection());
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
+            "INSERT INTO SongData (Path, File, Artist, \"Path\\File\") SELECT '/m', printf('song %06d', i), "
+            "'Artist ' || (i % 100), "
+            "'/m/' || i || CASE i % 10 WHEN 0 THEN '.wav' ELSE '.mp3' END FROM n")))
+            << q.lastError().text().toStdString();
+        QSqlQuery pad(db.connection());
+        ASSERT_TRUE(pad.prepare(QStringLiteral("UPDATE SongData SET Artist = ? WHERE rowid = 7")));
+        pad.addBindValue(QStringLiteral("Padded") + QString(10, QChar(0)));
+        ASSERT_TRUE(pad.exec());
+        ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE IF EXISTS TagTextsShown")));
+    }
+    const auto padded = [&] {
+        SongDatabase db(QStringLiteral("look"));
+        db.open(file, 0);
+        QSqlQuery q(db.connection());
+        return q.exec(QStringLiteral(
+                   "SELECT instr(CAST(Artist AS BLOB), x'00') FROM SongData WHERE rowid = 7")) &&
+               q.next() && q.value(0).toInt() > 0;
+    };
+    ASSERT_TRUE(padded());
+
+    StartedProgram program(folder);
+    // The start has returned to the window's events: nothing has read the records on its way.
+    auto* records = program.window->findChild<QLabel*>(QStringLiteral("lblRecords"));
+    auto* grid = program.window->findChild<QTableView*>(QStringLiteral("DBGrid1"));
+    EXPECT_EQ(records->text(), QString()) << "no count until the view has been read";
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_FALSE(fileHolds(file, QStringLiteral("TagTextsShown"))) << "stored texts not yet rewritten";
+    EXPECT_TRUE(padded());
+
+    // The view comes, whole and counted, in the file's order, and the texts are rewritten after it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return records->text() == QStringLiteral("135000"); }, 30000));
+    EXPECT_EQ(grid->model()->rowCount(), 135000);
+    EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("song 000001"));
+    EXPECT_EQ(program.app->database().currentRow(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !padded(); }, 30000));
+}
 
 TEST(PanelDatabase, ClosingWhileAnOlderFileIsUpgradedIsPromptAndTheNextStartUpgradesIt) {
     RecordingPrompter prompter;
