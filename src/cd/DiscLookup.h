@@ -79,8 +79,11 @@ public:
     CDDBControl& control() { return cddb_; }
 
     // --- The window's events ---
-    // Load steps: check boxes, client identity, service check, options, drive, rows, offline.
+    // Load steps: check boxes, client identity, options, drive, rows, offline.
     void Load(bool fileInfoButton);
+    // The service check of loading, run once the window shows: the status line says why
+    // before the proxy question comes.
+    void LoadServiceCheck();
     void Activate(); // InitCDROM on the first use of the reader
     void Unload();   // StopAudio, ShutdownService
     void GetData();
