@@ -55,8 +55,8 @@ public:
     static inline const QString kNoCdId = QStringLiteral("Unable to retreive CD ID");
     static inline const QString kProxyQuestion =
         QStringLiteral("Are you connecting to the internet through a proxy?");
-    static inline const QString kDriveNotReady =
-        QStringLiteral("Drive not ready, insert a CD, or use Options/Setup to select another drive");
+    static inline const QString kDriveNotReady = QStringLiteral(
+        "Drive not ready, insert a CD, or use Options > General Setup to select another drive");
     static inline const QString kErrorTitle = QStringLiteral("CDDB Error");
     static inline const QString kUnreachable = QStringLiteral("The CDDB server cannot be reached");
 

@@ -1,6 +1,8 @@
+#include "cd/DiscLookup.h"
 #include "app/Sonarch.h"
 #include "app/ui/Form1.h"
 #include "cd/CdAudio.h"
+#include "cd/CdRipPipeline.h"
 #include "cd/ui/frmCDDB.h"
 #include "jukebox/FolderBrowser.h"
 #include "jukebox/Jukebox.h"
@@ -21,9 +23,11 @@
 #include "support/SmallFilesystem.h"
 #include "support/TestEnvironment.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -32,6 +36,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -39,6 +45,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -839,6 +846,53 @@ TEST_F(CddbWindow, ATabInADiscTextStaysATabAndExtendedInfoShowsATracksOwnArtist)
             EXPECT_TRUE(entry.contains(line)) << line << "\n" << entry.toStdString();
 }
 
+// A message that names where to go names menu items of the real menu bar: "Menu > Item", and
+// after them a button of the window the item opens.
+TEST_F(CddbWindow, EveryMenuPathAMessageNamesLeadsThroughTheRealMenuBarAndWindow) {
+    struct Named {
+        const char* what;
+        QString message;
+        QStringList path;
+    } const named[] = {
+        {"drive not ready", DiscLookup::kDriveNotReady, {"Options", "General Setup"}},
+        {"ripper error, the setting",
+         CdRipPipeline::kExtractFailed,
+         {"Options", "General Setup", "Select Output Type"}},
+        {"ripper error, the help", CdRipPipeline::kExtractFailed, {"Help", "Contents and Index"}},
+    };
+    const auto bare = [](QString text) { return text.remove(QLatin1Char('&')); };
+    const auto item = [&](const QList<QAction*>& actions, const QString& text) -> QAction* {
+        for (QAction* a : actions)
+            if (a->isVisible() && !a->isSeparator() && bare(a->text()) == text)
+                return a;
+        return nullptr;
+    };
+    for (const Named& n : named) {
+        SCOPED_TRACE(n.what);
+        EXPECT_TRUE(n.message.contains(n.path.join(" > "))) << n.message.toStdString();
+        QAction* top = item(window->menuBar()->actions(), n.path[0]);
+        ASSERT_TRUE(top && top->menu()) << n.path[0].toStdString();
+        QAction* entry = item(top->menu()->actions(), n.path[1]);
+        ASSERT_TRUE(entry) << n.path[1].toStdString();
+        EXPECT_TRUE(entry->isEnabled());
+        if (n.path.size() < 3)
+            continue;
+        // The item's window: the named button is in it.
+        bool found = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            QWidget* opened = nullptr;
+            QTest::qWaitFor([&] { return (opened = QApplication::activeModalWidget()) != nullptr; }, 5000);
+            ASSERT_NE(opened, nullptr);
+            for (QAbstractButton* b : opened->findChildren<QAbstractButton*>())
+                found = found || (b->isVisible() && bare(b->text()) == n.path[2]);
+            if (auto* dialog = qobject_cast<QDialog*>(opened))
+                dialog->reject();
+        });
+        entry->trigger();
+        EXPECT_TRUE(found) << n.path[2].toStdString();
+    }
+}
+
 TEST_F(CddbWindow, FlushCacheMakesTheNextLookupAskTheServer) {
     addDisc("rock", "Old Artist / Old Album", {"a", "b", "c"});
     int queriesBefore = 0;
@@ -972,7 +1026,8 @@ TEST_F(CddbWindow, NoDiscAndNoNetworkSaySoAtOnceAndAskAboutAProxyOnce) {
             EXPECT_LT(clock.elapsed(), 1500) << "the drive answers before any network wait";
         },
         script);
-    const QString drive = "Drive not ready, insert a CD, or use Options/Setup to select another drive";
+    const QString drive =
+        "Drive not ready, insert a CD, or use Options > General Setup to select another drive";
     const QString proxy = "Are you connecting to the internet through a proxy?";
     EXPECT_EQ(boxes.texts(), (QStringList{drive, proxy, drive, drive}));
     EXPECT_EQ(boxes.statusAtBox.value(1), "The CDDB server cannot be reached");
