@@ -502,6 +502,8 @@ struct BusyWatch : QObject {
             const double gap = now - last;
             if (gap > longest)
                 longest = gap;
+            if (started && gap > longestAfterStart)
+                longestAfterStart = gap;
             // Busy: the tick came more than a frame late.
             if (gap > 16)
                 lastBusy = now;
@@ -513,12 +515,15 @@ struct BusyWatch : QObject {
     QTimer timer;
     QElapsedTimer since;
     double last = 0, longest = 0, lastBusy = 0;
+    // Once the first activation is done: the work the start left beside the window.
+    bool started = false;
+    double longestAfterStart = 0;
 };
 
 void benchStartFresh(int rows) {
     const QString fresh = neverOpenedDatabase(rows);
     for (const bool full : {false, true}) {
-        std::vector<double> stalls, idles, grids, activations;
+        std::vector<double> stalls, idles, grids, activations, afterStart;
         for (int run = 0; run < 5; ++run) {
             const QString home = test::freshProgramFolder();
             if (full)
@@ -528,6 +533,7 @@ void benchStartFresh(int rows) {
             {
                 Program p(home, 0);
                 activated = watch.since.nsecsElapsed() / 1e6;
+                watch.started = true;
                 auto* view = control<QTableView>(p.window.get(), QStringLiteral("DBGrid1"));
                 p.window->show();
                 settleFor(50);
@@ -558,15 +564,16 @@ void benchStartFresh(int rows) {
                     std::fprintf(stderr, "records shown: %s\n", qPrintable(p.app.database().recordsText()));
             }
             stalls.push_back(watch.longest);
+            afterStart.push_back(watch.longestAfterStart);
             idles.push_back(watch.lastBusy);
             grids.push_back(grid);
             activations.push_back(activated);
             QDir(home).removeRecursively();
         }
-        std::printf("%s: first activation %.0f ms, longest window stall %.0f ms, last busy at %.0f ms, "
-                    "Data click to grid %.1f ms (medians of 5)\n",
+        std::printf("%s: first activation %.0f ms, longest window stall %.0f ms (after the activation "
+                    "%.0f ms), last busy at %.0f ms, Data click to grid %.1f ms (medians of 5)\n",
                     full ? qPrintable(QStringLiteral("never-opened %1 rows").arg(rows)) : "empty database",
-                    median(activations), median(stalls), median(idles), median(grids));
+                    median(activations), median(stalls), median(afterStart), median(idles), median(grids));
         std::fflush(stdout);
     }
 }
