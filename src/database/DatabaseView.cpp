@@ -284,7 +284,9 @@ bool DatabaseView::requery(const QString& base, bool sorted) {
             Qt::QueuedConnection);
     };
     if (beside) {
-        model_.setIds({});
+        // A count still true of the file (the automatic search's own) is shown meanwhile.
+        const auto known = db_.dataVersion() == countsVersion_ ? counts_.constFind(key) : counts_.constEnd();
+        model_.setIds({}, known != counts_.constEnd() ? known.value() : 0);
         readRest();
     } else if (ids.size() < kFirstRows) {
         counts_.insert(key, static_cast<int>(ids.size()));
@@ -352,6 +354,9 @@ void DatabaseView::completeView(const QString& countKey, QList<qint64> ids) {
         currentRow_ = -1;
         setCurrentRow(std::min(std::max(row, 0), model_.rowCount() - 1));
         UpdateRecordCount();
+    } else {
+        // A view read beside the window that holds no rows: its count, 0, is known now.
+        Q_EMIT labelsChanged();
     }
     Q_EMIT pendingSettled();
 }

@@ -535,6 +535,33 @@ TEST(DatabaseViewLarge, HundredThousandRecordsOpenSortFilterAndSearchInTime) {
     EXPECT_EQ(view.Find(0, folder, first - 1), first - 1);
 }
 
+TEST(DatabaseViewLarge, AViewReadBesideTheWindowThatHoldsNoRecordsSaysZero) {
+    ProgramState state;
+    RecordingPrompter prompter;
+    state.ProgramFolder = freshProgramFolder();
+    state.config.DatabasePath = state.ProgramFolder + QStringLiteral("/SonarchData.mdb");
+    state.config.PlayFileType = QStringLiteral("*.MP3");
+    ASSERT_TRUE(SongDatabase::MakeDatabase(state.config.DatabasePath));
+    {
+        SongDatabase db(QStringLiteral("wavs"));
+        ASSERT_TRUE(db.open(state.config.DatabasePath));
+        QSqlQuery q(db.connection());
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+            "INSERT INTO SongData (Path, File, \"Path\\File\") SELECT '/w', 'take ' || i, '/w/take ' || i || "
+            "'.wav' FROM n")));
+    }
+    DatabaseView view(state);
+    QSignalSpy labels(&view, &DatabaseView::labelsChanged);
+    view.OpenDatabaseView(false);
+    view.SortByColumn(1);
+    EXPECT_EQ(view.recordsText(), QString());
+    labels.clear();
+    view.ensureComplete();
+    EXPECT_EQ(view.recordsText(), QStringLiteral("0"));
+    EXPECT_FALSE(labels.isEmpty()) << "the label is told";
+}
+
 namespace {
 
 // Awkward values of a tag column, cycled over the records: letter case, quotes, wildcard
