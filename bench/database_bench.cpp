@@ -8,6 +8,10 @@
 //   database_bench filter [rows]  "Filter using selected Artist"; 100,000 rows unless given,
 //                                 and the same click on an empty database
 //   database_bench start   start to idle with the database panel open, and the memory it holds
+//   database_bench start-fresh [rows]   start on a file of rows records (1,000,000 unless given)
+//                          that the program has never opened, beside the same start on an empty
+//                          database: the window thread's longest stall, when it last was busy,
+//                          and the time from the click that opens the panel to the grid's paint
 //   database_bench add     automatic search and add of 5,000 tagged MP3s, into an empty
 //                          database and into one of 100,000 rows (add, add-full), of 50,000
 //                          (add-50k) and of 300 real-size 4 MB files (add-large); each run
@@ -462,6 +466,118 @@ void benchStart(bool full) {
                 full ? "100k" : "empty", ms, stall, residentKb(), qPrintable(p.app.database().recordsText()));
 }
 
+// The generated file as another program leaves it: the table and its plain indexes only, none
+// of what this program adds at a file's first opening.
+QString neverOpenedDatabase(int rows) {
+    const QString path = generatedDatabase(rows) + QStringLiteral(".fresh");
+    if (QFile::exists(path))
+        return path;
+    const QString building = path + QStringLiteral(".part");
+    QFile::remove(building);
+    QFile::copy(generatedDatabase(rows), building);
+    sqlite3* db = nullptr;
+    sqlite3_open(building.toUtf8().constData(), &db);
+    QByteArray drop = "DROP TRIGGER IF EXISTS SongTextInsert; DROP TRIGGER IF EXISTS SongTextDelete; "
+                      "DROP TRIGGER IF EXISTS SongTextUpdate; DROP TABLE IF EXISTS SongText; "
+                      "DROP TABLE IF EXISTS TagTextsShown;";
+    for (int i = 1; i <= SongDatabase::kButtonColumns; ++i)
+        drop += QByteArray(" DROP INDEX IF EXISTS TypeIndex") + QByteArray::number(i) + ';';
+    drop += " VACUUM;";
+    if (sqlite3_exec(db, drop.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot make the never-opened file: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    sqlite3_close(db);
+    QFile::rename(building, path);
+    return path;
+}
+
+// Watches the window thread through a whole start: every gap between the ticks of a 5 ms timer.
+struct BusyWatch : QObject {
+    BusyWatch() {
+        timer.setInterval(5);
+        timer.setTimerType(Qt::PreciseTimer);
+        connect(&timer, &QTimer::timeout, this, [this] {
+            const double now = since.nsecsElapsed() / 1e6;
+            const double gap = now - last;
+            if (gap > longest)
+                longest = gap;
+            if (started && gap > longestAfterStart)
+                longestAfterStart = gap;
+            // Busy: the tick came more than a frame late.
+            if (gap > 16)
+                lastBusy = now;
+            last = now;
+        });
+        since.start();
+        timer.start();
+    }
+    QTimer timer;
+    QElapsedTimer since;
+    double last = 0, longest = 0, lastBusy = 0;
+    // Once the first activation is done: the work the start left beside the window.
+    bool started = false;
+    double longestAfterStart = 0;
+};
+
+void benchStartFresh(int rows) {
+    const QString fresh = neverOpenedDatabase(rows);
+    for (const bool full : {false, true}) {
+        std::vector<double> stalls, idles, grids, activations, afterStart;
+        for (int run = 0; run < 5; ++run) {
+            const QString home = test::freshProgramFolder();
+            if (full)
+                QFile::copy(fresh, home + QStringLiteral("/SonarchData.mdb"));
+            BusyWatch watch;
+            double grid = -1, activated = -1;
+            {
+                Program p(home, 0);
+                activated = watch.since.nsecsElapsed() / 1e6;
+                watch.started = true;
+                auto* view = control<QTableView>(p.window.get(), QStringLiteral("DBGrid1"));
+                p.window->show();
+                settleFor(50);
+                // The grid's model is not changed by opening the panel: its first paint counts.
+                QElapsedTimer t;
+                t.start();
+                struct FirstPaint : QObject {
+                    double at = -1;
+                    QElapsedTimer* clock = nullptr;
+                    bool eventFilter(QObject*, QEvent* event) override {
+                        if (event->type() == QEvent::Paint && at < 0)
+                            at = clock->nsecsElapsed() / 1e6;
+                        return false;
+                    }
+                } first;
+                first.clock = &t;
+                view->viewport()->installEventFilter(&first);
+                click(p.window.get(), QStringLiteral("imgDataBase"));
+                while (first.at < 0 && t.elapsed() < 20000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+                grid = first.at;
+                // The work the start left beside the window: watched until the window has been
+                // free for 3 s on end.
+                while (watch.since.nsecsElapsed() / 1e6 - watch.lastBusy < 3000 &&
+                       watch.since.elapsed() < 600000)
+                    settleFor(50);
+                if (full && p.app.database().recordsText().toInt() * 10 < rows * 9 - rows / 100)
+                    std::fprintf(stderr, "records shown: %s\n", qPrintable(p.app.database().recordsText()));
+            }
+            stalls.push_back(watch.longest);
+            afterStart.push_back(watch.longestAfterStart);
+            idles.push_back(watch.lastBusy);
+            grids.push_back(grid);
+            activations.push_back(activated);
+            QDir(home).removeRecursively();
+        }
+        std::printf("%s: first activation %.0f ms, longest window stall %.0f ms (after the activation "
+                    "%.0f ms), last busy at %.0f ms, Data click to grid %.1f ms (medians of 5)\n",
+                    full ? qPrintable(QStringLiteral("never-opened %1 rows").arg(rows)) : "empty database",
+                    median(activations), median(stalls), median(afterStart), median(idles), median(grids));
+        std::fflush(stdout);
+    }
+}
+
 // count tagged MP3s in folders of 100, each of about bytes bytes (short songs when 0), made once
 // and reused.
 QString mp3Tree(int count = kFiles, qint64 bytes = 0) {
@@ -714,6 +830,8 @@ int main(int argc, char** argv) {
         benchStart(true);
     else if (mode == QStringLiteral("start-empty"))
         benchStart(false);
+    else if (mode == QStringLiteral("start-fresh"))
+        benchStartFresh(rows > 0 ? rows : 1000000);
     else if (mode == QStringLiteral("add"))
         benchAdd(false);
     else if (mode == QStringLiteral("add-full"))
@@ -725,9 +843,9 @@ int main(int argc, char** argv) {
     else if (mode == QStringLiteral("upgrade-close"))
         benchUpgradeClose(rows > 0 ? rows : 1000000);
     else {
-        std::fprintf(stderr,
-                     "usage: database_bench view [rows]|filter "
-                     "[rows]|start|start-empty|add|add-full|add-50k|add-large|upgrade-close [rows]\n");
+        std::fprintf(stderr, "usage: database_bench view [rows]|filter "
+                             "[rows]|start|start-empty|start-fresh "
+                             "[rows]|add|add-full|add-50k|add-large|upgrade-close [rows]\n");
         return 2;
     }
     return 0;

@@ -63,7 +63,7 @@ private:
     void menuCommand(int type, const QString& label);
     void leave();
     void enter(int type);
-    bool readTracks(); // false: the mode was left again
+    bool readTracks();    // false: the mode was left again
     void driveNotReady(); // the "Drive not ready" box
     void quitEncoderMode();
 

@@ -284,12 +284,8 @@ void CdRipPipeline::onExtracted() {
         return;
     }
     if (extractFailed_) {
-        failBatch(
-            QStringLiteral("Ripper error, cannot extract audio, check the output type is valid (Menu / "
-                           "Setup / Set Output Type). If you still have problems, read Trouble Shooting "
-                           "in the help file (Menu / Help)") +
-                QStringLiteral("\n\nTrack %1: %2").arg(trackNumber_).arg(extractError_),
-            QStringLiteral("Ripper"));
+        failBatch(kExtractFailed + QStringLiteral("\n\nTrack %1: %2").arg(trackNumber_).arg(extractError_),
+                  QStringLiteral("Ripper"));
         return;
     }
     // A short read is told by the data: fewer bytes than the track holds.

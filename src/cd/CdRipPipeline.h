@@ -24,6 +24,11 @@ class CdRipPipeline : public QObject {
 public:
     static constexpr int kProgressBarWidth = 3150; // twips
     static constexpr int kMaxShortReads = 6;
+    // The ripper's failure; it names the menu items that lead to the setting and to the help.
+    static inline const QString kExtractFailed =
+        QStringLiteral("Ripper error, cannot extract audio, check the output type is valid (Options > "
+                       "General Setup > Select Output Type). If you still have problems, read Trouble "
+                       "Shooting in the help file (Help > Contents and Index)");
 
     CdRipPipeline(Sonarch& app, MMCDReaderX& reader, CdModes& modes, QObject* parent = nullptr);
     ~CdRipPipeline() override;

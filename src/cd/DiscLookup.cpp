@@ -87,7 +87,12 @@ bool DiscLookup::serviceCheck(bool strict) {
         return true;
     // Say why before asking; the question itself comes once a window, and only a proxy given
     // in answer can change the outcome of a second try.
-    status = kUnreachable;
+    const CddbError error = cddb_.lastError();
+    const CDDBControl::CddbOptions options = cddb_.GetOptions();
+    status = error.ProxyDown ? QStringLiteral("The proxy %1:%2 cannot be reached")
+                                   .arg(options.ProxyServer)
+                                   .arg(options.ProxyPort)
+                             : kUnreachable;
     Q_EMIT changed();
     bool retried = false;
     if (!proxyAsked_) {
@@ -151,10 +156,14 @@ void DiscLookup::Load(bool fileInfoButton) {
     // The drive is asked first: its answer is at hand, the network's may take the timeout.
     if (!cdRipMode())
         driveReadyOrSay();
-    serviceCheck(false);
     listDrive();
     if (s.modes.CdToMp3Mode)
         fileInfoEnabled = false;
+    Q_EMIT changed();
+}
+
+void DiscLookup::LoadServiceCheck() {
+    serviceCheck(false);
     Q_EMIT changed();
 }
 

@@ -55,8 +55,8 @@ public:
     static inline const QString kNoCdId = QStringLiteral("Unable to retreive CD ID");
     static inline const QString kProxyQuestion =
         QStringLiteral("Are you connecting to the internet through a proxy?");
-    static inline const QString kDriveNotReady =
-        QStringLiteral("Drive not ready, insert a CD, or use Options/Setup to select another drive");
+    static inline const QString kDriveNotReady = QStringLiteral(
+        "Drive not ready, insert a CD, or use Options > General Setup to select another drive");
     static inline const QString kErrorTitle = QStringLiteral("CDDB Error");
     static inline const QString kUnreachable = QStringLiteral("The CDDB server cannot be reached");
 
@@ -79,8 +79,11 @@ public:
     CDDBControl& control() { return cddb_; }
 
     // --- The window's events ---
-    // Load steps: check boxes, client identity, service check, options, drive, rows, offline.
+    // Load steps: check boxes, client identity, options, drive, rows, offline.
     void Load(bool fileInfoButton);
+    // The service check of loading, run once the window shows: the status line says why
+    // before the proxy question comes.
+    void LoadServiceCheck();
     void Activate(); // InitCDROM on the first use of the reader
     void Unload();   // StopAudio, ShutdownService
     void GetData();

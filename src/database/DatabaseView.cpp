@@ -55,6 +55,7 @@ DatabaseView::DatabaseView(ProgramState& state, QObject* parent)
     connect(&searchThread_, &QThread::finished, searcher_, &QObject::deleteLater);
     searchThread_.setObjectName(QStringLiteral("SongSearchReader"));
     searchThread_.start();
+    connect(this, &DatabaseView::pendingSettled, this, &DatabaseView::startDueUpgrade);
 }
 
 DatabaseView::~DatabaseView() {
@@ -174,6 +175,20 @@ void DatabaseView::upgradeFile() {
     upgrade_->start();
 }
 
+void DatabaseView::upgradeSoon() {
+    upgradeDue_ = true;
+    QTimer::singleShot(0, this, &DatabaseView::startDueUpgrade);
+}
+
+void DatabaseView::startDueUpgrade() {
+    // The upgrade's writes hold the file from other connections for a while: the view in
+    // progress is read, and its first rows shown, before they begin.
+    if (!upgradeDue_ || pending_)
+        return;
+    upgradeDue_ = false;
+    upgradeFile();
+}
+
 void DatabaseView::stopUpgrade() {
     if (!upgrade_)
         return;
@@ -239,15 +254,19 @@ bool DatabaseView::requery(const QString& base, bool sorted) {
     // Ties keep the order of the records in the file, as the sort column's index gives them.
     // Under a filter its own index finds the few records, which are then sorted: the "+" keeps
     // SQLite from walking the whole type in the sort column's order instead.
-    const QString order =
-        sorted && !SortClause.isEmpty()
-            ? (base.isEmpty() ? QString() : QStringLiteral("+")) + SongDatabase::sqlName(fieldName(SortColumn)) +
-                  QStringLiteral(", rowid")
-            : QStringLiteral("rowid");
+    const QString order = sorted && !SortClause.isEmpty()
+                              ? (base.isEmpty() ? QString() : QStringLiteral("+")) +
+                                    SongDatabase::sqlName(fieldName(SortColumn)) + QStringLiteral(", rowid")
+                              : QStringLiteral("rowid");
     const QString sql = QStringLiteral("SELECT rowid FROM SongData WHERE %1 ORDER BY %2").arg(where, order);
+    // A large file without the view's indexes (one this program never opened) answers even the
+    // first rows of the unfiltered view only after reading every record: the whole view is read
+    // beside the window, which shows it when it comes.
+    // A filter's own column index answers it quickly without them.
+    const bool beside = base.isEmpty() && db_.highestId() > kLargeFile && !db_.hasViewIndexes();
     QList<qint64> ids;
-    if (!db_.selectIds(sql + QStringLiteral(" LIMIT %1").arg(kFirstRows), binds,
-                       [&ids](qint64 id, qint64) { ids.append(id); }))
+    if (!beside && !db_.selectIds(sql + QStringLiteral(" LIMIT %1").arg(kFirstRows), binds,
+                                  [&ids](qint64 id, qint64) { ids.append(id); }))
         return false;
     // A newer view wins over the rest of an older one still being read.
     const quint64 request = ++request_;
@@ -255,7 +274,21 @@ bool DatabaseView::requery(const QString& base, bool sorted) {
     pending_.reset();
     findCache_ = {};
     const QString key = countKey(where, binds);
-    if (ids.size() < kFirstRows) {
+    const auto readRest = [&] {
+        pending_ = Pending{request, sql, key, binds};
+        QMetaObject::invokeMethod(
+            reader_,
+            [reader = reader_, request, path = db_.path(), sql, binds] {
+                reader->read(request, path, sql, binds);
+            },
+            Qt::QueuedConnection);
+    };
+    if (beside) {
+        // A count still true of the file (the automatic search's own) is shown meanwhile.
+        const auto known = db_.dataVersion() == countsVersion_ ? counts_.constFind(key) : counts_.constEnd();
+        model_.setIds({}, known != counts_.constEnd() ? known.value() : 0);
+        readRest();
+    } else if (ids.size() < kFirstRows) {
         counts_.insert(key, static_cast<int>(ids.size()));
         model_.setIds(std::move(ids));
     } else {
@@ -266,13 +299,7 @@ bool DatabaseView::requery(const QString& base, bool sorted) {
         // reader starts on the rest: read alongside it on a large file, it held the window for
         // several times as long.
         model_.text(0, 0);
-        pending_ = Pending{request, sql, key, binds};
-        QMetaObject::invokeMethod(
-            reader_,
-            [reader = reader_, request, path = db_.path(), sql, binds] {
-                reader->read(request, path, sql, binds);
-            },
-            Qt::QueuedConnection);
+        readRest();
     }
     currentRow_ = -1;
     setCurrentRow(model_.rowCount() > 0 ? 0 : -1);
@@ -327,6 +354,9 @@ void DatabaseView::completeView(const QString& countKey, QList<qint64> ids) {
         currentRow_ = -1;
         setCurrentRow(std::min(std::max(row, 0), model_.rowCount() - 1));
         UpdateRecordCount();
+    } else {
+        // A view read beside the window that holds no rows: its count, 0, is known now.
+        Q_EMIT labelsChanged();
     }
     Q_EMIT pendingSettled();
 }
@@ -351,9 +381,9 @@ void DatabaseView::setFilterLabel(const QString& text) {
 }
 
 void DatabaseView::OpenDatabaseView(bool query) {
-    db_.open(state_.config.DatabasePath);
+    db_.open(state_.config.DatabasePath, kLargeFile);
     recordsChanged();
-    upgradeFile();
+    upgradeSoon();
     rebuildTypeFilterClause();
     if (!query) {
         if (model_.rowCount() > 0)
@@ -367,6 +397,7 @@ void DatabaseView::OpenDatabaseView(bool query) {
 
 void DatabaseView::UpdateRecordCount() {
     ViewRecordCount = model_.rowCount();
+    largestRow_ = std::max<qint64>(ViewRecordCount, db_.isOpen() ? db_.highestId() : 0);
     fileType_ = typeName(state_.config.PlayFileType);
     Q_EMIT labelsChanged();
 }
@@ -441,14 +472,14 @@ void DatabaseView::CreateNewDatabase() {
     QString error;
     if (!SongDatabase::MakeDatabase(path, &error)) {
         prompter.message(error, QStringLiteral("Database"), MsgButtons::Ok, MsgIcon::Warning);
-        if (!db_.isOpen() && !previous.isEmpty() && db_.open(previous))
-            upgradeFile(); // its upgrade may have been stopped by the release
+        if (!db_.isOpen() && !previous.isEmpty() && db_.open(previous, kLargeFile))
+            upgradeSoon(); // its upgrade may have been stopped by the release
         return;
     }
     state_.config.DatabasePath = path;
-    db_.open(path);
+    db_.open(path, kLargeFile);
     recordsChanged();
-    upgradeFile();
+    upgradeSoon();
     rebuildTypeFilterClause();
     requery(QString(), false);
     UpdateRecordCount();
@@ -469,7 +500,7 @@ void DatabaseView::SetDefaultDatabase() {
         return;
     }
     recordsChanged();
-    if (!db_.open(path)) {
+    if (!db_.open(path, kLargeFile)) {
         // The view shows nothing until another database is chosen; the setting stays.
         clearView();
         setCurrentRow(-1);
@@ -477,7 +508,7 @@ void DatabaseView::SetDefaultDatabase() {
         prompter.message(db_.lastError(), QStringLiteral("Database"), MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
-    upgradeFile();
+    upgradeSoon();
     rebuildTypeFilterClause();
     // A filter in force stays in force on the new database.
     requery(FilterOn ? QueryBase : QString(), true);
@@ -889,8 +920,23 @@ bool DatabaseView::AddRecord(const QVariantMap& record) {
     qint64 id = -1;
     if (!db_.insertRecord(record, &id))
         return false;
-    AppendRecords({id});
+    recordsChanged();
+    showStored();
     return true;
+}
+
+void DatabaseView::showStored() {
+    // The view's own query again, so a record added or changed takes its place in the order and
+    // under the filter, and the count follows; the record the user was on stays current.
+    const qint64 current =
+        currentRow_ >= 0 && currentRow_ < model_.ids().size() ? model_.ids()[currentRow_] : -1;
+    rebuildTypeFilterClause();
+    requery(FilterOn ? QueryBase : QString(), true);
+    const qsizetype row = current >= 0 ? model_.ids().indexOf(current) : -1;
+    if (row >= 0)
+        setCurrentRow(static_cast<int>(row));
+    UpdateRecordCount();
+    Q_EMIT timer2Requested();
 }
 
 bool DatabaseView::AddOrUpdateFile(const QString& folder, const QString& name, int seconds) {
@@ -908,14 +954,7 @@ bool DatabaseView::AddOrUpdateFile(const QString& folder, const QString& name, i
     }
     // The stored record takes the new letter case of its key.
     db_.updateRecordById(found, record);
-    ensureComplete();
-    const int row = static_cast<int>(model_.ids().indexOf(found));
-    if (row >= 0)
-        for (auto it = record.cbegin(); it != record.cend(); ++it) {
-            const int column = static_cast<int>(SongDatabase::kFields.indexOf(it.key()));
-            if (column >= 0 && SongDatabase::fits(column, it.value().toString()))
-                model_.setCell(row, column, it.value());
-        }
+    showStored();
     return true;
 }
 

@@ -103,7 +103,7 @@ public:
     // Adds or updates the record of one file (the single-file add). Returns true when a
     // record was updated rather than added.
     bool AddOrUpdateFile(const QString& folder, const QString& name, int seconds);
-    // Adds a record to the file and the view; false when refused.
+    // Adds a record to the file; the view shows it in its place. False when refused.
     bool AddRecord(const QVariantMap& record);
     // Shows records stored by another connection (the automatic search's writer) at the view's end.
     void AppendRecords(const QList<qint64>& ids);
@@ -121,6 +121,9 @@ public:
     void ensureComplete();
     // How many rows a view shows at once, before the rest of a larger one has been read.
     static constexpr int kFirstRows = 1000;
+    // Work over every record of a file with more records than this (the first rewrite of its
+    // stored texts, a view without the file's indexes) is done beside the window.
+    static constexpr int kLargeFile = 20000;
 
     // Field names, e.g. "Song Title" for 2; empty out of range.
     static QString fieldName(int column);
@@ -130,11 +133,17 @@ public:
     static QString durationText(int seconds);
 
     QString fileTypeText() const { return fileType_; }
-    QString recordsText() const { return QString::number(ViewRecordCount); }
+    // Empty while a view read beside the window has not come yet: no count is known.
+    QString recordsText() const {
+        return pending_ && model_.rowCount() == 0 ? QString() : QString::number(ViewRecordCount);
+    }
     QString orderText() const { return order_; }
     QString filterText() const { return filter_; }
     bool panelOpen() const { return panelOpen_; }
     int currentRow() const { return currentRow_; }
+    // The largest row number the grid may show for the file in use, whatever the filter: the
+    // row numbers' column is made wide enough for it, so it keeps its width as filters come and go.
+    qint64 largestRowNumber() const { return largestRow_; }
     void setCurrentRow(int row);
     QList<int> marks() const { return marks_; }
 
@@ -180,6 +189,9 @@ private:
     // Adds the indexes the view's queries use to the open file, on a thread of its own: long
     // on a large file made before they existed, and the window goes on meanwhile.
     void upgradeFile();
+    // upgradeFile once the view being read has come.
+    void upgradeSoon();
+    void startDueUpgrade();
     // Ends that work at once, undoing its step under way; the next opening of the file does
     // the rest. Returns when the thread is done.
     void stopUpgrade();
@@ -193,6 +205,8 @@ private:
     // The whole list of a large view has been read: it replaces the first rows shown.
     void completeView(const QString& countKey, QList<qint64> ids);
     QList<QVariantList> readRecords(const QList<qint64>& ids) const;
+    // Shows the view again after a record was stored in it.
+    void showStored();
     // The id of the record whose key is fullPath, letter case ignored; -1 when none.
     qint64 recordIdOf(const QString& fullPath) const;
     void setMarks(QList<int> marks);
@@ -208,6 +222,7 @@ private:
     AutoQueueCriteria criteria_;
     QList<int> marks_ = QList<int>(SongDatabase::kButtonColumns, Plain);
     int currentRow_ = -1;
+    qint64 largestRow_ = 0;
     bool panelOpen_ = false;
     QString fileType_, order_, filter_ = kOff;
     // The matches of the running search, so Find Next does not search again: the matching rows
@@ -237,13 +252,14 @@ private:
     QThread readerThread_;
     ViewIdReader* reader_ = nullptr; // lives in readerThread_
     QThread searchThread_;
-    SongSearchReader* searcher_ = nullptr; // lives in searchThread_
-    quint64 search_ = 0;                   // the latest search asked of searcher_
-    QEventLoop* searchWait_ = nullptr;     // where Find waits for searcher_'s answer
-    quint64 released_ = 0;                 // how often the file in use was let go of
-    QThread* upgrade_ = nullptr;     // while upgradeFile's work runs
+    SongSearchReader* searcher_ = nullptr;           // lives in searchThread_
+    quint64 search_ = 0;                             // the latest search asked of searcher_
+    QEventLoop* searchWait_ = nullptr;               // where Find waits for searcher_'s answer
+    quint64 released_ = 0;                           // how often the file in use was let go of
+    QThread* upgrade_ = nullptr;                     // while upgradeFile's work runs
     std::shared_ptr<std::atomic<bool>> upgradeStop_; // set to end that work early
     bool upgradeAgain_ = false;
+    bool upgradeDue_ = false;
     QString filterCaption_, addCaption_, excludeCaption_, searchCaption_;
     bool filterAutoSetEnabled_ = true;
     bool excludeEnabled_ = false;

@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace sonarch {
 
 const QStringList SongDatabase::kFields = {
@@ -126,6 +128,11 @@ void SongDatabase::addViewIndexes(const std::function<bool()>& stopped) {
         sqlite3_progress_handler(handle, 0, nullptr, nullptr);
 }
 
+bool SongDatabase::hasViewIndexes() const {
+    QSqlDatabase db = connection();
+    return isOpen() && hasObject(db, QStringLiteral("TypeIndex%1").arg(kButtonColumns));
+}
+
 void SongDatabase::refreshSearchIndex() {
     QSqlDatabase db = connection();
     searchIndex_ = isOpen() && hasObject(db, kSearchTable);
@@ -230,7 +237,7 @@ bool SongDatabase::MakeDatabase(const QString& path, QString* error) {
     return true;
 }
 
-bool SongDatabase::open(const QString& path) {
+bool SongDatabase::open(const QString& path, qint64 normaliseUpTo) {
     close();
     lastError_.clear();
     if (!QFileInfo(path).isFile()) {
@@ -264,7 +271,7 @@ bool SongDatabase::open(const QString& path) {
             // Values stored with another tagger's NUL padding, by an earlier version; a file that
             // cannot be written still opens, and its grid still shows the values cleanly.
             if (ok)
-                StoredTagTexts::normalise(db);
+                StoredTagTexts::normalise(db, normaliseUpTo);
         }
         if (!ok)
             db.close();
@@ -375,6 +382,13 @@ qint64 SongDatabase::dataVersion() const {
     qint64 version = -1;
     selectIds(QStringLiteral("PRAGMA data_version"), {}, [&version](qint64 v, qint64) { version = v; });
     return version;
+}
+
+qint64 SongDatabase::highestId() const {
+    qint64 highest = 0;
+    selectIds(QStringLiteral("SELECT max(rowid) FROM SongData"), {},
+              [&highest](qint64 id, qint64) { highest = id; });
+    return std::max<qint64>(highest, 0);
 }
 
 QVariantList SongDatabase::columnValues(const QVariantMap& record) {

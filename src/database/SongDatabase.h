@@ -39,7 +39,10 @@ public:
 
     // Opens path as the database in use (closing the previous one). Fails, leaving nothing
     // open, when the file is missing, is not an SQLite file, or has no table SongData.
-    bool open(const QString& path);
+    // The tag texts of records added since the file's last opening are stored as shown
+    // (StoredTagTexts), here when there are at most normaliseUpTo of them (-1: however many);
+    // more are left to a connection that can take the time.
+    bool open(const QString& path, qint64 normaliseUpTo = -1);
     void close();
     bool isOpen() const;
     QString path() const { return path_; }
@@ -68,12 +71,18 @@ public:
     // its text.
     static inline const QString kSearchTable = QStringLiteral("SongText");
     bool hasSearchIndex() const { return searchIndex_; }
+    // Whether the file has all the view's indexes (addViewIndexes); without them a query of the
+    // view reads every record.
+    bool hasViewIndexes() const;
 
     // Calls row with every record's id and key ("Path\File"); false when the table cannot be read.
     bool selectKeys(const std::function<void(qint64 id, QString key)>& row) const;
 
     // A number that changes whenever another connection has changed the file; -1 when closed.
     qint64 dataVersion() const;
+    // The highest record id of the file, never below the number of its records; 0 when empty or
+    // closed. Quick however large the file.
+    qint64 highestId() const;
 
     // A field name as an SQLite identifier.
     static QString sqlName(const QString& field);

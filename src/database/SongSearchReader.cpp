@@ -27,7 +27,8 @@ void SongSearchReader::find(quint64 request, const QString& path, const QString&
     if (!db_ || db_->path() != path) {
         db_ = std::make_unique<SongDatabase>(QStringLiteral("SongDataSearch-") +
                                              QString::number(quintptr(this), 16));
-        if (!db_->open(path)) {
+        // Rewriting stored texts is the view's upgrade's work, not a reader's.
+        if (!db_->open(path, 0)) {
             db_.reset();
             Q_EMIT found(request, answer);
             return;

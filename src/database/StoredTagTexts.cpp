@@ -51,7 +51,7 @@ bool setCheckedThrough(QSqlDatabase& connection, qint64 id) {
 }
 } // namespace
 
-int StoredTagTexts::normalise(const QSqlDatabase& db) {
+int StoredTagTexts::normalise(const QSqlDatabase& db, qint64 limit) {
     QSqlDatabase connection = db;
     const qint64 through = checkedThrough(connection);
     const qint64 highest = highestId(connection);
@@ -59,6 +59,8 @@ int StoredTagTexts::normalise(const QSqlDatabase& db) {
         return -1;
     if (highest <= through)
         return 0; // nothing added since the last search: no reading, no writing
+    if (limit >= 0 && highest - through > limit)
+        return -1;
     // SQLite's text functions stop at a NUL, so the test looks at the value's bytes; only the
     // few records it finds come back to be rewritten.
     QStringList columns, holdsNul;

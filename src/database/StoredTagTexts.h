@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class QSqlDatabase;
 
 namespace sonarch {
@@ -16,8 +18,9 @@ public:
     // search (the highest record id searched is kept in a table "TagTextsShown", so an earlier
     // version's database is searched whole once). Returns the number of records changed, or -1
     // when they could not be read or written (a read-only file): the database is then left as it
-    // was, and searched again at its next opening.
-    static int normalise(const QSqlDatabase& db);
+    // was, and searched again at its next opening. With limit at 0 or more, a search of more
+    // records than limit is not begun: -1, left to a connection that can take the time.
+    static int normalise(const QSqlDatabase& db, qint64 limit = -1);
 };
 
 } // namespace sonarch

@@ -161,8 +161,9 @@ QString CDDBControl::cleanText(const QString& value, int width, bool keepLines) 
     QString out = value;
     for (QChar& c : out) {
         const ushort u = c.unicode();
-        const bool line = u == '\r' || u == '\n' || u == '\v' || u == '\t';
-        if ((u < 0x20 || (u >= 0x7F && u < 0xA0) || c.category() == QChar::Other_Format) &&
+        const bool line = u == '\r' || u == '\n' || u == '\v';
+        // A tab is text the entry format carries (\t) and every field can hold: it stays.
+        if ((u < 0x20 || (u >= 0x7F && u < 0xA0) || c.category() == QChar::Other_Format) && u != '\t' &&
             !(keepLines && line))
             c = QLatin1Char(' ');
     }
@@ -208,8 +209,8 @@ int CDDBControl::ServiceReady(int) {
     // The same road as a lookup: directly or through the proxy, greeting and introduction.
     CddbConnection connection(o, version);
     if (!connection.open()) {
-        const CddbError e = connection.error();
-        setError(e.Number, e.Description);
+        QMutexLocker lock(&mutex_);
+        error_ = connection.error();
         return 0;
     }
     return 1;

@@ -17,6 +17,8 @@ class MMCDReaderX;
 struct CddbError {
     quint32 Number = 0;
     QString Description;
+    // The proxy itself could not be reached (the server behind it was never asked).
+    bool ProxyDown = false;
     explicit operator bool() const { return Number != 0; }
 };
 
@@ -144,7 +146,7 @@ public:
     // The name a disc's genre shows under: its own genre text, else its category.
     static QString GenreName(const CddbDisc& disc);
     // The texts of disc entries as they reach the program: control characters become blanks
-    // (line breaks and tabs too unless keepLines), then the text is cut to width.
+    // (line breaks too unless keepLines; a tab stays a tab), then the text is cut to width.
     static QString cleanText(const QString& text, int width, bool keepLines = false);
 
 private:

@@ -164,6 +164,7 @@ bool CddbConnection::connectSocket(const QString& host, int port) {
         const QString what = viaProxy() ? QStringLiteral("The proxy %1 cannot be reached (%2).")
                                         : QStringLiteral("The CDDB server %1 cannot be reached (%2).");
         fail(CDDBControl::kErrConnect, what.arg(target, socket_->errorString()));
+        error_.ProxyDown = viaProxy();
         return false;
     }
     return true;

@@ -229,7 +229,7 @@ TEST(ProgramWiring, ACdModeWithNoDiscSaysSoAndTheSongPlayingGoesOn) {
         program.window->menuItem(QLatin1String(item))->trigger();
         ASSERT_EQ(program.prompter.boxes.size(), 1);
         EXPECT_EQ(program.prompter.last().text,
-                  "Drive not ready, insert a CD, or use Options/Setup to select another drive");
+                  "Drive not ready, insert a CD, or use Options > General Setup to select another drive");
         EXPECT_EQ(program.prompter.last().title, "CD-ROM");
         QTest::qWait(300);
         EXPECT_TRUE(app.state().player.IsPlaying);

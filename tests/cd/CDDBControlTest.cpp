@@ -273,9 +273,10 @@ TEST(XmcdEntryText, TextsSurviveWriteThenReadAndEveryLineIsValid) {
         disc.Genre = "Genre";
         disc.Notes = c.text;
         disc.Tracks = {{c.text.left(CDDBControl::kTextWidth), "", "", c.text}, {"Second", "Guest", "", ""}};
-        disc.Tracks[0].Title.replace('\n', ' ').replace('\t', ' ');
-        disc.Title.replace('\n', ' ').replace('\t', ' ');
-        disc.Artist.replace('\n', ' ').replace('\t', ' ');
+        // A one-line field reads a line break back as a blank; a tab stays a tab.
+        disc.Tracks[0].Title.replace('\n', ' ');
+        disc.Title.replace('\n', ' ');
+        disc.Artist.replace('\n', ' ');
         const QByteArray text = XmcdEntry::write(disc, "test 1");
         for (const QByteArray& line : text.split('\n')) {
             if (line.isEmpty())

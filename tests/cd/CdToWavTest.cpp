@@ -126,7 +126,7 @@ TEST_F(CdToWav, NoDiscSaysTheDriveIsNotReadyAndLeavesTheMode) {
     other.findChild<CdAudio*>()->modes().mnuCdToWav();
     ASSERT_FALSE(prompter.boxes.isEmpty());
     EXPECT_EQ(prompter.last().text,
-              "Drive not ready, insert a CD, or use Options/Setup to select another drive");
+              "Drive not ready, insert a CD, or use Options > General Setup to select another drive");
     EXPECT_EQ(prompter.last().title, "CD-ROM");
     EXPECT_FALSE(other.state().modes.CdToWavChecked);
 }

@@ -1,6 +1,8 @@
+#include "cd/DiscLookup.h"
 #include "app/Sonarch.h"
 #include "app/ui/Form1.h"
 #include "cd/CdAudio.h"
+#include "cd/CdRipPipeline.h"
 #include "cd/ui/frmCDDB.h"
 #include "jukebox/FolderBrowser.h"
 #include "jukebox/Jukebox.h"
@@ -21,9 +23,11 @@
 #include "support/SmallFilesystem.h"
 #include "support/TestEnvironment.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -32,12 +36,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -317,7 +325,7 @@ TEST_F(CddbWindow, UnreachableServerAsksForAProxyAndNumberedErrorsShowTheirBox) 
         p->findChild<QLineEdit*>("password")->setText("s3cret");
         ModalScript::click(p, "Command1");
     });
-    // The proxy question comes while the window loads, before it shows.
+    // The proxy question comes once the window shows.
     script.on("frmCDDB", [](QWidget* d) { ModalScript::click(d, "cmdQuit"); });
     window->menuItem("mnuCDDB")->trigger();
     EXPECT_TRUE(script.finished()) << script.handled.join(",").toStdString();
@@ -786,6 +794,105 @@ TEST_F(CddbWindow, EditedEntriesAreValidXmcdAndReadBackTheSameFromTheServerAndTh
     EXPECT_EQ(viewedTitles, (QStringList{title, title}));
 }
 
+TEST_F(CddbWindow, ATabInADiscTextStaysATabAndExtendedInfoShowsATracksOwnArtist) {
+    SettingsStore::setValue("CDDB", "User", "Email", "ripper@example.org");
+    addDisc("rock", "Tab\\tArtist / Tab\\there", {"One\\ttwo", "Guest\\tSinger / Duet", "Three"});
+    QStringList viewedArtists;
+    QString viewedTitle;
+    ModalScript script;
+    script.on("frmCDDB", [](QWidget* d) {
+        ModalScript::click(d, "cmdGetData");
+        ModalScript::click(d, "cmdDiscInfo");
+        ModalScript::click(d, "cmdUpdate"); // saved unedited
+        ModalScript::click(d, "cmdQuit");
+    });
+    script.on("CddbDiscDialog", [&](QWidget* v) {
+        auto* table = v->findChild<QTableWidget*>("tblTracks");
+        for (int c = 0; c < table->columnCount(); ++c)
+            if (table->horizontalHeaderItem(c)->text() == "Artist")
+                for (int r = 0; r < table->rowCount(); ++r)
+                    viewedArtists << table->item(r, c)->text();
+        viewedTitle = table->item(0, 0)->text();
+        const QByteArray shots = qgetenv("SONARCH_SCREENSHOTS");
+        if (!shots.isEmpty())
+            v->grab().save(QString::fromLocal8Bit(shots) + "/cddb-extended-info.png");
+        ModalScript::click(v, "cmdClose");
+    });
+    script.on("CddbDiscDialog", [](QWidget* e) { ModalScript::click(e, "cmdSave"); });
+    window->menuItem("mnuCDDB")->trigger();
+    ASSERT_TRUE(script.finished()) << script.handled.join(",").toStdString();
+
+    // Extended Info shows what Edit/Update shows: the second track's own artist.
+    EXPECT_EQ(viewedArtists, (QStringList{"", "Guest\tSinger", ""}));
+    EXPECT_EQ(viewedTitle, "One\ttwo");
+    // The titles the title boxes and the rip's tags take.
+    const ProgramState& s = app->state();
+    EXPECT_EQ(s.TitleList.value(0), "One\ttwo ");
+    EXPECT_EQ(s.cd.TrackTitles[1], "One\ttwo");
+    EXPECT_EQ(s.cd.TrackArtists[2], "Guest\tSinger");
+    EXPECT_EQ(s.cd.TagAlbum, "Tab\there");
+    // The cache entry and the unedited submission keep the escape.
+    QByteArray cached;
+    QDirIterator files(s.ProgramFolder + "/CDDBCache", QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile f(files.next());
+        if (f.open(QIODevice::ReadOnly))
+            cached += f.readAll();
+    }
+    ASSERT_EQ(server.submissions.size(), 1) << prompter.texts().join("|").toStdString();
+    for (const QByteArray& entry : {cached, server.submissions[0].body})
+        for (const char* line : {"\nDTITLE=Tab\\tArtist / Tab\\there\n", "\nTTITLE0=One\\ttwo\n",
+                                 "\nTTITLE1=Guest\\tSinger / Duet\n"})
+            EXPECT_TRUE(entry.contains(line)) << line << "\n" << entry.toStdString();
+}
+
+// A message that names where to go names menu items of the real menu bar: "Menu > Item", and
+// after them a button of the window the item opens.
+TEST_F(CddbWindow, EveryMenuPathAMessageNamesLeadsThroughTheRealMenuBarAndWindow) {
+    struct Named {
+        const char* what;
+        QString message;
+        QStringList path;
+    } const named[] = {
+        {"drive not ready", DiscLookup::kDriveNotReady, {"Options", "General Setup"}},
+        {"ripper error, the setting",
+         CdRipPipeline::kExtractFailed,
+         {"Options", "General Setup", "Select Output Type"}},
+        {"ripper error, the help", CdRipPipeline::kExtractFailed, {"Help", "Contents and Index"}},
+    };
+    const auto bare = [](QString text) { return text.remove(QLatin1Char('&')); };
+    const auto item = [&](const QList<QAction*>& actions, const QString& text) -> QAction* {
+        for (QAction* a : actions)
+            if (a->isVisible() && !a->isSeparator() && bare(a->text()) == text)
+                return a;
+        return nullptr;
+    };
+    for (const Named& n : named) {
+        SCOPED_TRACE(n.what);
+        EXPECT_TRUE(n.message.contains(n.path.join(" > "))) << n.message.toStdString();
+        QAction* top = item(window->menuBar()->actions(), n.path[0]);
+        ASSERT_TRUE(top && top->menu()) << n.path[0].toStdString();
+        QAction* entry = item(top->menu()->actions(), n.path[1]);
+        ASSERT_TRUE(entry) << n.path[1].toStdString();
+        EXPECT_TRUE(entry->isEnabled());
+        if (n.path.size() < 3)
+            continue;
+        // The item's window: the named button is in it.
+        bool found = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            QWidget* opened = nullptr;
+            QTest::qWaitFor([&] { return (opened = QApplication::activeModalWidget()) != nullptr; }, 5000);
+            ASSERT_NE(opened, nullptr);
+            for (QAbstractButton* b : opened->findChildren<QAbstractButton*>())
+                found = found || (b->isVisible() && bare(b->text()) == n.path[2]);
+            if (auto* dialog = qobject_cast<QDialog*>(opened))
+                dialog->reject();
+        });
+        entry->trigger();
+        EXPECT_TRUE(found) << n.path[2].toStdString();
+    }
+}
+
 TEST_F(CddbWindow, FlushCacheMakesTheNextLookupAskTheServer) {
     addDisc("rock", "Old Artist / Old Album", {"a", "b", "c"});
     int queriesBefore = 0;
@@ -884,15 +991,21 @@ TEST_F(CddbWindow, WithAProxyTheServiceCheckGoesTheWayTheLookupGoes) {
 }
 
 namespace {
-// Records, with each box, what the disc lookup window's status line read when it came.
+// Records, with each box, what the disc lookup window's status line read when it came, and
+// whether the window was on the screen to be read.
 struct StatusRecordingPrompter : test::RecordingPrompter {
     QStringList statusAtBox;
+    QList<bool> shownAtBox;
     MsgAnswer message(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override {
         QString status;
+        bool shown = false;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "frmCDDB")
+            if (w->objectName() == "frmCDDB") {
                 status = w->findChild<QLabel*>("lblStatus")->text();
+                shown = w->isVisible();
+            }
         statusAtBox << status;
+        shownAtBox << shown;
         return RecordingPrompter::message(text, title, buttons, icon);
     }
 };
@@ -913,10 +1026,42 @@ TEST_F(CddbWindow, NoDiscAndNoNetworkSaySoAtOnceAndAskAboutAProxyOnce) {
             EXPECT_LT(clock.elapsed(), 1500) << "the drive answers before any network wait";
         },
         script);
-    const QString drive = "Drive not ready, insert a CD, or use Options/Setup to select another drive";
+    const QString drive =
+        "Drive not ready, insert a CD, or use Options > General Setup to select another drive";
     const QString proxy = "Are you connecting to the internet through a proxy?";
     EXPECT_EQ(boxes.texts(), (QStringList{drive, proxy, drive, drive}));
     EXPECT_EQ(boxes.statusAtBox.value(1), "The CDDB server cannot be reached");
+    EXPECT_TRUE(boxes.shownAtBox.value(1)) << "the window and its status show before the question";
+}
+
+TEST_F(CddbWindow, AProxyThatIsDownIsNamedInTheStatusShownBeforeTheProxyQuestion) {
+    addDisc("rock", "Some Artist / Some Album", {"a", "b", "c"});
+    // A port nothing listens on.
+    quint16 closed = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closed = probe.serverPort();
+    }
+    SettingsStore::setValue("CDDB", "Proxy", "Host", "127.0.0.1");
+    SettingsStore::setValue("CDDB", "Proxy", "Port", QString::number(closed));
+    StatusRecordingPrompter boxes;
+    boxes.answers = {MsgAnswer::No};
+    QString statusAfter;
+    ModalScript script;
+    fromMenu(
+        [&](QWidget* d) {
+            statusAfter = text(d, "lblStatus");
+            const QByteArray shots = qgetenv("SONARCH_SCREENSHOTS");
+            if (!shots.isEmpty())
+                d->grab().save(QString::fromLocal8Bit(shots) + "/cddb-proxy-down.png");
+        },
+        script);
+    const QString named = QString("The proxy 127.0.0.1:%1 cannot be reached").arg(closed);
+    ASSERT_EQ(boxes.texts(), QStringList{"Are you connecting to the internet through a proxy?"});
+    EXPECT_EQ(boxes.statusAtBox.value(0), named);
+    EXPECT_TRUE(boxes.shownAtBox.value(0)) << "the window and its status show before the question";
+    EXPECT_EQ(statusAfter, named);
 }
 
 TEST_F(CddbWindow, AnAlbumOrArtistOfOnlyUnsafeCharactersNamesNoFolderOfBlanks) {

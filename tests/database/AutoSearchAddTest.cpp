@@ -134,6 +134,7 @@ TEST_F(AutoSearchAddTest, FilesKnownFarIntoALargeViewAreNotAddedAgain) {
         ASSERT_TRUE(db.commit());
     }
     view.SortByColumn(1);
+    view.ensureComplete(); // a file this large is first read beside the window
     ASSERT_EQ(view.ViewRecordCount, 25005);
     EXPECT_EQ(run(true).mid(25005), QStringList{"top.mp3"});
     EXPECT_EQ(prompter.last().text, QStringLiteral("1 new titles found"));

@@ -462,10 +462,12 @@ TEST(DatabaseViewLarge, HundredThousandRecordsOpenSortFilterAndSearchInTime) {
     view.OpenDatabaseView(false);
     view.SortByColumn(3);
     EXPECT_LT(clock.elapsed(), 1500) << "open and sort by Artist";
+    // A file this large without the view's indexes is read beside the window, and shown whole.
+    EXPECT_EQ(view.model().rowCount(), 0);
+    EXPECT_EQ(view.recordsText(), QString());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return view.model().complete() && view.model().rowCount() > 0; }, 20000));
     ASSERT_EQ(view.ViewRecordCount, kRows - kRows / 10);
-    // The first rows at once, the rest from the reader thread soon after.
-    EXPECT_FALSE(view.model().complete());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.model().complete(); }, 20000));
 
     // Records without an artist first, then by artist without regard to case.
     const SongRecordModel& model = view.model();
@@ -486,6 +488,9 @@ TEST(DatabaseViewLarge, HundredThousandRecordsOpenSortFilterAndSearchInTime) {
     clock.restart();
     view.SortByColumn(3); // the button with the filter mark
     EXPECT_LT(clock.elapsed(), 1500) << "filter removed";
+    // Read beside the window again while the file's upgrade is still under way.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return view.model().complete() && view.model().rowCount() > 0; }, 20000));
     EXPECT_EQ(view.ViewRecordCount, kRows - kRows / 10);
 
     // A text that most records hold is searched by testing the view's records in order, a
@@ -528,6 +533,33 @@ TEST(DatabaseViewLarge, HundredThousandRecordsOpenSortFilterAndSearchInTime) {
     view.DeleteLine();
     EXPECT_EQ(scanned(0, folder).value(0), first - 1);
     EXPECT_EQ(view.Find(0, folder, first - 1), first - 1);
+}
+
+TEST(DatabaseViewLarge, AViewReadBesideTheWindowThatHoldsNoRecordsSaysZero) {
+    ProgramState state;
+    RecordingPrompter prompter;
+    state.ProgramFolder = freshProgramFolder();
+    state.config.DatabasePath = state.ProgramFolder + QStringLiteral("/SonarchData.mdb");
+    state.config.PlayFileType = QStringLiteral("*.MP3");
+    ASSERT_TRUE(SongDatabase::MakeDatabase(state.config.DatabasePath));
+    {
+        SongDatabase db(QStringLiteral("wavs"));
+        ASSERT_TRUE(db.open(state.config.DatabasePath));
+        QSqlQuery q(db.connection());
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+            "INSERT INTO SongData (Path, File, \"Path\\File\") SELECT '/w', 'take ' || i, '/w/take ' || i || "
+            "'.wav' FROM n")));
+    }
+    DatabaseView view(state);
+    QSignalSpy labels(&view, &DatabaseView::labelsChanged);
+    view.OpenDatabaseView(false);
+    view.SortByColumn(1);
+    EXPECT_EQ(view.recordsText(), QString());
+    labels.clear();
+    view.ensureComplete();
+    EXPECT_EQ(view.recordsText(), QStringLiteral("0"));
+    EXPECT_FALSE(labels.isEmpty()) << "the label is told";
 }
 
 namespace {

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,6 +34,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -249,6 +251,108 @@ TEST(PanelDatabase, ManualAddStoresTheChosenFileWithItsLengthAndSaysAddedThenUpd
     EXPECT_EQ(model.text(0, 7), QStringLiteral("00:00")); // about 300 ms rounds to 0 s
 }
 
+TEST(PanelDatabase, RecordCountAndSortOrderFollowEveryAddDeleteAndClear) {
+    RecordingPrompter prompter;
+    Sonarch app;
+    loadProgram(app);
+    app.state().config.PlayFileType = QStringLiteral("*.MP3");
+    const QString file = app.state().ProgramFolder + QStringLiteral("/SonarchData.mdb");
+    {
+        SongDatabase db(QStringLiteral("seed"));
+        ASSERT_TRUE(db.open(file));
+        for (const char* name : {"delta.mp3", "beta.mp3", "other.wav"})
+            ASSERT_TRUE(
+                db.insertRecord({{QStringLiteral("Path"), QStringLiteral("/m")},
+                                 {QStringLiteral("File"), QString::fromLatin1(name).section('.', 0, 0)},
+                                 {QStringLiteral("Path\\File"), QStringLiteral("/m/") + name}}));
+    }
+    const QString folder = freshFolder(QStringLiteral("songs"));
+    for (const char* name : {"gamma.mp3", "alpha.mp3"})
+        writeFile(folder + '/' + QLatin1String(name), QByteArray("not really audio"));
+    const QString walk = freshFolder(QStringLiteral("walk"));
+    for (const char* name : {"zulu.mp3", "carol.mp3"})
+        writeFile(walk + '/' + QLatin1String(name), QByteArray("not really audio"));
+    Form1 window(app);
+    window.Form1Init();
+    app.Activate();
+    app.jukebox().browser().setDirPath(folder);
+    QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("imgDataBase")), Qt::LeftButton);
+
+    auto* grid = window.findChild<QTableView*>(QStringLiteral("DBGrid1"));
+    auto* records = window.findChild<QLabel*>(QStringLiteral("lblRecords"));
+    auto shown = [&] {
+        QStringList files;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            files.append(grid->model()->index(row, 1).data().toString());
+        return files;
+    };
+    auto click = [&](const char* name) { window.findChild<QToolButton*>(QLatin1String(name))->click(); };
+    auto select = [&](const QString& name) {
+        const int row = static_cast<int>(shown().indexOf(name));
+        ASSERT_GE(row, 0) << name.toStdString();
+        grid->setCurrentIndex(grid->model()->index(row, 1));
+    };
+    EXPECT_EQ(records->text(), QStringLiteral("2"));
+    EXPECT_EQ(shown(), (QStringList{"beta", "delta"}));
+
+    // Data > Add, two files: both stand in the view's order and are counted.
+    QTimer::singleShot(0, &window, [&] {
+        auto* dialog = window.findChild<QDialog*>(QStringLiteral("FrmGeneralPages"));
+        ASSERT_NE(dialog, nullptr);
+        auto* files = dialog->findChild<QListWidget*>(QStringLiteral("File1"));
+        for (int i = 0; i < files->count(); ++i) {
+            files->setCurrentRow(i);
+            dialog->findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click();
+        }
+        dialog->findChild<QPushButton*>(QStringLiteral("CmdClose"))->click();
+    });
+    click("CmdDataAdd");
+    EXPECT_EQ(prompter.texts(), (QStringList{"File Added", "File Added"}));
+    EXPECT_EQ(records->text(), QStringLiteral("4"));
+    EXPECT_EQ(shown(), (QStringList{"alpha", "beta", "delta", "gamma"}));
+
+    select(QStringLiteral("beta"));
+    prompter.answers.push_back(MsgAnswer::Yes);
+    click("cmdDeleteLine");
+    EXPECT_EQ(records->text(), QStringLiteral("3"));
+    EXPECT_EQ(shown(), (QStringList{"alpha", "delta", "gamma"}));
+
+    select(QStringLiteral("gamma"));
+    prompter.answers.push_back(MsgAnswer::Ok);
+    click("CmdDeleteFile");
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/gamma.mp3")));
+    EXPECT_EQ(records->text(), QStringLiteral("2"));
+    EXPECT_EQ(shown(), (QStringList{"alpha", "delta"}));
+
+    // The automatic search and add: the walk's records take their places in the order too.
+    QTimer::singleShot(0, &window, [&] {
+        auto* dialog = window.findChild<FrmGeneralPages*>(QStringLiteral("FrmGeneralPages"));
+        ASSERT_NE(dialog, nullptr);
+        dialog->setFolder(walk);
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    QSignalSpy done(&app.autoSearch(), &AutoSearchAdd::finished);
+    click("cmdSearch");
+    if (done.isEmpty())
+        ASSERT_TRUE(done.wait(10000));
+    EXPECT_EQ(prompter.last().text, QStringLiteral("2 new titles found"));
+    EXPECT_EQ(records->text(), QStringLiteral("4"));
+    EXPECT_EQ(shown(), (QStringList{"alpha", "carol", "delta", "zulu"}));
+
+    // Clear All, this type only: the view and its count are empty; the WAV record stays.
+    prompter.answers.push_back(MsgAnswer::Yes);
+    click("cmdClearAll");
+    EXPECT_EQ(records->text(), QStringLiteral("0"));
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    SongDatabase db(QStringLiteral("after"));
+    ASSERT_TRUE(db.open(file));
+    QSqlQuery q(db.connection());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT File FROM SongData")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("other"));
+    EXPECT_FALSE(q.next());
+}
+
 TEST(PanelDatabase, AutoAddPicksAStartFolderWalksItAndReportsAndPlayTypeChangesEmptyTheCriteria) {
     RecordingPrompter prompter;
     Sonarch app;
@@ -374,6 +478,86 @@ void saveScreenshot(QWidget& widget, const char* name) {
 }
 
 } // namespace
+
+TEST(PanelDatabase, RowNumbersFitInBoldStayPutUnderAFilterAndAClickedCellDoesNotScrollTheGrid) {
+    RecordingPrompter prompter;
+    Sonarch app;
+    loadProgram(app);
+    app.state().config.PlayFileType = QStringLiteral("*.MP3");
+    const QString file = app.state().ProgramFolder + QStringLiteral("/SonarchData.mdb");
+    {
+        SongDatabase db(QStringLiteral("seed"));
+        ASSERT_TRUE(db.open(file));
+        QSqlQuery q(db.connection());
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 187201) "
+            "INSERT INTO SongData (Path, File, Artist, \"Path\\File\") SELECT '/m', printf('song %06d', i), "
+            "CASE i WHEN 1 THEN 'Solo' ELSE 'Band' END, '/m/' || i || '.mp3' FROM n")))
+            << q.lastError().text().toStdString();
+    }
+    Form1 window(app);
+    window.Form1Init();
+    window.show();
+    app.Activate();
+    QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("imgDataBase")), Qt::LeftButton);
+    auto* grid = window.findChild<QTableView*>(QStringLiteral("DBGrid1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model()->rowCount() == 187201; }, 30000));
+    auto button = [&](int i) { return window.findChild<QToolButton*>(QStringLiteral("imgButon_%1").arg(i)); };
+    auto lefts = [&] {
+        QList<int> xs;
+        for (int i = 0; i < SongDatabase::kButtonColumns; ++i)
+            xs.append(grid->columnViewportPosition(i) + grid->verticalHeader()->width());
+        return xs;
+    };
+    auto settled = [&] {
+        QTest::qWait(250); // Timer2 realigns the buttons 100 ms after a re-query
+        return std::make_pair(lefts(), button(3)->x());
+    };
+
+    // The last row current, its number drawn in bold: the number fits inside the column's margins
+    // with a little room to spare.
+    grid->setCurrentIndex(grid->model()->index(187200, 3));
+    QFont bold = grid->verticalHeader()->font();
+    bold.setBold(true);
+    const int margin = grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid->verticalHeader());
+    EXPECT_GE(grid->verticalHeader()->width() - 2 * margin,
+              QFontMetrics(bold).horizontalAdvance(QStringLiteral("187201")) + 4);
+    saveScreenshot(window, "database-row-numbers");
+
+    // A filter down to one record, and off again: no column and no button moves.
+    const auto before = settled();
+    grid->setCurrentIndex(grid->model()->index(0, 3)); // Solo
+    QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("imgDown_3")), Qt::LeftButton);
+    window.findChild<QMenu*>(QStringLiteral("mnuCriteria"))->hide();
+    window.menuItem(QStringLiteral("mnuFilter"))->trigger();
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(settled(), before);
+    saveScreenshot(window, "database-row-numbers-filtered");
+    QTest::mouseClick(button(3), Qt::LeftButton); // the filter mark: removes the filter
+    // Read beside the window while the file's one-time upgrade runs.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model()->rowCount() == 187201; }, 30000));
+    ASSERT_EQ(grid->model()->rowCount(), 187201);
+    EXPECT_EQ(settled(), before);
+
+    // A click on the visible part of the right-hand cell cut by the grid's edge selects it and
+    // leaves the grid where it was.
+    QWidget* viewport = grid->viewport();
+    int cut = -1;
+    for (int c = 0; c < grid->model()->columnCount() && cut < 0; ++c) {
+        const int x = grid->columnViewportPosition(c);
+        if (x > 0 && x < viewport->width() - 4 && x + grid->columnWidth(c) > viewport->width())
+            cut = c;
+    }
+    ASSERT_GE(cut, 0);
+    const int scroll = grid->horizontalScrollBar()->value();
+    const QPoint at((grid->columnViewportPosition(cut) + viewport->width()) / 2,
+                    grid->rowViewportPosition(1) + 3);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    EXPECT_EQ(grid->currentIndex().column(), cut);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    QTest::qWait(QApplication::doubleClickInterval() + 300); // past the view's delayed scroll
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), scroll);
+}
 
 TEST(PanelDatabase, SkinnedPanelShowsMarksTheCancelPictureTheLiveCountAndUnpaddedTagText) {
     RecordingPrompter prompter;
@@ -503,7 +687,7 @@ namespace {
 // own while the program may be writing the file.
 bool fileHolds(const QString& file, const QString& name) {
     SongDatabase db(QStringLiteral("holds"));
-    if (!db.open(file))
+    if (!db.open(file, 0)) // a look that changes nothing
         return false;
     QSqlQuery q(db.connection());
     q.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?"));
@@ -526,6 +710,55 @@ struct StartedProgram {
 };
 
 } // namespace
+
+TEST(PanelDatabase, AStartOnALargeFileNeverOpenedBeforeLeavesEveryPassOverItsRecordsToOtherThreads) {
+    RecordingPrompter prompter;
+    const QString folder = freshProgramFolder();
+    const QString file = folder + QStringLiteral("/SonarchData.mdb");
+    // As another program leaves it: the table and its plain indexes, one artist NUL-padded.
+    ASSERT_TRUE(SongDatabase::MakeDatabase(file));
+    {
+        SongDatabase db(QStringLiteral("foreign"));
+        ASSERT_TRUE(db.open(file));
+        QSqlQuery q(db.connection());
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
+            "INSERT INTO SongData (Path, File, Artist, \"Path\\File\") SELECT '/m', printf('song %06d', i), "
+            "'Artist ' || (i % 100), "
+            "'/m/' || i || CASE i % 10 WHEN 0 THEN '.wav' ELSE '.mp3' END FROM n")))
+            << q.lastError().text().toStdString();
+        QSqlQuery pad(db.connection());
+        ASSERT_TRUE(pad.prepare(QStringLiteral("UPDATE SongData SET Artist = ? WHERE rowid = 7")));
+        pad.addBindValue(QStringLiteral("Padded") + QString(10, QChar(0)));
+        ASSERT_TRUE(pad.exec());
+        ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE IF EXISTS TagTextsShown")));
+    }
+    const auto padded = [&] {
+        SongDatabase db(QStringLiteral("look"));
+        db.open(file, 0);
+        QSqlQuery q(db.connection());
+        return q.exec(QStringLiteral(
+                   "SELECT instr(CAST(Artist AS BLOB), x'00') FROM SongData WHERE rowid = 7")) &&
+               q.next() && q.value(0).toInt() > 0;
+    };
+    ASSERT_TRUE(padded());
+
+    StartedProgram program(folder);
+    // The start has returned to the window's events: nothing has read the records on its way.
+    auto* records = program.window->findChild<QLabel*>(QStringLiteral("lblRecords"));
+    auto* grid = program.window->findChild<QTableView*>(QStringLiteral("DBGrid1"));
+    EXPECT_EQ(records->text(), QString()) << "no count until the view has been read";
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_FALSE(fileHolds(file, QStringLiteral("TagTextsShown"))) << "stored texts not yet rewritten";
+    EXPECT_TRUE(padded());
+
+    // The view comes, whole and counted, in the file's order, and the texts are rewritten after it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return records->text() == QStringLiteral("135000"); }, 30000));
+    EXPECT_EQ(grid->model()->rowCount(), 135000);
+    EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("song 000001"));
+    EXPECT_EQ(program.app->database().currentRow(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !padded(); }, 30000));
+}
 
 TEST(PanelDatabase, ClosingWhileAnOlderFileIsUpgradedIsPromptAndTheNextStartUpgradesIt) {
     RecordingPrompter prompter;

@@ -37,7 +37,9 @@ void ModalScript::poll() {
     }
     if (!steps_.empty()) {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || w->objectName() != steps_.front().name ||
+            // A window that takes no input yet (busy with its own first work) is waited for,
+            // as a user waits for it.
+            if (!w->isVisible() || !w->isEnabled() || w->objectName() != steps_.front().name ||
                 done_.contains(QPointer<QWidget>(w)))
                 continue;
             Step step = std::move(steps_.front());

@@ -12,7 +12,7 @@
 namespace sonarch::test {
 
 // Acts on modal windows as a user would: each step waits until a top-level window of its
-// objectName shows, then runs once on it (from a timer, so the step may open further modal
+// objectName shows and takes input, then runs once on it (from a timer, so the step may open further modal
 // windows and be answered by later steps). Steps run in the order given.
 class ModalScript : public QObject {
     Q_OBJECT

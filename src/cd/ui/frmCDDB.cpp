@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace sonarch {
 
@@ -148,6 +149,9 @@ void frmCDDB::showModal(Sonarch& app, bool fileInfoButton, QWidget* parent,
     frmCDDB dialog(app, *cd, parent);
     dialog.trackTitleEnabled_ = std::move(trackTitleEnabled);
     dialog.model().Load(fileInfoButton);
+    // The first thing the shown window does: its status line is on the screen when the
+    // question about a proxy comes.
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.model().LoadServiceCheck(); });
     dialog.exec();
 }
 

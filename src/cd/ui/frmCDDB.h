@@ -27,9 +27,10 @@ public:
 
     DiscLookup& model() { return model_; }
 
-    // Loads the window (its load steps, which may ask questions before it shows) and shows it
-    // modally. fileInfoButton: "Get MP3 File Info" starts enabled, as from the View menu.
-    // trackTitleEnabled enables or disables the main window's "Track start title" box.
+    // Loads the window (its load steps, which may say that the drive is not ready before it
+    // shows) and shows it modally; the service check and its proxy question follow. fileInfoButton: "Get MP3
+    // File Info" starts enabled, as from the View menu. trackTitleEnabled enables or disables the main
+    // window's "Track start title" box.
     static void showModal(Sonarch& app, bool fileInfoButton, QWidget* parent = nullptr,
                           std::function<void(bool)> trackTitleEnabled = {});
 

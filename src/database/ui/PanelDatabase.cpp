@@ -40,6 +40,24 @@ constexpr int kButtonTop = 0;
 constexpr int kArrowOffset = 320; // twips right of its button
 constexpr int kGridTop = 330;
 
+// The grid DBGrid1. A cell partly in sight is not scrolled wholly into sight when it becomes
+// current: a click on its visible part would otherwise move every column under the pointer by a
+// few pixels, so that the next click (meant for a column button or its arrow after the buttons
+// follow) lands somewhere else. A cell out of sight is scrolled to as usual.
+class DataGrid : public QTableView {
+public:
+    using QTableView::QTableView;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
+        const int left = columnViewportPosition(index.column());
+        const bool inSight =
+            index.isValid() && left < viewport()->width() && left + columnWidth(index.column()) > 0;
+        const int keep = horizontalScrollBar()->value();
+        QTableView::scrollTo(index, hint);
+        if (inSight)
+            horizontalScrollBar()->setValue(keep);
+    }
+};
+
 // Typing stops at each column's size; Info has none.
 class SizeLimitDelegate : public QStyledItemDelegate {
 public:
@@ -180,7 +198,7 @@ void PanelDatabase::buildControls() {
         arrows_.append(a);
     }
 
-    grid_ = new QTableView(this);
+    grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setModel(&view_.model());
     grid_->setItemDelegate(new SizeLimitDelegate(grid_));
@@ -389,6 +407,28 @@ void PanelDatabase::showLabels() {
     lblRecords_->setText(view_.recordsText());
     lblOrder_->setText(view_.orderText());
     lblFilter_->setText(view_.filterText());
+    fitRowNumbers();
+}
+
+void PanelDatabase::fitRowNumbers() {
+    // Wide enough for the largest row number in bold (the current row's number is drawn bold),
+    // and fixed: sized by the rows in view, the column (and every column and button right of it)
+    // moved whenever a filter changed how many digits they need.
+    QHeaderView* header = grid_->verticalHeader();
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int digit = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+    const int digits =
+        static_cast<int>(QString::number(std::max<qint64>(view_.largestRowNumber(), 1)).size());
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int width = digits * digit + 2 * margin + 8;
+    if (header->width() != width || header->minimumWidth() != width) {
+        header->setFixedWidth(width);
+        app_.timer2().start();
+    }
 }
 
 void PanelDatabase::AlignButtons() {

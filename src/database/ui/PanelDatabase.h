@@ -43,6 +43,7 @@ private:
     void showCriteriaMenu(int column);
     void showMarks();
     void showLabels();
+    void fitRowNumbers();
     void onCurrentCell(int row);
     void toggleGenreList();
     void manualAdd();

@@ -73,7 +73,9 @@ std::optional<CDDBControl::CddbDisc> CddbDialogs::chooseMatch(const QVector<CDDB
 }
 
 int CddbDialogs::showDisc(CDDBControl::CddbDisc& disc, int mode, QWidget* parent) {
-    const bool edit = mode == 2, full = mode >= 1;
+    // Every mode shows the disc's full data, a track's own artist and notes too; only edit
+    // mode changes it.
+    const bool edit = mode == 2;
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("CddbDiscDialog"));
     dialog.setWindowTitle(edit ? QStringLiteral("Edit Disc Info") : QStringLiteral("Disc Info"));
@@ -107,10 +109,8 @@ int CddbDialogs::showDisc(CDDBControl::CddbDisc& disc, int mode, QWidget* parent
     notes->setMaximumHeight(70);
     form->addRow(QStringLiteral("Notes"), notes);
 
-    QStringList headers{QStringLiteral("Title")};
-    if (full)
-        headers << QStringLiteral("Artist") << QStringLiteral("Notes");
-    headers << QStringLiteral("Length");
+    const QStringList headers{QStringLiteral("Title"), QStringLiteral("Artist"), QStringLiteral("Notes"),
+                              QStringLiteral("Length")};
     auto* table = named<QTableWidget>(&dialog, "tblTracks");
     table->setColumnCount(int(headers.size()));
     table->setHorizontalHeaderLabels(headers);
@@ -126,10 +126,8 @@ int CddbDialogs::showDisc(CDDBControl::CddbDisc& disc, int mode, QWidget* parent
             table->setItem(r, column++, item);
         };
         cell(t.Title, edit);
-        if (full) {
-            cell(t.Artist, edit);
-            cell(t.Notes, edit);
-        }
+        cell(t.Artist, edit);
+        cell(t.Notes, edit);
         const int end = r + 1 < disc.Offsets.size() ? disc.Offsets[r + 1] : disc.Seconds * 75;
         cell(r < disc.Offsets.size() ? lengthText(std::max(0, end - disc.Offsets[r]) / 75) : QString(),
              false);

@@ -15,7 +15,8 @@ public:
     // candidates may hold an MP3 file (one or more), else they are the discs of the CD in the drive.
     static std::optional<CDDBControl::CddbDisc> chooseMatch(const QVector<CDDBControl::CddbDisc>& matches,
                                                             QWidget* parent, bool forFile = false);
-    // "CddbDiscDialog": mode 0 shows the disc, 1 also each track's artist and notes, 2 edits them.
+    // "CddbDiscDialog": the disc with each track's title, artist and notes; mode 0 and 1 show it,
+    // 2 edits it.
     // Answers CDDBControl::kDiscEdited when an edit was saved (disc then holds it), else 0.
     static int showDisc(CDDBControl::CddbDisc& disc, int mode, QWidget* parent);
     // "CddbOptionsDialog": server, port, protocol, offline mode, timeout and proxy; the cache
