@@ -76,3 +76,22 @@ TEST(ProgramRun, APageOfManyFormattingRunsInTheStartFolderNeitherHoldsTheStartNo
     EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
     EXPECT_TRUE(QFile::exists(home + "/Current.dat"));
 }
+
+// The idle program holds no decoder: the two-voice output opens no file of its own at the start,
+// so neither libav (some 40 MB of libraries with what it links) nor any parser is in its memory
+// until a song plays.
+TEST(ProgramRun, TheIdleProgramHoldsNoDecoderUntilASongPlays) {
+    const QString home = sonarch::test::freshFolder("home");
+    sonarch::test::ProgramProcess program(home);
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitUntilLoaded());
+    QThread::msleep(2000);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.process().processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("libgstplayback")) << "the output's pipeline is built ahead";
+    for (const char* decoding : {"libgstlibav", "libavcodec", "libgstwavparse", "libgstaudioparsers",
+                                 "libgsttypefindfunctions", "libgstmpg123"})
+        EXPECT_FALSE(mapped.contains(decoding)) << decoding;
+    ASSERT_TRUE(program.signalAndWait(SIGTERM));
+}
