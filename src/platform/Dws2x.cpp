@@ -44,6 +44,20 @@ QByteArray fileUri(const QString& path) {
     return result;
 }
 
+// The voices decode MPEG audio with mpg123, as the MP3 player does. libav's decoders stand at the
+// same rank and come first by name, and loading them maps some 40 MB of libraries (libavcodec,
+// libavfilter and what they link) and takes over 100 ms at the first song's start.
+void preferMpg123() {
+    static const bool done = [] {
+        if (GstPluginFeature* mpg123 = gst_registry_lookup_feature(gst_registry_get(), "mpg123audiodec")) {
+            gst_plugin_feature_set_rank(mpg123, GST_RANK_PRIMARY);
+            gst_object_unref(mpg123);
+        }
+        return true;
+    }();
+    (void)done;
+}
+
 double playbackRate(int rate) {
     return rate > 0 ? rate / 1000.0 : 1.0;
 }
@@ -123,6 +137,7 @@ bool Dws2x::InitOutput(int device, int /*bufferSize*/, int /*bufferCount*/) {
     const QByteArray description = deviceSink(device);
     if (description.isEmpty())
         return false;
+    preferMpg123();
     if (AudioSinkBin::openOutput(description)) {
         sinkDescription_ = description;
         outputOpen_ = true;
