@@ -1,7 +1,8 @@
 // The real program's start as a user meets it, each run a new process in a fresh program folder
 // under the X server of DISPLAY (run under xvfb-run -a), beside a bare Qt window of the same
 // toolkit started the same way and any other programs given:
-// - exec to the main window mapped, with GStreamer's plugin registry empty (a new registry file
+// - exec to the main window mapped, each start on the program folder the earlier ones left (as a
+//   user's everyday start), with GStreamer's plugin registry empty (a new registry file
 //   each run, as at a user's first start or after plugins changed) and already built;
 // - with the registry built, exec to idle (the first 100 ms in which the window thread answers
 //   every ping within 20 ms), the longest stall from the map to idle, and the resident memory
@@ -12,6 +13,7 @@
 #include "ProgramStart.h"
 
 #include <filesystem>
+#include <memory>
 
 using namespace sonarch::bench;
 
@@ -57,13 +59,20 @@ int main(int argc, char** argv) {
     const std::string bare =
         (std::filesystem::path(std::filesystem::absolute(argv[0])).parent_path() / "bare_qt_window").string();
     const std::string home = "/tmp/startup_bench_home";
+    const std::string otherHome = "/tmp/startup_bench_home_reference"; // for the references
     const std::string registry = "/tmp/startup_bench_registry.bin";
     const std::string warmRegistry = "/tmp/startup_bench_registry_warm.bin";
 
     std::vector<Subject> subjects;
     Subject program{
         "sonarch", {sonarch, {}, programEnvironment(home, warmRegistry), "Sonarch - ", {}}, {}, {}};
-    program.launch.prepare = [home, database] {
+    // The program folder is made once, by the uncounted first start: the counted starts are a
+    // user's everyday starts, on the files and settings the earlier ones left.
+    auto made = std::make_shared<bool>(false);
+    program.launch.prepare = [home, database, made] {
+        if (*made)
+            return;
+        *made = true;
         freshDirectory(home);
         if (!database.empty())
             std::filesystem::copy_file(database, home + "/SonarchData.mdb");
@@ -72,17 +81,20 @@ int main(int argc, char** argv) {
     subjects.push_back({"bare Qt window",
                         {bare,
                          {},
-                         programEnvironment(home, warmRegistry),
+                         programEnvironment(otherHome, warmRegistry),
                          "Bare Qt window",
-                         [home] { freshDirectory(home); }},
+                         [otherHome] { freshDirectory(otherHome); }},
                         {},
                         {}});
     for (const auto& [path, caption] : references)
-        subjects.push_back(
-            {programName(path),
-             {path, {}, programEnvironment(home, warmRegistry), caption, [home] { freshDirectory(home); }},
-             {},
-             {}});
+        subjects.push_back({programName(path),
+                            {path,
+                             {},
+                             programEnvironment(otherHome, warmRegistry),
+                             caption,
+                             [otherHome] { freshDirectory(otherHome); }},
+                            {},
+                            {}});
 
     ProgramWatcher watcher;
     // The warm registry is built by an uncounted start; each subject runs once uncounted so that
