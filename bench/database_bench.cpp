@@ -384,6 +384,8 @@ void benchView(int rows, bool searchOnly = false) {
     std::printf("records in view: %s\n", qPrintable(view.recordsText()));
     constexpr int runs = 9;
     const QByteArray type = "\"Path\\File\" LIKE '%.mp3'";
+    // The type test in the form the file's indexes answer, as the view asks it.
+    const QByteArray indexedType = SongDatabase::kTypeExpression.toUtf8() + " = '.MP3'";
     const auto plain = [&](const QByteArray& rest) {
         return referenceQuery(file, ("SELECT rowid FROM SongData WHERE " + type + rest).constData());
     };
@@ -392,7 +394,7 @@ void benchView(int rows, bool searchOnly = false) {
             "sort by column (click)",
             timeClicks(grid, runs,
                        [&](int run) { click(window, QStringLiteral("imgButon_%1").arg(run % 2 ? 1 : 3)); }),
-            referenceView(file, type, "Artist, rowid"), rows);
+            referenceView(file, indexedType, "Artist, rowid"), rows);
         // A field filter on the Artist column, then removed with the click the user makes.
         const auto filterOn = [&] {
             view.setCurrentRow(5000);
@@ -404,7 +406,7 @@ void benchView(int rows, bool searchOnly = false) {
         report("remove filter (its button)",
                timeClicks(
                    grid, runs, [&](int) { click(window, QStringLiteral("imgButon_3")); }, filterOn),
-               referenceView(file, type, "File, rowid"), rows);
+               referenceView(file, indexedType, "File, rowid"), rows);
         report("remove filter (menu)",
                timeClicks(
                    grid, runs, [&](int) { control<QAction>(window, QStringLiteral("mnuFilter"))->trigger(); },
@@ -412,7 +414,7 @@ void benchView(int rows, bool searchOnly = false) {
                        filterOn();
                        openCriteriaMenu(window, 3);
                    }),
-               referenceView(file, type, "File, rowid"), rows);
+               referenceView(file, indexedType, "File, rowid"), rows);
     }
     // A text few records hold, none does, a tenth of them and all of them do; the window thread
     // is watched over each kind of search on its own.
@@ -461,11 +463,12 @@ void benchFilter(int rows, bool full) {
         });
     std::printf("filtered records: %s (%s)\n", qPrintable(view.recordsText()), qPrintable(view.filterText()));
     const QString artist = view.model().text(0, 3);
-    const double reference =
-        full ? referenceView(
-                   file, QStringLiteral("Artist = '%1' AND \"Path\\File\" LIKE '%.mp3'").arg(artist).toUtf8(),
-                   "File, rowid")
-             : 0;
+    const double reference = full ? referenceView(file,
+                                                  QStringLiteral("Artist = '%1' AND %2 = '.MP3'")
+                                                      .arg(artist, SongDatabase::kTypeExpression)
+                                                      .toUtf8(),
+                                                  "+File, rowid")
+                                  : 0;
     report(full ? "filter using selected Artist" : "filter, empty database", figures, reference,
            full ? rows : 0);
 }
