@@ -298,8 +298,8 @@ bool PlayerControl::GetSong(int index) {
             }
             tags_.GetTag(index);
             // The WAV the overwrite question asked about is the one replaced, whatever its case.
-            r = mp3_.OpenFile(
-                mp3File, CaseInsensitivePath::resolve(state_.CurrentFolder, title + QStringLiteral(".WAV")));
+            r = mp3_.OpenFile(mp3File,
+                              CaseInsensitivePath::resolve(state_.CurrentFolder, title + QStringLiteral(".WAV")));
         } else {
             tags_.GetTag(index);
             if (!dualVoice())
@@ -365,9 +365,7 @@ bool PlayerControl::GetSong(int index) {
             details_.setFrequency(QString::number(mp3_.Frequency()));
             // The MP3 control reads no channels from a WAV: its own header has them.
             WavInfo wav;
-            showStereo(mp3_.ChannelMode() > 0   ? mp3_.ChannelMode()
-                       : readWavInfo(file, wav) ? wav.channels
-                                                : 0);
+            showStereo(mp3_.ChannelMode() > 0 ? mp3_.ChannelMode() : readWavInfo(file, wav) ? wav.channels : 0);
             mp3_.CloseFile();
         }
         details_.setSongDuration(p.SongDurationText);

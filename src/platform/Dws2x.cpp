@@ -141,9 +141,9 @@ bool Dws2x::InitOutput(int device, int /*bufferSize*/, int /*bufferCount*/) {
     if (AudioSinkBin::openOutput(description)) {
         sinkDescription_ = description;
         outputOpen_ = true;
-        // Only the pipeline is built ahead. Opening a file ahead to load the decoders (which
-        // for MP3 brings in the whole of libav, some 40 MB) would charge every start, and the
-        // window's first moments, for a few milliseconds of the first song's start.
+        // Only the pipeline is built ahead. Opening a file ahead to load the parsers and
+        // decoders would charge every start, idle or not, with their memory and the window's
+        // first moments with their loading, for some milliseconds of the first song's start.
         keepSpareVoice();
     }
     return outputOpen_;
