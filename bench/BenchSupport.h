@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace sonarch::bench {
@@ -53,5 +55,13 @@ private:
     QElapsedTimer clock_, since_;
     double worst_ = 0, worstAt_ = 0;
 };
+
+// One line a figure for scripts/bench: what, its value and unit, and its reference in the same
+// run (empty when it has none).
+inline void printResult(const std::string& what, double value, const char* unit,
+                        const std::string& reference = {}, double referenceValue = 0) {
+    std::printf("RESULT|%s|%.2f|%s|%s|%.2f\n", what.c_str(), value, unit, reference.c_str(), referenceValue);
+    std::fflush(stdout);
+}
 
 } // namespace sonarch::bench

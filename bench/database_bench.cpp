@@ -165,6 +165,39 @@ double referenceQuery(const QString& path, const char* sql, int runs = 5) {
     return median(times);
 }
 
+// The same work as the view does before the user sees the result: the first rows' ids in the view's
+// order (as many as the view reads at once), the count of the records the view holds, and the
+// fields of the rows a grid page shows, as plain statements on a connection of their own; the
+// median time in ms. The rest of the order is read behind the shown page, by the program as by a
+// user of the sqlite3 program who pages on, so it is not part of the wait.
+double referenceView(const QString& path, const QByteArray& where, const QByteArray& order, int runs = 5) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const QByteArray ids = "SELECT rowid FROM SongData WHERE " + where + " ORDER BY " + order + " LIMIT 1000";
+    const QByteArray count = "SELECT count(*) FROM SongData WHERE " + where;
+    const QByteArray page = "SELECT * FROM SongData WHERE " + where + " ORDER BY " + order + " LIMIT 40";
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer t;
+        t.start();
+        qint64 sum = 0;
+        for (const QByteArray& sql : {ids, count, page}) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK) {
+                std::fprintf(stderr, "reference: %s\n", sqlite3_errmsg(db));
+                break;
+            }
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(statement); ++c)
+                    sum += sqlite3_column_bytes(statement, c);
+            sqlite3_finalize(statement);
+        }
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    sqlite3_close(db);
+    return median(times);
+}
+
 // The program as main.cpp builds it, on a fresh program folder, optionally holding the
 // generated database; returns once the first activation is done.
 struct Program {
@@ -274,10 +307,14 @@ Figures timeClicks(QTableView* grid, int runs, const std::function<void(int)>& c
     return {median(times), stall};
 }
 
-void report(const char* what, Figures figures, double reference) {
+void report(const char* what, Figures figures, double reference, int rows = 0) {
     std::printf("%-36s median %8.1f ms   longest stall %8.1f ms   reference %8.1f ms\n", what, figures.median,
                 figures.stall, reference);
     std::fflush(stdout);
+    const std::string at = rows > 0 ? " at " + std::to_string(rows) + " songs" : std::string();
+    sonarch::bench::printResult(std::string(what) + at + ", click to repaint", figures.median, "ms",
+                                "plain SQLite, same result", reference);
+    sonarch::bench::printResult(std::string(what) + at + ", longest stall", figures.stall, "ms");
 }
 
 template <typename T> T* control(QWidget* window, const QString& name) {
@@ -351,6 +388,8 @@ void benchView(int rows, bool searchOnly = false) {
     std::printf("records in view: %s\n", qPrintable(view.recordsText()));
     constexpr int runs = 9;
     const QByteArray type = "\"Path\\File\" LIKE '%.mp3'";
+    // The type test in the form the file's indexes answer, as the view asks it.
+    const QByteArray indexedType = SongDatabase::kTypeExpression.toUtf8() + " = '.MP3'";
     const auto plain = [&](const QByteArray& rest) {
         return referenceQuery(file, ("SELECT rowid FROM SongData WHERE " + type + rest).constData());
     };
@@ -359,7 +398,7 @@ void benchView(int rows, bool searchOnly = false) {
             "sort by column (click)",
             timeClicks(grid, runs,
                        [&](int run) { click(window, QStringLiteral("imgButon_%1").arg(run % 2 ? 1 : 3)); }),
-            plain(" ORDER BY Artist"));
+            referenceView(file, indexedType, "Artist, rowid"), rows);
         // A field filter on the Artist column, then removed with the click the user makes.
         const auto filterOn = [&] {
             view.setCurrentRow(5000);
@@ -371,7 +410,7 @@ void benchView(int rows, bool searchOnly = false) {
         report("remove filter (its button)",
                timeClicks(
                    grid, runs, [&](int) { click(window, QStringLiteral("imgButon_3")); }, filterOn),
-               plain(" ORDER BY File"));
+               referenceView(file, indexedType, "File, rowid"), rows);
         report("remove filter (menu)",
                timeClicks(
                    grid, runs, [&](int) { control<QAction>(window, QStringLiteral("mnuFilter"))->trigger(); },
@@ -379,7 +418,7 @@ void benchView(int rows, bool searchOnly = false) {
                        filterOn();
                        openCriteriaMenu(window, 3);
                    }),
-               plain(" ORDER BY File"));
+               referenceView(file, indexedType, "File, rowid"), rows);
     }
     // A text few records hold, none does, a tenth of them and all of them do; the window thread
     // is watched over each kind of search on its own.
@@ -399,12 +438,12 @@ void benchView(int rows, bool searchOnly = false) {
     const double tenthStall = searches(tenth, [](int run) { return QStringLiteral("Artist 0%1").arg(run); });
     const double allStall = searches(all, [](int) { return QStringLiteral("rtist"); });
     report("search (a match)", {median(found), foundStall},
-           plain(" AND Artist LIKE '%Artist 0901%' ORDER BY File LIMIT 1"));
-    report("search (no match)", {median(none), noneStall}, plain(" AND Artist LIKE '%nobody at all%'"));
+           plain(" AND Artist LIKE '%Artist 0901%' ORDER BY File LIMIT 1"), rows);
+    report("search (no match)", {median(none), noneStall}, plain(" AND Artist LIKE '%nobody at all%'"), rows);
     report("search (a tenth match)", {median(tenth), tenthStall},
-           plain(" AND Artist LIKE '%Artist 01%' ORDER BY File LIMIT 1"));
+           plain(" AND Artist LIKE '%Artist 01%' ORDER BY File LIMIT 1"), rows);
     report("search (all match)", {median(all), allStall},
-           plain(" AND Artist LIKE '%rtist%' ORDER BY File LIMIT 1"));
+           plain(" AND Artist LIKE '%rtist%' ORDER BY File LIMIT 1"), rows);
 }
 
 void benchFilter(int rows, bool full) {
@@ -428,14 +467,14 @@ void benchFilter(int rows, bool full) {
         });
     std::printf("filtered records: %s (%s)\n", qPrintable(view.recordsText()), qPrintable(view.filterText()));
     const QString artist = view.model().text(0, 3);
-    const double reference =
-        full ? referenceQuery(file, QStringLiteral("SELECT rowid FROM SongData WHERE Artist = '%1' AND "
-                                                   "\"Path\\File\" LIKE '%.mp3' ORDER BY File")
-                                        .arg(artist)
-                                        .toUtf8()
-                                        .constData())
-             : 0;
-    report(full ? "filter using selected Artist" : "filter, empty database", figures, reference);
+    const double reference = full ? referenceView(file,
+                                                  QStringLiteral("Artist = '%1' AND %2 = '.MP3'")
+                                                      .arg(artist, SongDatabase::kTypeExpression)
+                                                      .toUtf8(),
+                                                  "+File, rowid")
+                                  : 0;
+    report(full ? "filter using selected Artist" : "filter, empty database", figures, reference,
+           full ? rows : 0);
 }
 
 long residentKb() {
@@ -731,6 +770,12 @@ void benchAdd(bool full, int count = kFiles, qint64 bytes = 0) {
         "(median %.1f), reference %.0f files/s (grouped %.0f)\n",
         count, bytes > 0 ? " of 4 MB" : "", full ? "a 100k" : "an empty", median(rates),
         *std::max_element(stalls.begin(), stalls.end()), median(stalls), median(references), median(grouped));
+    const std::string what = "auto search and add of " + std::to_string(count) + " files into " +
+                             (full ? "a 100k" : "an empty") + " database";
+    sonarch::bench::printResult(what + " (files/s)", median(rates), "files/s",
+                                "plain walk, tag read, one insert each", median(references));
+    sonarch::bench::printResult(what + ", longest stall", *std::max_element(stalls.begin(), stalls.end()),
+                                "ms");
 }
 
 // Whether the file holds a table or an index of that name, asked on a read-only connection.
@@ -826,6 +871,9 @@ int main(int argc, char** argv) {
     } else if (mode == QStringLiteral("filter")) {
         benchFilter(rows > 0 ? rows : kRows, true);
         benchFilter(rows > 0 ? rows : kRows, false);
+    } else if (mode == QStringLiteral("make-db")) {
+        // The generated database of rows records (1,000,000 unless given), for the start benchmark.
+        std::printf("%s\n", qPrintable(generatedDatabase(rows > 0 ? rows : 1000000)));
     } else if (mode == QStringLiteral("start"))
         benchStart(true);
     else if (mode == QStringLiteral("start-empty"))
@@ -843,9 +891,9 @@ int main(int argc, char** argv) {
     else if (mode == QStringLiteral("upgrade-close"))
         benchUpgradeClose(rows > 0 ? rows : 1000000);
     else {
-        std::fprintf(stderr, "usage: database_bench view [rows]|filter "
-                             "[rows]|start|start-empty|start-fresh "
-                             "[rows]|add|add-full|add-50k|add-large|upgrade-close [rows]\n");
+        std::fprintf(stderr, "usage: database_bench view [rows]|filter [rows]|make-db [rows]|start|"
+                             "start-empty|start-fresh [rows]|add|add-full|add-50k|add-large|"
+                             "upgrade-close [rows]\n");
         return 2;
     }
     return 0;

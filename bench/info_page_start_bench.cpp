@@ -1,40 +1,24 @@
-// Start with a large information page: the real program starts (headless) in a folder that holds
-// a 72 KB page of 8,000 formatting runs in one paragraph, with the viewer closed and with the
-// viewer opened by "Open info viewer if pages exist", beside the same start in a folder without
-// a page. For each: the time from the start to the idle window (activation done, the page read
-// whole, laid out whole in the viewer when it is open, and then 100 ms without a window-thread
-// gap above 20 ms), the time to the page read whole, the time to the page laid out whole in the
-// open viewer, and the longest window-thread stall from the showing of the window to idle.
-// Medians of 7. Run by hand: build/bench/info_page_start_bench
-#include "BenchSupport.h"
+// Start with a large information page: the real program starts (a new process under the X server
+// of DISPLAY; run under xvfb-run -a) in a program folder whose configuration opens a folder that
+// holds a 72 KB page of 8,000 formatting runs in one paragraph, with the viewer closed and with
+// it opened by "Open info viewer if pages exist", beside the same start on a folder without a
+// page. For each: exec to the main window mapped, exec to idle (the first 100 ms in which the
+// window thread answers every ping within 20 ms: the page read and laid out whole by then), and
+// the longest stall from the map to idle. Medians of 7 unless given.
+//   info_page_start_bench [--runs N] PATH_TO_SONARCH
+// The program's own headers before X11's, whose macros (Status, Bool) clash with Qt's names.
+#include "app/ConfigFile.h"
+#include "app/state/ProgramState.h"
 
-#include "app/Sonarch.h"
-#include "app/ui/Form1.h"
-#include "platform/GstSupport.h"
-#include "songinfo/InfoPages.h"
-#include "support/LaidOutText.h"
-#include "support/RecordingPrompter.h"
-#include "support/TestEnvironment.h"
-
-#include <QAbstractTextDocumentLayout>
-#include <QApplication>
-#include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
-#include <QTextDocument>
-#include <QTextEdit>
-#include <QTimer>
 
-#include <cstdio>
-#include <vector>
+#include "ProgramStart.h"
 
 using namespace sonarch;
-using namespace sonarch::test;
-
-using sonarch::bench::median;
+using namespace sonarch::bench;
 
 namespace {
-
-constexpr int kRuns = 7;
 
 // 4,000 bold and plain pairs (8,000 runs) of nine bytes each, in one paragraph.
 QByteArray runsPage() {
@@ -44,99 +28,78 @@ QByteArray runsPage() {
     return rtf + "\\par}\r\n{\\bc\\13156270;-bc}\r\n";
 }
 
-struct Run {
-    double idle = 0;  // ms from the start
-    double shown = 0; // ms from the start to the page read whole
-    double laid = 0;  // ms from the start to the page laid out whole in the open viewer
-    double stall = 0; // ms
-};
-
-Run startOnce(const QString& folder, bool withPage, bool autoShow) {
-    QElapsedTimer clock;
-    clock.start();
-    Sonarch app;
-    app.state().ProgramFolder = freshProgramFolder();
-    Form1 window(app);
-    app.Load();
-    app.state().config.DefaultDirectory = folder + QLatin1Char('/');
-    app.state().config.AutoShowInfo = autoShow ? 1 : 0;
-
-    Run run;
-    bool activated = false;
-    QObject::connect(&app, &Sonarch::activated, [&] { activated = true; });
-    // Ticks of a 5 ms timer: idle is the start of the first 100 ms after activation and the page
-    // in which no gap exceeds 20 ms.
-    double lastTick = clock.nsecsElapsed() / 1e6, quietSince = -1;
-    QEventLoop idle;
-    QTimer ticks;
-    ticks.setTimerType(Qt::PreciseTimer);
-    ticks.setInterval(5);
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        const double now = clock.nsecsElapsed() / 1e6;
-        run.stall = std::max(run.stall, now - lastTick);
-        const bool read = !withPage || app.infoPages().document().characterCount() > 40000;
-        if (read && run.shown == 0)
-            run.shown = now;
-        const bool pageIn = read && (!withPage || !autoShow || laidOutWhole(app.infoPages().document()));
-        if (pageIn && run.laid == 0)
-            run.laid = now;
-        if (!activated || !pageIn || now - lastTick > 20)
-            quietSince = -1;
-        else if (quietSince < 0)
-            quietSince = lastTick;
-        lastTick = now;
-        if (quietSince >= 0 && now - quietSince >= 100) {
-            run.idle = quietSince;
-            idle.quit();
-        }
-    });
-    QTimer::singleShot(20000, &idle, &QEventLoop::quit);
-    window.Form1Init();
-    lastTick = clock.nsecsElapsed() / 1e6;
-    ticks.start();
-    idle.exec();
-    app.QueryUnload();
-    return run;
+// A fresh program folder whose configuration opens folder at the start, the viewer opening
+// itself for pages when autoShow.
+void prepareHome(const std::string& home, const QString& folder, bool autoShow) {
+    freshDirectory(home);
+    ProgramState state;
+    state.ProgramFolder = QString::fromStdString(home);
+    ConfigFile::LoadConfig(state, QStringLiteral("12:00:00"));
+    state.config.DefaultDirectory = folder + QLatin1Char('/');
+    state.config.AutoShowInfo = autoShow ? 1 : 0;
+    if (!ConfigFile::SaveConfig(state)) {
+        std::fprintf(stderr, "cannot write the configuration\n");
+        std::exit(1);
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    prepareProcessEnvironment();
-    QApplication application(argc, argv);
-    ensureGstInitialised();
-    RecordingPrompter prompter;
-
-    const QString plain = freshFolder(QStringLiteral("plain"));
-    const QString paged = freshFolder(QStringLiteral("paged"));
+    int runs = 7;
+    std::string sonarch;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--runs" && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else
+            sonarch = a;
+    }
+    if (sonarch.empty()) {
+        std::fprintf(stderr, "usage: %s [--runs N] PATH_TO_SONARCH\n", argv[0]);
+        return 2;
+    }
+    const QString root = QStringLiteral("/tmp/info_page_start_bench");
+    QDir(root).removeRecursively();
+    const QString plain = root + QStringLiteral("/plain");
+    const QString paged = root + QStringLiteral("/paged");
+    QDir().mkpath(plain);
+    QDir().mkpath(paged);
     QFile page(paged + QStringLiteral("/About.rtf"));
     if (!page.open(QIODevice::WriteOnly) || page.write(runsPage()) < 0)
         return 1;
     page.close();
-    std::printf("page: %lld bytes\n", page.size());
+    std::printf("page: %lld bytes\n", static_cast<long long>(page.size()));
 
+    const std::string home = "/tmp/info_page_start_bench_home";
+    const std::string registry = "/tmp/info_page_start_bench_registry.bin";
     struct Case {
         const char* name;
-        const QString& folder;
-        bool withPage, autoShow;
+        QString folder;
+        bool autoShow;
+        StartFigures figures;
     };
-    const Case cases[] = {{"no page", plain, false, false},
-                          {"page, viewer closed", paged, true, false},
-                          {"page, viewer opened", paged, true, true}};
-    startOnce(plain, false, false); // warms fonts and plugins
-    for (const Case& c : cases) {
-        std::vector<double> idle, shown, laid, stall;
-        for (int i = 0; i < kRuns; ++i) {
-            const Run run = startOnce(c.folder, c.withPage, c.autoShow);
-            idle.push_back(run.idle);
-            shown.push_back(run.shown);
-            laid.push_back(run.laid);
-            stall.push_back(run.stall);
-        }
-        std::printf("%-22s start to idle %7.1f ms, page read %7.1f ms, laid out %7.1f ms, longest stall "
-                    "%7.1f ms (medians of %d)\n",
-                    c.name, median(idle), median(shown), median(laid), median(stall), kRuns);
-        std::fflush(stdout);
-    }
+    std::vector<Case> cases{{"no page", plain, false, {}},
+                            {"page, viewer closed", paged, false, {}},
+                            {"page, viewer opened", paged, true, {}}};
+    ProgramWatcher watcher;
+    const auto launchFor = [&](const Case& c) {
+        Launch launch{sonarch, {}, programEnvironment(home, registry), "Sonarch - ", {}};
+        launch.prepare = [&home, &c] { prepareHome(home, c.folder, c.autoShow); };
+        return launch;
+    };
+    watcher.run(launchFor(cases[0]), {true, false}); // builds the registry, warms the file cache
+    const WatchOptions timing{true, false};
+    for (int i = 0; i < runs; ++i)
+        for (Case& c : cases)
+            c.figures.add(watcher.run(launchFor(c), timing));
+    for (const Case& c : cases)
+        std::printf(
+            "%-22s main window %7.1f ms, start to idle %7.1f ms, longest stall %7.1f ms (medians of %d)\n",
+            c.name, median(c.figures.mainWindow), median(c.figures.idle), median(c.figures.stall), runs);
+    printResult("start to idle with a large information page open", median(cases[2].figures.idle), "ms",
+                "same start without a page", median(cases[0].figures.idle));
+    printResult("longest stall, start with a large information page open", median(cases[2].figures.stall),
+                "ms", "same start without a page", median(cases[0].figures.stall));
     return 0;
 }

@@ -106,6 +106,10 @@ void FolderBrowser::LoadFolder() {
 }
 
 void FolderBrowser::showPicture(const QString& folder, const QStringList& names) {
+    showPicture(CaseInsensitiveFolder(folder), names);
+}
+
+void FolderBrowser::showPicture(const CaseInsensitiveFolder& folder, const QStringList& names) {
     // Later names and kinds win: a song's picture over its folder's, a JPEG over a bitmap over
     // a GIF.
     QString chosen;
@@ -115,8 +119,13 @@ void FolderBrowser::showPicture(const QString& folder, const QStringList& names)
         for (const QString& extension :
              {QStringLiteral(".GIF"), QStringLiteral(".BMP"), QStringLiteral(".JPG")})
             candidates << name + extension;
+    QStringList paths;
     QList<bool> exists;
-    const QStringList paths = CaseInsensitivePath::resolve(folder, candidates, &exists);
+    for (const QString& candidate : std::as_const(candidates)) {
+        bool there = false;
+        paths << folder.resolve(candidate, &there);
+        exists << there;
+    }
     for (qsizetype i = 0; i < paths.size(); ++i) {
         if (!exists[i])
             continue;

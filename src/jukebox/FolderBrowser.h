@@ -2,6 +2,7 @@
 
 #include "app/state/ProgramState.h"
 #include "jukebox/JukeboxHooks.h"
+#include "platform/CaseInsensitivePath.h"
 
 #include <QHash>
 #include <QObject>
@@ -117,6 +118,8 @@ public:
     // Shows the last picture found of names (each tried as GIF, BMP, then JPG) in folder, on the
     // photo panel and the mini player; the default picture when there is none.
     void showPicture(const QString& folder, const QStringList& names);
+    // The same, looking in a folder whose names may already be listed.
+    void showPicture(const CaseInsensitiveFolder& folder, const QStringList& names);
     // When the default picture shows, the picture names that were looked for and not found,
     // for the user to name a picture so: "Harbour Lights.jpg", then each further name.
     QString photoMissingText() const;

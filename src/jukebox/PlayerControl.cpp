@@ -104,9 +104,41 @@ int PlayerControl::queueIndex() const {
     return state_.queue.isEmpty() ? -1 : state_.QueueIndex;
 }
 
+class PlayerControl::OpeningScope {
+public:
+    OpeningScope(PlayerControl& player, int index) : player_(player) {
+        const QString folder = player.entryFolder(index);
+        const QString title = player.entryTitle(index);
+        if (index < 0 || index >= player.state_.queue.size() ||
+            (player.opening_ && player.opening_->isFor(folder, title)))
+            return;
+        player.opening_.emplace(folder, title, extensionOf(player.state_.config.PlayFileType));
+        owner_ = true;
+    }
+    ~OpeningScope() {
+        if (owner_)
+            player_.opening_.reset();
+    }
+    OpeningScope(const OpeningScope&) = delete;
+    OpeningScope& operator=(const OpeningScope&) = delete;
+
+private:
+    PlayerControl& player_;
+    bool owner_ = false;
+};
+
+const SongFiles* PlayerControl::opening(int index) const {
+    if (!opening_ || index < 0 || index >= state_.queue.size())
+        return nullptr;
+    const QueueEntry& entry = state_.queue.at(index);
+    return opening_->isFor(entry.folder, entry.title) ? &*opening_ : nullptr;
+}
+
 QString PlayerControl::entryPath(int index) const {
     if (index < 0 || index >= state_.queue.size())
         return {};
+    if (const SongFiles* files = opening(index))
+        return files->path();
     return jukebox_.queue().filePath(index);
 }
 
@@ -236,15 +268,16 @@ bool PlayerControl::GetSong(int index) {
     if (index < 0 || index >= state_.queue.size())
         return false;
     ++songLoads_;
+    const OpeningScope scope(*this, index);
+    const SongFiles& files = *opening(index);
     if (state_.player.IsPaused)
         releasePause();
     mp3_.CloseFile();
     details_.BlankInfo();
 
     PlayerState& p = state_.player;
-    const QString folder = entryFolder(index);
     const QString title = entryTitle(index);
-    const QString file = entryPath(index);
+    const QString file = files.path();
     qint64 frames = 0;
     const bool mediaPlayer = UseMediaPlayer();
     if (mediaPlayer) {
@@ -281,7 +314,7 @@ bool PlayerControl::GetSong(int index) {
                             QStringLiteral("000"));
         set(stereoPicture_, int(Stereo));
     } else {
-        const QString mp3File = CaseInsensitivePath::resolve(folder, title + QStringLiteral(".MP3"));
+        const QString mp3File = files.companion(QStringLiteral(".MP3"));
         int r = Mp3Play::Opened;
         if (m.Mp3ToWavMode) {
             if (state_.config.DualVoiceOutput == 1) {
@@ -402,7 +435,10 @@ void PlayerControl::LoadSongPhoto(int index) {
     if (!folderName.isEmpty())
         names << folderName;
     names << entryTitle(index);
-    jukebox_.browser().showPicture(folder, names);
+    if (const SongFiles* files = opening(index))
+        jukebox_.browser().showPicture(files->names(), names);
+    else
+        jukebox_.browser().showPicture(folder, names);
 }
 
 void PlayerControl::LoadSongPages(int index) {
@@ -411,9 +447,13 @@ void PlayerControl::LoadSongPages(int index) {
     if (!checked(hooks_.InfoTimerRunning) && hooks_.ClearInfoText)
         hooks_.ClearInfoText();
     const QString folder = entryFolder(index);
+    const SongFiles* files = opening(index);
+    const QString folderPageName = folderNameOf(folder) + QStringLiteral(".RTF");
     const QString folderPage =
-        CaseInsensitivePath::resolve(folder, folderNameOf(folder) + QStringLiteral(".RTF"));
-    const QString songPage = CaseInsensitivePath::resolve(folder, entryTitle(index) + QStringLiteral(".RTF"));
+        files ? files->named(folderPageName) : CaseInsensitivePath::resolve(folder, folderPageName);
+    const QString songPage =
+        files ? files->companion(QStringLiteral(".RTF"))
+              : CaseInsensitivePath::resolve(folder, entryTitle(index) + QStringLiteral(".RTF"));
     if (hooks_.LoadRTF) {
         hooks_.LoadRTF(folderPage);
         hooks_.LoadRTF(songPage);
@@ -476,7 +516,11 @@ void PlayerControl::StartQueueItem() {
         return;
     }
     SongQueue& queue = jukebox_.queue();
+    // Selecting the first entry opens it, and the start opens it again: one look at its folder
+    // serves both.
+    std::optional<OpeningScope> scope;
     if (queue.selectedRow() < 0 && queue.count() > 0) {
+        scope.emplace(*this, 0);
         // The selection loads the entry itself where it can; loading it twice would only say
         // the same open failure twice.
         const int loadsBefore = songLoads_;
@@ -564,6 +608,8 @@ void PlayerControl::startSong() {
             kPlayTitle, MsgButtons::Ok, MsgIcon::Information);
         return;
     }
+    // The start's steps (karaoke marks, the voice, the opening) look at the song's folder once.
+    const OpeningScope scope(*this, state_.QueueIndex);
     loadKaraokeFile();
     // The two-voice output starts opening the song at once, so GStreamer opens it while the
     // song's details are read; the start below takes that voice over, at the volume it starts at.
@@ -639,7 +685,10 @@ void PlayerControl::startDirectSound(const QString& file) {
 void PlayerControl::loadKaraokeFile() {
     KaraokeMarks& k = state_.karaoke;
     const int i = state_.QueueIndex;
-    const QString path = CaseInsensitivePath::resolve(entryFolder(i), entryTitle(i) + QStringLiteral(".KAK"));
+    const SongFiles* files = opening(i);
+    const QString path =
+        files ? files->companion(QStringLiteral(".KAK"))
+              : CaseInsensitivePath::resolve(entryFolder(i), entryTitle(i) + QStringLiteral(".KAK"));
     k.KaraokeFrames = QList<qint64>(2);
     k.KaraokeTextPos = QList<qint64>(2);
     if (!QFile::exists(path) || k.KaraokeRecording) {

@@ -2,6 +2,7 @@
 
 #include "app/state/ProgramState.h"
 #include "jukebox/PlayerHooks.h"
+#include "jukebox/SongFiles.h"
 #include "jukebox/WorkFiles.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Mp3Play.h"
@@ -10,6 +11,8 @@
 
 #include <QObject>
 #include <QTimer>
+
+#include <optional>
 
 namespace sonarch {
 
@@ -188,6 +191,10 @@ public:
     // The duration text of a length in whole seconds: "mm:ss", three digits from 100 minutes.
     static QString durationText(qint64 seconds);
 
+    // The files of the entry at index while it is being opened or started (its folder listed
+    // once for all the steps); nullptr at other times or for another entry.
+    const SongFiles* opening(int index) const;
+
     // TagHost.
     int queueIndex() const override;
     QString entryPath(int index) const override;
@@ -264,6 +271,12 @@ private:
     bool mediaEndHandled_ = true; // the media player's clip has had its end handling
     int songLoads_ = 0;           // GetSong calls that got past the mode and queue tests
     int openFailuresShown_ = 0;   // GetSong calls that told the user the entry does not open
+    // The entry being opened or started, for the steps of that opening only: a later opening
+    // looks at the folder afresh.
+    std::optional<SongFiles> opening_;
+    // Makes opening_ the entry at index's files for the rest of the calling scope, unless it
+    // already is (the outer scope of a start then keeps it).
+    class OpeningScope;
 
     QString timeText_;
     int playPicture_ = PlayUp;

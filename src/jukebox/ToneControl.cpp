@@ -183,6 +183,8 @@ QString ToneControl::songFile(int index, const QString& extension) const {
     // song-set file) must not make the program read or write there.
     if (entry.title.isEmpty() || entry.title.contains(QLatin1Char('/')) || entry.title == QLatin1String(".."))
         return {};
+    if (const SongFiles* files = player_.opening(index))
+        return files->companion(extension);
     return CaseInsensitivePath::resolve(entry.folder, entry.title + extension);
 }
 

@@ -44,6 +44,20 @@ QByteArray fileUri(const QString& path) {
     return result;
 }
 
+// The voices decode MPEG audio with mpg123, as the MP3 player does. libav's decoders stand at the
+// same rank and come first by name, and loading them maps some 40 MB of libraries (libavcodec,
+// libavfilter and what they link) and takes over 100 ms at the first song's start.
+void preferMpg123() {
+    static const bool done = [] {
+        if (GstPluginFeature* mpg123 = gst_registry_lookup_feature(gst_registry_get(), "mpg123audiodec")) {
+            gst_plugin_feature_set_rank(mpg123, GST_RANK_PRIMARY);
+            gst_object_unref(mpg123);
+        }
+        return true;
+    }();
+    (void)done;
+}
+
 double playbackRate(int rate) {
     return rate > 0 ? rate / 1000.0 : 1.0;
 }
@@ -52,51 +66,6 @@ double playbackRate(int rate) {
 int secondsRemaining(qint64 lengthMs, qint64 positionMs) {
     const qint64 remaining = lengthMs - positionMs;
     return remaining <= 0 ? 0 : int((remaining + 999) / 1000);
-}
-
-// A tenth of a second of silence as a data: URI, of the kind warmUp opens at its step: a WAV
-// (16-bit stereo, 44.1 kHz) at step 0, an MP3 (MPEG-1 layer III frames whose side information is
-// all zero, which decode to silence) at step 1; empty past the last step.
-QByteArray silentFileUri(int step) {
-    QByteArray bytes;
-    QByteArray type;
-    if (step == 0) {
-        const quint32 dataBytes = 4410 * 4;
-        const auto le32 = [&bytes](quint32 v) {
-            for (int i = 0; i < 4; ++i)
-                bytes += char((v >> (8 * i)) & 0xFF);
-        };
-        const auto le16 = [&bytes](quint16 v) {
-            bytes += char(v & 0xFF);
-            bytes += char(v >> 8);
-        };
-        bytes += "RIFF";
-        le32(36 + dataBytes);
-        bytes += "WAVEfmt ";
-        le32(16);
-        le16(1);
-        le16(2);
-        le32(44100);
-        le32(44100 * 4);
-        le16(4);
-        le16(16);
-        bytes += "data";
-        le32(dataBytes);
-        bytes += QByteArray(int(dataBytes), '\0');
-        type = "audio/x-wav";
-    } else if (step == 1) {
-        // 128 kbit/s at 44.1 kHz, stereo, no padding: 417 bytes a frame, 26 ms each.
-        QByteArray frame(417, '\0');
-        frame[0] = char(0xFF);
-        frame[1] = char(0xFB);
-        frame[2] = char(0x90);
-        frame[3] = char(0x00);
-        bytes = frame.repeated(4);
-        type = "audio/mpeg";
-    } else {
-        return {};
-    }
-    return "data:" + type + ";base64," + bytes.toBase64();
 }
 
 // A voice's own steps, ahead of the tone and meter in its output bin. They sit in the output rather
@@ -157,7 +126,6 @@ Dws2x::Dws2x(QObject* parent) : QObject(parent) {
 }
 
 Dws2x::~Dws2x() {
-    warming_.reset();
     voices_.clear();
     prepared_.reset();
     spare_.reset();
@@ -169,11 +137,14 @@ bool Dws2x::InitOutput(int device, int /*bufferSize*/, int /*bufferCount*/) {
     const QByteArray description = deviceSink(device);
     if (description.isEmpty())
         return false;
+    preferMpg123();
     if (AudioSinkBin::openOutput(description)) {
         sinkDescription_ = description;
         outputOpen_ = true;
+        // Only the pipeline is built ahead. Opening a file ahead to load the parsers and
+        // decoders would charge every start, idle or not, with their memory and the window's
+        // first moments with their loading, for some milliseconds of the first song's start.
         keepSpareVoice();
-        QTimer::singleShot(0, this, [this] { warmUp(0); });
     }
     return outputOpen_;
 }
@@ -181,7 +152,6 @@ bool Dws2x::InitOutput(int device, int /*bufferSize*/, int /*bufferCount*/) {
 void Dws2x::CloseOutput() {
     // Nothing is kept for reuse: the next output may be another device.
     outputOpen_ = false;
-    warming_.reset();
     dropPrepared();
     spare_.reset();
     reusable_.clear();
@@ -201,13 +171,13 @@ void Dws2x::SetMasterVolume(int level) {
         applyVolume(*v);
 }
 
-std::unique_ptr<Dws2x::Voice> Dws2x::buildVoice(const QByteArray& sinkDescription) {
+std::unique_ptr<Dws2x::Voice> Dws2x::buildVoice() {
     ensureGstInitialised();
     auto v = std::make_unique<Voice>();
     v->pipeline = gst_element_factory_make("playbin", nullptr);
     if (v->pipeline)
         gst_object_ref_sink(v->pipeline);
-    if (!v->pipeline || !setOutput(*v, sinkDescription.isEmpty() ? sinkDescription_ : sinkDescription))
+    if (!v->pipeline || !setOutput(*v, sinkDescription_))
         return nullptr;
     // Without a video sink of its own, playbin probes the system's video sinks for a file with
     // pictures (MPG), and some of them crash without a display.
@@ -285,26 +255,6 @@ void Dws2x::recycle(std::unique_ptr<Voice> v) {
     kept->converting = v->converting;
     v.reset();
     reusable_.push_back(std::move(kept));
-}
-
-void Dws2x::warmUp(int step) {
-    // Once songs play the voices are warm anyway, and a warming voice would only compete with them.
-    const QByteArray uri = silentFileUri(step);
-    if (!outputOpen_ || warming_ || uri.isEmpty() || !voices_.empty() || prepared_)
-        return;
-    // The warming voice plays into a fake sink: an output that writes a file (or a device that
-    // takes one stream at a time) never sees it. It gets the real output when it is kept.
-    std::unique_ptr<Voice> v = buildVoice(QByteArrayLiteral("fakesink"));
-    if (!v)
-        return;
-    attach(*v);
-    applyVolume(*v); // silent: both sides at 0
-    setConverting(*v, step != 0); // the WAV is 16-bit, the MP3 decoder's samples may not be
-    g_object_set(v->pipeline, "uri", uri.constData(), nullptr);
-    if (gst_element_set_state(v->pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
-        return;
-    warming_ = std::move(v);
-    warmingStep_ = step;
 }
 
 void Dws2x::keepSpareVoice() {
@@ -599,16 +549,6 @@ void Dws2x::applyVolume(Voice& v) const {
 }
 
 void Dws2x::onBusMessage(int handle, GstMessage* message) {
-    if (warming_ && warming_->handle == handle) {
-        // Opened (or not openable, where a plugin is missing): kept, and the next kind follows.
-        const int next = warmingStep_ + 1;
-        gst_element_set_state(warming_->pipeline, GST_STATE_NULL);
-        if (!setOutput(*warming_, sinkDescription_))
-            warming_.reset();
-        recycle(std::move(warming_));
-        warmUp(next);
-        return;
-    }
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
         endVoice(handle);

@@ -93,19 +93,14 @@ private:
     struct Voice;
 
     Voice* voice(int handle) const;
-    // A voice's pipeline, not yet given a file, handle or bus watch; nullptr when it cannot be
-    // built.
-    // A voice into the output, or into the sink described (for a voice that must stay unheard).
-    std::unique_ptr<Voice> buildVoice(const QByteArray& sinkDescription = {});
+    // A voice's pipeline into the output, not yet given a file, handle or bus watch; nullptr when
+    // it cannot be built.
+    std::unique_ptr<Voice> buildVoice();
     // Gives a voice that is about to open a file its handle and its bus watch.
     void attach(Voice& v);
     // Keeps the pipeline of a voice that is done with for a later voice, stopped; a voice not
     // worth keeping is simply dropped.
     void recycle(std::unique_ptr<Voice> v);
-    // Opens the step-th kind of file the voices play most (WAV, then MP3) once, silently, on a
-    // new voice that is then kept for reuse, so that the first song after the output opens starts
-    // as soon as later ones do. Past the last kind, or once a voice plays, nothing happens.
-    void warmUp(int step);
     void keepSpareVoice();
     // A new voice for path, opening towards state; nullptr when it cannot be built or started.
     std::unique_ptr<Voice> openVoice(const QString& path, int left, int right, double rate, GstState state);
@@ -142,8 +137,6 @@ private:
     // Pipelines of closed voices, for the next voices before spare_: a playbin that has opened a
     // file opens the next one sooner than a new one, as it keeps what it looked up the first time.
     std::vector<std::unique_ptr<Voice>> reusable_;
-    std::unique_ptr<Voice> warming_; // opening a file of warmUp's
-    int warmingStep_ = 0;
     QTimer progressTimer_;
 };
 

@@ -1,4 +1,5 @@
 // The real program, started headless in a private program folder.
+#include "support/MediaFixtures.h"
 #include "support/ProgramProcess.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowStall.h"
@@ -103,4 +104,51 @@ TEST(ProgramRun, AConfigLineOfTwoHundredMegabytesNeitherSlowsTheStartNorComesBac
     EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
     // The refused value is not written back: the next start reads a file of normal size.
     EXPECT_LT(QFile(home + "/Config.dat").size(), 64 * 1024);
+}
+
+// The idle program holds no decoder: the two-voice output opens no file of its own at the start,
+// so neither libav (some 40 MB of libraries with what it links) nor any parser is in its memory
+// until a song plays.
+TEST(ProgramRun, TheIdleProgramHoldsNoDecoderUntilASongPlays) {
+    const QString home = sonarch::test::freshFolder("home");
+    sonarch::test::ProgramProcess program(home);
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitUntilLoaded());
+    QThread::msleep(2000);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.process().processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("libgstplayback")) << "the output's pipeline is built ahead";
+    for (const char* decoding : {"libgstlibav", "libavcodec", "libgstwavparse", "libgstaudioparsers",
+                                 "libgsttypefindfunctions", "libgstmpg123"})
+        EXPECT_FALSE(mapped.contains(decoding)) << decoding;
+    ASSERT_TRUE(program.signalAndWait(SIGTERM));
+}
+
+// A song given on the command line plays on the two-voice output, decoded by mpg123 as the MP3
+// player decodes: libav, which would bring some 40 MB of libraries with it, stays out.
+TEST(ProgramRun, AnMp3PlaysWithoutLoadingLibav) {
+    const QString home = sonarch::test::freshFolder("home");
+    const QString song = sonarch::test::freshFolder("songs") + "/Tune.mp3";
+    ASSERT_TRUE(sonarch::test::encodeMp3(sonarch::test::tone(3.0, 440), song));
+    sonarch::test::ProgramProcess program(home);
+    ASSERT_TRUE(program.start({song}));
+    ASSERT_TRUE(program.waitUntilLoaded());
+    QByteArray mapped;
+    QElapsedTimer clock;
+    clock.start();
+    // The song plays once a decoder is in.
+    while (!mapped.contains("libgstmpg123") && !mapped.contains("libgstlibav") && clock.elapsed() < 10000) {
+        QThread::msleep(50);
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(program.process().processId()));
+        ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+        mapped = maps.readAll();
+    }
+    QThread::msleep(500);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.process().processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("libgstmpg123"));
+    EXPECT_FALSE(mapped.contains("libgstlibav"));
+    ASSERT_TRUE(program.signalAndWait(SIGTERM));
 }
