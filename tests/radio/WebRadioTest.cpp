@@ -829,6 +829,72 @@ QStringList clippedCaptions(QWidget* window) {
     return clipped;
 }
 
+// The brightest pixel of an area: where a text is, its full colour.
+QColor brightest(const QImage& image, const QRect& area) {
+    QColor best(Qt::black);
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) > qGray(best.rgb()))
+                best = image.pixelColor(x, y);
+    return best;
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance = 6) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+TEST(StationBrowserLook, TheStationListKeepsItsColoursBesideTheSkinnedMainWindowAndBothWindowsOpenCentred) {
+    // The program as it starts: the main window built, the start's load with its skin, the
+    // window's own start.
+    RecordingPrompter prompter;
+    Sonarch app;
+    app.state().ProgramFolder = freshProgramFolder();
+    app.hooks().InitOutput = [](int) { return true; };
+    Form1 window{app};
+    app.Load();
+    window.Form1Init();
+    writeStations(app.state().ProgramFolder + QStringLiteral("/Stations.mdb"), {{"Jazz", "UK"}},
+                  {{"Alpha Jazz", "UK", "Jazz", "http://127.0.0.1:9/a"},
+                   {"Bravo Jazz", "UK", "Jazz", "http://127.0.0.1:9/b"},
+                   {"Charlie Jazz", "UK", "Jazz", "http://127.0.0.1:9/c"}});
+    window.show();
+    window.move(0, 0); // away from the screen's centre, so a window placed over it shows
+    const QPoint screenCentre = window.screen()->availableGeometry().center();
+    // Within the width of the window's frame, which is placed before its size is known.
+    auto centredOnScreen = [&screenCentre](const QWidget* w) {
+        const QPoint off = w->frameGeometry().center() - screenCentre;
+        return std::abs(off.x()) <= 4 && std::abs(off.y()) <= 4;
+    };
+
+    window.menuItem(QStringLiteral("mnuStations"))->trigger();
+    RadioUi* ui = window.findChild<RadioUi*>();
+    FrmStations& frm = ui->stations();
+    ASSERT_TRUE(frm.isVisible());
+    EXPECT_TRUE(centredOnScreen(&frm))
+        << "at " << frm.frameGeometry().center().x() << "," << frm.frameGeometry().center().y();
+    auto* list = frm.findChild<QListWidget*>(QStringLiteral("lstStations"));
+    ASSERT_EQ(list->count(), 3);
+    QTest::qWait(50);
+    const QImage shot = frm.grab().toImage();
+    if (qEnvironmentVariableIsSet("SONARCH_SCREENSHOTS"))
+        shot.save(qEnvironmentVariable("SONARCH_SCREENSHOTS") + QStringLiteral("/station-list.png"));
+    const QPoint origin = list->viewport()->mapTo(&frm, QPoint(0, 0));
+    const QRect viewport(origin, list->viewport()->size());
+    // Under the last station, where no text is; and the text of a station not selected.
+    const QPoint empty(viewport.center().x(), viewport.bottom() - 4);
+    EXPECT_EQ(shot.pixelColor(empty).name(), QStringLiteral("#6b6b6b"));
+    const QRect second = list->visualItemRect(list->item(1)).translated(origin);
+    const QColor text = brightest(shot, second);
+    EXPECT_TRUE(near(text, QColor(0xFF, 0xFF, 0xC0))) << text.name().toStdString();
+    frm.reject();
+
+    window.menuItem(QStringLiteral("mnuWeb"))->trigger();
+    ASSERT_NE(ui->webLinks(), nullptr);
+    EXPECT_TRUE(centredOnScreen(ui->webLinks()));
+    ui->webLinks()->reject();
+}
+
 TEST_F(WebRadioTest, TheWindowsCaptionsFitAndTheCheckBoxStateShowsOnBlack) {
     window.menuItem(QStringLiteral("mnuStations"))->trigger();
     FrmStations& stations = ui->stations();
