@@ -133,6 +133,16 @@ void SkinsUi::LoadSkin() {
         DefaultSkins::writeMissing(app_.state().ProgramFolder);
     }
     const MainSkinLoad load = MainSkin::load(app_.state().config.MainSkinFolder);
+    // The window's own look is the program's skin: what the first skin does not reach (all of
+    // it when there is none, the rest when it breaks off, the colours when it has none) shows
+    // that, whole and readable, never the bare controls.
+    if (!designApplied_) {
+        designApplied_ = true;
+        if (!load.complete || load.colours.size() < MainSkin::colourTargets().size()) {
+            BusyCursor busy;
+            MainSkinUi::apply(window_, DefaultSkins::mainSkin());
+        }
+    }
     if (!load.found)
         return;
     BusyCursor busy;
