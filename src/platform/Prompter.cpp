@@ -128,6 +128,11 @@ QString WidgetPrompter::saveFileName(const QString& title, const QString& folder
                                         QFileDialog::DontConfirmOverwrite);
 }
 
+QString WidgetPrompter::folderName(const QString& title, const QString& folder) {
+    KeepCurrentFolder keep;
+    return QFileDialog::getExistingDirectory(ownerWindow(), title, folder);
+}
+
 std::optional<QString> WidgetPrompter::input(const QString& prompt, const QString& title,
                                              const QString& defaultText) {
     QInputDialog dialog(ownerWindow());
