@@ -265,8 +265,8 @@ bool PlayerControl::GetSong(int index) {
             }
             tags_.GetTag(index);
             // The WAV the overwrite question asked about is the one replaced, whatever its case.
-            r = mp3_.OpenFile(mp3File,
-                              CaseInsensitivePath::resolve(state_.CurrentFolder, title + QStringLiteral(".WAV")));
+            r = mp3_.OpenFile(
+                mp3File, CaseInsensitivePath::resolve(state_.CurrentFolder, title + QStringLiteral(".WAV")));
         } else {
             tags_.GetTag(index);
             if (!dualVoice())
@@ -332,7 +332,9 @@ bool PlayerControl::GetSong(int index) {
             details_.setFrequency(QString::number(mp3_.Frequency()));
             // The MP3 control reads no channels from a WAV: its own header has them.
             WavInfo wav;
-            showStereo(mp3_.ChannelMode() > 0 ? mp3_.ChannelMode() : readWavInfo(file, wav) ? wav.channels : 0);
+            showStereo(mp3_.ChannelMode() > 0   ? mp3_.ChannelMode()
+                       : readWavInfo(file, wav) ? wav.channels
+                                                : 0);
             mp3_.CloseFile();
         }
         details_.setSongDuration(p.SongDurationText);
@@ -862,10 +864,17 @@ void PlayerControl::onPlayStateChange(int /*oldState*/, int newState) {
     }
 }
 
+QString PlayerControl::openErrorText(const MediaPlayer& mp) {
+    // A stream that is not found, refused or on an unknown host: the reason tells them apart.
+    if (mp.ErrorFromNetwork() && !mp.ErrorDescription().isEmpty())
+        return kOpenErrorText + QLatin1Char('\n') + mp.ErrorDescription();
+    return kOpenErrorText;
+}
+
 void PlayerControl::onMediaError() {
     endStreamBuffering();
     if (mp_.ErrorCode() == MediaPlayer::kErrorNotFound) {
-        Prompter::current().message(kOpenErrorText, kOpenTitle, MsgButtons::Ok, MsgIcon::Warning);
+        Prompter::current().message(openErrorText(mp_), kOpenTitle, MsgButtons::Ok, MsgIcon::Warning);
     } else if (mp_.ErrorDescription() != QLatin1String("An unknown error has occurred.")) {
         Prompter::current().message(mp_.ErrorDescription(), QStringLiteral("Media Error"), MsgButtons::Ok,
                                     MsgIcon::Critical);

@@ -40,8 +40,9 @@ WebRadio::WebRadio(ProgramState& state, PlayerControl& player, QObject* parent)
     // opening state that is over.
     connect(&mp, &MediaPlayer::MediaError, this, [this] {
         const MediaPlayer& player = player_.MP();
-        set(lblStatus_, player.ErrorCode() == MediaPlayer::kErrorNotFound ? PlayerControl::kOpenErrorText
-                                                                          : player.ErrorDescription());
+        set(lblStatus_, player.ErrorCode() == MediaPlayer::kErrorNotFound
+                            ? PlayerControl::openErrorText(player)
+                            : player.ErrorDescription());
         set(bufferShown_, false);
         set(lblBuffering_, false);
     });

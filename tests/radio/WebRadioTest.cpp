@@ -501,9 +501,11 @@ struct FailingStations {
         const QString allFail =
             linkFile(QStringLiteral("all fail"), {notFound.url().toString(), unknownHost});
         return {
-            {"refused connection", refuses.url().toString(), "Open", open},
-            {"unknown host", unknownHost, "Open", open},
-            {"HTTP 404", notFound.url().toString(), "Open", open},
+            {"refused connection", refuses.url().toString(), "Open",
+             open + "\nConnection refused: " + refuses.url().toString()},
+            {"unknown host", unknownHost, "Open", open + "\nHost not found: " + unknownHost},
+            {"HTTP 404", notFound.url().toString(), "Open",
+             open + "\nHTTP 404 (Not Found): " + notFound.url().toString()},
             {"HTTP 500", serverError.url().toString(), error,
              "The server answered with an error (Internal Server Error): " + serverError.url().toString()},
             {"a web page", webPage.url().toString(), error,
@@ -517,8 +519,8 @@ struct FailingStations {
             {"never sends", neverAnswers.url().toString(), error,
              "The stream did not answer within 2 seconds: " + neverAnswers.url().toString()},
             {"a playlist whose entries all fail", allFail, error,
-             "No stream of the stream link " + allFail + " could be played:\nNot Found: " +
-                 notFound.url().toString() + "\nThe server cannot be reached: " + unknownHost},
+             "No stream of the stream link " + allFail + " could be played:\nHTTP 404 (Not Found): " +
+                 notFound.url().toString() + "\nHost not found: " + unknownHost},
         };
     }
 };
@@ -732,6 +734,107 @@ TEST_F(WebRadioTest, StopEndsAStreamAtOnceWhileItConnectsAndWhileItBuffers) {
     EXPECT_TRUE(prompter.boxes.isEmpty()) << prompter.texts().join(" | ").toStdString();
     EXPECT_EQ(radio().lblStatus(), QString());
     ui->stations().reject();
+}
+
+TEST_F(WebRadioTest, AStationThatIsAPlaylistPlaysItsFirstStreamThatAnswers) {
+    LoopbackStreamServer::Options options;
+    options.lifetimeMs = 60000;
+    LoopbackStreamServer station(stationAudio(), options);
+    LoopbackStreamServer dead(stationAudio(), options);
+    ASSERT_TRUE(station.start());
+    ASSERT_TRUE(dead.start());
+    dead.stop(); // its port refuses connections
+    const QByteArray live = station.url(QStringLiteral("/live.mp3")).toEncoded();
+    const QByteArray gone = dead.url(QStringLiteral("/gone.mp3")).toEncoded();
+    const struct {
+        const char* path;
+        QByteArray type, body;
+    } lists[] = {
+        {"/station.m3u", "audio/x-mpegurl",
+         "#EXTM3U\r\n#EXTINF:-1,Gone\r\n" + gone + "\r\n#EXTINF:-1,Live\r\n" + live + "\r\n"},
+        {"/Station.PLS", "audio/x-scpls",
+         "[playlist]\r\nNumberOfEntries=2\r\nFile1=" + gone + "\r\nTitle1=Gone\r\nFile2=" + live +
+             "\r\nTitle2=Live\r\nLength2=-1\r\nVersion=2\r\n"},
+        // A bare list served as plain text, with a blank line.
+        {"/radio/list.m3u", "text/plain", gone + "\n\n" + live + "\n"},
+    };
+    for (const auto& list : lists) {
+        LoopbackStreamServer::Options served;
+        served.contentType = list.type;
+        served.stopAfterBytes = list.body.size();
+        served.lifetimeMs = 60000;
+        LoopbackStreamServer playlist(list.body, served);
+        ASSERT_TRUE(playlist.start());
+        const QString link = playlist.url(QLatin1String(list.path)).toString();
+        writeStations(stationsFile, {{"Pop", "UK"}}, {{"Listed", "UK", "Pop", link}});
+        const int before = station.connectionsAccepted();
+        window.menuItem(QStringLiteral("mnuStations"))->trigger();
+        ASSERT_EQ(radio().stationLink(), link);
+        QTest::mouseClick(ui->stations().findChild<QPushButton*>(QStringLiteral("img1")), Qt::LeftButton);
+        app.state().StopRequested = false; // the main window's Play press clears it
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return app.player().MP().PlayState() == MediaPlayer::Playing || !prompter.boxes.isEmpty();
+            },
+            15000))
+            << list.path;
+        EXPECT_EQ(app.player().MP().PlayState(), MediaPlayer::Playing) << list.path;
+        EXPECT_TRUE(prompter.boxes.isEmpty())
+            << list.path << ": " << prompter.texts().join(u'|').toStdString();
+        EXPECT_GT(station.connectionsAccepted(), before) << list.path;
+        EXPECT_EQ(playlist.connectionsAccepted(), 1) << list.path;
+        ui->stations().reject();
+        prompter.boxes.clear();
+    }
+}
+
+TEST_F(WebRadioTest, EveryPlayPressOnAFailingStationGetsItsBoxNamingWhatHappened) {
+    LoopbackStreamServer::Options options;
+    options.lifetimeMs = 120000;
+    options.status = 404;
+    LoopbackStreamServer notFound(stationAudio(), options);
+    LoopbackStreamServer refuses(stationAudio(), options);
+    ASSERT_TRUE(notFound.start());
+    ASSERT_TRUE(refuses.start());
+    refuses.stop();
+    const QString open = PlayerControl::kOpenErrorText;
+    const struct {
+        QString link, reason;
+        int presses;
+    } stations[] = {
+        {notFound.url().toString(), "HTTP 404 (Not Found): " + notFound.url().toString(), 5},
+        {refuses.url().toString(), "Connection refused: " + refuses.url().toString(), 2},
+        {"http://no-such-station.invalid/stream.mp3",
+         "Host not found: http://no-such-station.invalid/stream.mp3", 1},
+    };
+    QList<QStringList> rows;
+    for (int i = 0; i < 3; ++i)
+        rows << QStringList{QStringLiteral("Station %1").arg(i), "UK", "Pop", stations[i].link};
+    writeStations(stationsFile, {{"Pop", "UK"}}, rows);
+    window.show();
+    window.menuItem(QStringLiteral("mnuStations"))->trigger();
+    FrmStations& frm = ui->stations();
+    auto* list = frm.findChild<QListWidget*>(QStringLiteral("lstStations"));
+    auto* play = frm.findChild<QPushButton*>(QStringLiteral("img1"));
+    for (int row = 0; row < 3; ++row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
+        ASSERT_EQ(radio().stationLink(), stations[row].link);
+        for (int press = 0; press < stations[row].presses; ++press) {
+            const qsizetype before = prompter.boxes.size();
+            QTest::mouseClick(play, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.boxes.size() > before; }, 10000))
+                << stations[row].link.toStdString() << ": press " << press + 1 << " has no box; status "
+                << radio().lblStatus().toStdString();
+            QTest::qWait(100);
+            ASSERT_EQ(prompter.boxes.size(), before + 1) << prompter.texts().join(u'|').toStdString();
+            EXPECT_EQ(prompter.last().title, QStringLiteral("Open"));
+            EXPECT_EQ(prompter.last().text.toStdString(),
+                      (open + u'\n' + stations[row].reason).toStdString());
+            EXPECT_EQ(radio().lblStatus(), prompter.last().text);
+        }
+    }
+    frm.reject();
 }
 
 // How many pixels of a label's area stand out from its background: a readable text has many.
