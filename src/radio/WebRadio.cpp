@@ -83,6 +83,9 @@ void WebRadio::StopRadio() {
     MediaPlayer& mp = player_.MP();
     if (mp.PlayState() == MediaPlayer::Playing) {
         mp.Stop();
+        // The main window's time display goes back to rest, as after its own Stop: the
+        // position timer that wrote it has stopped with the stream.
+        player_.ClearSongTime();
     } else {
         for (int i = 0; i < 4; ++i)
             mp.MediaCancel();

@@ -837,6 +837,36 @@ TEST_F(WebRadioTest, EveryPlayPressOnAFailingStationGetsItsBoxNamingWhatHappened
     frm.reject();
 }
 
+TEST_F(WebRadioTest, QuittingTheBrowserResetsTheMainWindowsTimeAsAStopDoes) {
+    LoopbackStreamServer::Options options;
+    options.lifetimeMs = 60000;
+    LoopbackStreamServer station(stationAudio(), options);
+    ASSERT_TRUE(station.start());
+    writeStations(stationsFile, {{"Pop", "UK"}}, {{"Loopback FM", "UK", "Pop", station.url().toString()}});
+    window.show();
+    QLabel* mainTime = nullptr;
+    for (QLabel* label : window.findChildren<QLabel*>(QStringLiteral("lblTime")))
+        if (label->window() == &window)
+            mainTime = label;
+    ASSERT_NE(mainTime, nullptr);
+    const QString before = mainTime->text();
+    // Left by the browser's Quit and by its Stop alike.
+    for (const char* leaveBy : {"cmdQuit", "img2"}) {
+        window.menuItem(QStringLiteral("mnuStations"))->trigger();
+        QTest::mouseClick(ui->stations().findChild<QPushButton*>(QStringLiteral("img1")), Qt::LeftButton);
+        app.state().StopRequested = false; // the main window's Play press clears it
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return mainTime->text().startsWith(QStringLiteral("00:01 / ")); }, 15000))
+            << mainTime->text().toStdString();
+        QTest::mouseClick(ui->stations().findChild<QPushButton*>(QLatin1String(leaveBy)), Qt::LeftButton);
+        QTest::qWait(700); // longer than a tick of the position timer
+        EXPECT_EQ(app.player().MP().PlayState(), MediaPlayer::Stopped) << leaveBy;
+        EXPECT_EQ(mainTime->text().toStdString(), before.toStdString()) << leaveBy;
+        ui->stations().reject();
+    }
+    EXPECT_TRUE(prompter.boxes.isEmpty()) << prompter.texts().join(u'|').toStdString();
+}
+
 // How many pixels of a label's area stand out from its background: a readable text has many.
 int contrastingPixels(const QImage& image, const QRect& area) {
     const QColor background = image.pixelColor(area.topLeft());
