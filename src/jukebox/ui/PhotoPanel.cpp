@@ -47,7 +47,8 @@ void PhotoPanel::setSkinPicture(const QPixmap& picture) {
 QPixmap PhotoPanel::defaultPicture() {
     if (!skinPicture().isNull())
         return skinPicture();
-    const QSize size = FolderBrowser::kDefaultPictureSize;
+    // The size of the default skin's photo, so the wide photo shows either pixel for pixel.
+    const QSize size(230, 128);
     QPixmap pixmap(size);
     QPainter painter(&pixmap);
     QLinearGradient shade(0, 0, 0, size.height());
