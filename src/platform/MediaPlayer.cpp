@@ -257,14 +257,18 @@ void MediaPlayer::openStreamList(const QUrl& address) {
     setReadyState(Loading);
     setOpenState(LoadingLink);
     StreamFetch::playlist(this, address, streamTimeoutSeconds() * 1000,
-                          [this, generation = generation_](StreamFetch::PlaylistAnswer answer) {
+                          [this, address, generation = generation_](StreamFetch::PlaylistAnswer answer) {
                               if (generation != generation_)
                                   return; // another clip was opened, or this one cancelled
-                              if (!answer.playlist) {
+                              if (answer.isStream) {
+                                  fromLinkFile_ = false;
+                                  playlist_->entries.append(StreamLinkPlaylist::Entry{{address}, {}});
+                              } else if (!answer.playlist) {
                                   fail(answer.notFound, answer.failure);
                                   return;
+                              } else {
+                                  playlist_ = std::move(answer.playlist);
                               }
-                              playlist_ = std::move(answer.playlist);
                               openEntry(0, 0, false);
                           });
 }

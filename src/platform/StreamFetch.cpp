@@ -8,6 +8,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace sonarch {
 
 namespace {
@@ -45,7 +47,23 @@ void StreamFetch::playlist(QObject* context, const QUrl& address, int timeoutMs,
             reply->abort();
         }
     };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, checkSize);
+    // An address named like a playlist that sends audio is the stream itself.
+    auto isStream = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, isStream, checkSize] {
+        const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString().toLower();
+        static const QStringList listTypes = {QStringLiteral("mpegurl"), QStringLiteral("scpls"),
+                                              QStringLiteral("asx"), QStringLiteral("x-ms-wax"),
+                                              QStringLiteral("x-ms-wvx")};
+        const bool media =
+            type.startsWith(QLatin1String("audio/")) || type.startsWith(QLatin1String("video/"));
+        if (media && std::none_of(listTypes.begin(), listTypes.end(),
+                                  [&type](const QString& list) { return type.contains(list); })) {
+            *isStream = true;
+            reply->abort();
+            return;
+        }
+        checkSize();
+    });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, checkSize);
     QPointer<QObject> guard(context);
     QObject::connect(reply, &QNetworkReply::finished, reply, [=] {
@@ -56,9 +74,12 @@ void StreamFetch::playlist(QObject* context, const QUrl& address, int timeoutMs,
         PlaylistAnswer answer;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QString phrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        if (*tooLarge) {
+        if (*isStream) {
+            answer.isStream = true;
+        } else if (*tooLarge) {
             answer.failure = tr("The playlist is larger than %1 KB").arg(kMaxPlaylistBytes / 1024) + at;
-        } else if (*timedOut) {
+        } else if (*timedOut || reply->error() == QNetworkReply::OperationCanceledError ||
+                   reply->error() == QNetworkReply::TimeoutError) {
             answer.failure = tr("The stream did not answer within %1 seconds").arg(timeoutMs / 1000) + at;
         } else if (status == 404 || status == 410) {
             answer.notFound = true;

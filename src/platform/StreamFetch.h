@@ -21,6 +21,7 @@ public:
         std::optional<StreamLinkPlaylist> playlist; // the streams it names, in order
         bool notFound = false;                      // the address names nothing there (see failure)
         QString failure;                            // why there is no playlist, ending with the address
+        bool isStream = false; // the address sends audio itself: it is played as a stream
     };
     // The largest playlist read: a list of a thousand stations is well under it.
     static constexpr qint64 kMaxPlaylistBytes = 1024 * 1024;
