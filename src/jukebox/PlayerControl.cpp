@@ -323,8 +323,8 @@ bool PlayerControl::GetSong(int index) {
             }
             tags_.GetTag(index);
             // The WAV the overwrite question asked about is the one replaced, whatever its case.
-            r = mp3_.OpenFile(mp3File,
-                              CaseInsensitivePath::resolve(state_.CurrentFolder, title + QStringLiteral(".WAV")));
+            r = mp3_.OpenFile(
+                mp3File, CaseInsensitivePath::resolve(state_.CurrentFolder, title + QStringLiteral(".WAV")));
         } else {
             tags_.GetTag(index);
             if (!dualVoice())
@@ -395,7 +395,9 @@ bool PlayerControl::GetSong(int index) {
             details_.setFrequency(QString::number(mp3_.Frequency()));
             // The MP3 control reads no channels from a WAV: its own header has them.
             WavInfo wav;
-            showStereo(mp3_.ChannelMode() > 0 ? mp3_.ChannelMode() : readWavInfo(file, wav) ? wav.channels : 0);
+            showStereo(mp3_.ChannelMode() > 0   ? mp3_.ChannelMode()
+                       : readWavInfo(file, wav) ? wav.channels
+                                                : 0);
             mp3_.CloseFile();
         }
         details_.setSongDuration(p.SongDurationText);
@@ -950,13 +952,21 @@ void PlayerControl::onPlayStateChange(int /*oldState*/, int newState) {
     }
 }
 
+QString PlayerControl::openErrorText(const MediaPlayer& mp) {
+    // A stream that is not found, refused or on an unknown host: the reason tells them apart.
+    if (mp.ErrorFromNetwork() && !mp.ErrorDescription().isEmpty())
+        return kOpenErrorText + QLatin1Char('\n') + mp.ErrorDescription();
+    return kOpenErrorText;
+}
+
 void PlayerControl::onMediaError() {
     endStreamBuffering();
     if (mp_.ErrorCode() == MediaPlayer::kErrorNotFound) {
-        // A file is named; a station's address is not (its status line repeats the text).
+        // A file is named; a station's address is not (its status line repeats the text), but what
+        // happened to it is told (not found, refused, no such host).
         const QString clip = mp_.GetMediaInfoString(MediaPlayer::ClipFileName);
         const bool file = !clip.isEmpty() && QUrl(clip).scheme().size() <= 1;
-        Prompter::current().message(kOpenErrorText + (file ? aboutFile(clip, QString()) : QString()),
+        Prompter::current().message(file ? kOpenErrorText + aboutFile(clip, QString()) : openErrorText(mp_),
                                     kOpenTitle, MsgButtons::Ok, MsgIcon::Warning);
     } else if (mp_.ErrorDescription() != QLatin1String("An unknown error has occurred.")) {
         Prompter::current().message(mp_.ErrorDescription(), QStringLiteral("Media Error"), MsgButtons::Ok,

@@ -57,6 +57,9 @@ public:
     // browser's status repeats it.
     static inline const QString kOpenErrorText =
         QStringLiteral("Open Error - File Not Found / No Internet Connection");
+    // The box for a clip that cannot be opened: kOpenErrorText, and for a network stream a
+    // second line with what happened.
+    static QString openErrorText(const MediaPlayer& mp);
 
     // ImageListB pictures of the play bar, by their fixed index.
     enum Picture {

@@ -5,10 +5,12 @@
 #include "platform/GstSupport.h"
 #include "platform/PipelineBus.h"
 #include "platform/SettingsStore.h"
+#include "platform/StreamFetch.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gst/app/gstappsink.h>
 #include <gst/base/gstbasesrc.h>
@@ -44,6 +46,14 @@ bool isNoPlayableAudio(GError* error) {
            (error->code == GST_STREAM_ERROR_TYPE_NOT_FOUND || error->code == GST_STREAM_ERROR_WRONG_TYPE ||
             error->code == GST_STREAM_ERROR_CODEC_NOT_FOUND || error->code == GST_STREAM_ERROR_DECODE ||
             error->code == GST_STREAM_ERROR_DEMUX || error->code == GST_STREAM_ERROR_FORMAT);
+}
+
+// The HTTP status that the network source's details name ("Not Found (404), URL: ..."), or
+// otherwise when they name none.
+int httpStatus(const QString& details, int otherwise) {
+    static const QRegularExpression status(QStringLiteral("\\(([1-5]\\d\\d)\\)"));
+    const auto match = status.match(details);
+    return match.hasMatch() ? match.captured(1).toInt() : otherwise;
 }
 
 // The network source's own time limit is switched off: the stall watch reports a silent stream,
@@ -214,6 +224,10 @@ void MediaPlayer::setFileName(const QString& name) {
                               : asUrl.isLocalFile() ? asUrl.toLocalFile()
                                                     : QString();
     const QUrl location = localPath.isEmpty() ? asUrl : QUrl::fromLocalFile(localPath);
+    if (localPath.isEmpty() && StreamLinkPlaylist::isStreamListAddress(asUrl)) {
+        openStreamList(asUrl);
+        return;
+    }
     std::optional<StreamLinkPlaylist> link;
     if (!localPath.isEmpty() && StreamLinkPlaylist::tooLarge(localPath)) {
         // Played as media it would only fail with a confusing "text file" error.
@@ -235,6 +249,29 @@ void MediaPlayer::setFileName(const QString& name) {
         playlist_->entries.append(StreamLinkPlaylist::Entry{{location}, {}});
     }
     openEntry(0, 0, false);
+}
+
+void MediaPlayer::openStreamList(const QUrl& address) {
+    playlist_ = StreamLinkPlaylist{};
+    fromLinkFile_ = true; // its streams follow one another as a stream link's entries do
+    currentUri_ = address;
+    setReadyState(Loading);
+    setOpenState(LoadingLink);
+    StreamFetch::playlist(this, address, streamTimeoutSeconds() * 1000,
+                          [this, address, generation = generation_](StreamFetch::PlaylistAnswer answer) {
+                              if (generation != generation_)
+                                  return; // another clip was opened, or this one cancelled
+                              if (answer.isStream) {
+                                  fromLinkFile_ = false;
+                                  playlist_->entries.append(StreamLinkPlaylist::Entry{{address}, {}});
+                              } else if (!answer.playlist) {
+                                  fail(answer.notFound, answer.failure);
+                                  return;
+                              } else {
+                                  playlist_ = std::move(answer.playlist);
+                              }
+                              openEntry(0, 0, false);
+                          });
 }
 
 void MediaPlayer::close() {
@@ -463,7 +500,10 @@ void MediaPlayer::onBusMessage(GstMessage* message) {
 
 void MediaPlayer::onError(GstMessage* message) {
     GError* error = nullptr;
-    gst_message_parse_error(message, &error, nullptr);
+    gchar* details = nullptr;
+    gst_message_parse_error(message, &error, &details);
+    const QString debug = QString::fromUtf8(details);
+    g_free(details);
     if (currentIsLocal()) {
         // A file's failure says what is wrong with it in words of our own, then names it.
         const bool notFound = isNotFound(error);
@@ -500,11 +540,19 @@ void MediaPlayer::onError(GstMessage* message) {
         reason = tr("The stream stopped sending");
     } else if (fromSource && !opened && error && error->domain == GST_STREAM_ERROR) {
         // souphttpsrc reports a server it cannot reach (refused, unknown host, no route) only as
-        // a stream failure of the source.
-        notFound = true;
-        reason = tr("The server cannot be reached");
+        // a stream failure of the source, without saying which: a try of our own tells.
+        g_clear_error(&error);
+        const QUrl address = currentUri_;
+        teardown();
+        StreamFetch::whyUnreachable(this, address, 3000,
+                                    [this, address, generation = generation_](QString why) {
+                                        if (generation == generation_)
+                                            fail(true, why + QStringLiteral(": ") + address.toString());
+                                    });
+        return;
     } else if (error && error->domain == GST_RESOURCE_ERROR && error->code == GST_RESOURCE_ERROR_NOT_FOUND) {
         notFound = true; // the server has no such stream (HTTP 404)
+        reason = QStringLiteral("HTTP %1 (%2)").arg(httpStatus(debug, 404)).arg(reason);
     } else if (fromSource && error && error->domain == GST_RESOURCE_ERROR &&
                error->code == GST_RESOURCE_ERROR_OPEN_READ) {
         // Any other HTTP error status: the server is there and refused the stream.
@@ -538,6 +586,7 @@ void MediaPlayer::fail(bool notFound, const QString& description) {
     ++generation_;
     teardown();
     errorCode_ = notFound && entryFailures_.isEmpty() ? kErrorNotFound : kErrorFailed;
+    errorFromNetwork_ = !currentUri_.isEmpty() && !currentIsLocal();
     errorDescription_ = reason;
     if (!entryFailures_.isEmpty()) {
         entryFailures_ << reason;

@@ -92,6 +92,9 @@ public:
     int BufferingProgress() const { return bufferingProgress_; } // percent
     long ErrorCode() const { return errorCode_; }
     QString ErrorDescription() const { return errorDescription_; }
+    // The last error came from a network stream; its description then says what happened (HTTP
+    // 404, connection refused, host not found, ...) and names the address.
+    bool ErrorFromNetwork() const { return errorFromNetwork_; }
 
     // Hundredths of a decibel: 0 loudest, -10000 (or lower) silent. Holds from the first sample
     // of a clip opened and not yet played.
@@ -145,6 +148,9 @@ private:
     struct FrameStore;
 
     void close();
+    // A playlist address (.m3u, .pls): fetched and read in the background, then its streams
+    // are played as a stream link's entries.
+    void openStreamList(const QUrl& address);
     void openEntry(int entry, int ref, bool playWhenReady);
     bool buildPipeline(const QUrl& uri);
     void teardown();
@@ -198,6 +204,7 @@ private:
     int imageHeight_ = 0;
     long errorCode_ = 0;
     QString errorDescription_;
+    bool errorFromNetwork_ = false;
     int volume_ = 0;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 

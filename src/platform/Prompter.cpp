@@ -158,8 +158,8 @@ QString WidgetPrompter::saveFileName(const QString& title, const QString& folder
     return runFileDialog(dialog);
 }
 
-QString WidgetPrompter::folderName(QWidget* parent, const QString& title, const QString& start) {
-    QFileDialog dialog(parent ? parent : ownerWindow(), title, start);
+QString WidgetPrompter::folderName(const QString& title, const QString& folder) {
+    QFileDialog dialog(ownerWindow(), title, folder);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     return runFileDialog(dialog);

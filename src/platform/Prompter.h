@@ -29,6 +29,9 @@ public:
     virtual QString openFileName(const QString& title, const QString& folder, const QString& filter) = 0;
     virtual QString saveFileName(const QString& title, const QString& folder, const QString& filter) = 0;
 
+    // A folder picker opened at folder: the chosen folder, or an empty text when cancelled.
+    virtual QString folderName(const QString& title, const QString& folder) = 0;
+
     // An input box; nullopt when cancelled.
     virtual std::optional<QString> input(const QString& prompt, const QString& title,
                                          const QString& defaultText = QString()) = 0;
@@ -47,13 +50,9 @@ public:
     MsgAnswer message(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override;
     QString openFileName(const QString& title, const QString& folder, const QString& filter) override;
     QString saveFileName(const QString& title, const QString& folder, const QString& filter) override;
+    QString folderName(const QString& title, const QString& folder) override;
     std::optional<QString> input(const QString& prompt, const QString& title,
                                  const QString& defaultText) override;
-
-    // A folder picker drawn as the program's file dialogs are: centred on parent (or the window
-    // in front when parent is null), opened at start, large enough to show its columns whole.
-    // Returns an empty text when the user cancels.
-    static QString folderName(QWidget* parent, const QString& title, const QString& start);
 };
 
 } // namespace sonarch

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 
 namespace sonarch {
@@ -176,6 +177,59 @@ std::optional<StreamLinkPlaylist> StreamLinkPlaylist::parse(const QByteArray& by
     if (text.trimmed().startsWith(QLatin1String("[Reference]"), Qt::CaseInsensitive))
         return parseReferenceList(text, location);
     return parseAsx(text, location);
+}
+
+std::optional<StreamLinkPlaylist> StreamLinkPlaylist::parseStreamList(const QByteArray& bytes,
+                                                                      const QUrl& location) {
+    QString text = decodeUtf8OrWindows1252(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")));
+    StreamLinkPlaylist playlist;
+    if (text.trimmed().startsWith(QLatin1String("[playlist]"), Qt::CaseInsensitive)) {
+        // FileN and TitleN, in the order of N whatever the order of the lines.
+        static const QRegularExpression item(QStringLiteral(R"(^\s*(File|Title)(\d+)\s*=\s*(.*?)\s*$)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        QMap<int, Entry> entries;
+        for (const QString& line : lines) {
+            const auto m = item.match(line);
+            if (!m.hasMatch() || m.captured(3).isEmpty())
+                continue;
+            Entry& entry = entries[m.captured(2).toInt()];
+            if (m.captured(1).compare(QLatin1String("File"), Qt::CaseInsensitive) == 0)
+                entry.refs = {resolve(m.captured(3), {}, location)};
+            else
+                entry.info.title = m.captured(3);
+        }
+        for (const Entry& entry : std::as_const(entries))
+            if (!entry.refs.isEmpty())
+                playlist.entries.append(entry);
+    } else {
+        QString title;
+        for (const QString& raw : lines) {
+            const QString line = raw.trimmed();
+            if (line.startsWith(QLatin1String("#EXTINF:"), Qt::CaseInsensitive)) {
+                const qsizetype comma = line.indexOf(QLatin1Char(','));
+                title = comma >= 0 ? line.mid(comma + 1).trimmed() : QString();
+            } else if (!line.isEmpty() && !line.startsWith(QLatin1Char('#'))) {
+                Entry entry;
+                entry.refs = {resolve(line, {}, location)};
+                entry.info.title = title;
+                playlist.entries.append(entry);
+                title.clear();
+            }
+        }
+    }
+    if (playlist.entries.isEmpty())
+        return std::nullopt;
+    return playlist;
+}
+
+bool StreamLinkPlaylist::isStreamListAddress(const QUrl& address) {
+    const QString path = address.path();
+    return (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https")) &&
+           (path.endsWith(QLatin1String(".m3u"), Qt::CaseInsensitive) ||
+            path.endsWith(QLatin1String(".pls"), Qt::CaseInsensitive));
 }
 
 bool StreamLinkPlaylist::tooLarge(const QString& path) {

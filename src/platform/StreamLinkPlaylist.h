@@ -39,6 +39,13 @@ struct StreamLinkPlaylist {
     // Reads link text found at `location` (a file URL or a network address); nullopt when it is
     // not a stream link or names nothing to play.
     static std::optional<StreamLinkPlaylist> parse(const QByteArray& text, const QUrl& location);
+    // Reads a plain list of streams found at `location`: M3U (one address a line, "#EXTINF"
+    // titles) or PLS ("[playlist]" with File1=, Title1= ...), each stream an entry of its own;
+    // nullopt when it names no stream.
+    static std::optional<StreamLinkPlaylist> parseStreamList(const QByteArray& text, const QUrl& location);
+    // A network address that names such a list (.m3u or .pls, in any case): the media player
+    // fetches and reads it rather than playing it.
+    static bool isStreamListAddress(const QUrl& address);
     // nullopt also for a link file over kMaxFileBytes (see tooLarge).
     static std::optional<StreamLinkPlaylist> readFile(const QString& path);
     // A file that starts as a stream link but is larger than the program reads.

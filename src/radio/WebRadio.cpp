@@ -40,8 +40,9 @@ WebRadio::WebRadio(ProgramState& state, PlayerControl& player, QObject* parent)
     // opening state that is over.
     connect(&mp, &MediaPlayer::MediaError, this, [this] {
         const MediaPlayer& player = player_.MP();
-        set(lblStatus_, player.ErrorCode() == MediaPlayer::kErrorNotFound ? PlayerControl::kOpenErrorText
-                                                                          : player.ErrorDescription());
+        set(lblStatus_, player.ErrorCode() == MediaPlayer::kErrorNotFound
+                            ? PlayerControl::openErrorText(player)
+                            : player.ErrorDescription());
         set(bufferShown_, false);
         set(lblBuffering_, false);
     });
@@ -82,6 +83,9 @@ void WebRadio::StopRadio() {
     MediaPlayer& mp = player_.MP();
     if (mp.PlayState() == MediaPlayer::Playing) {
         mp.Stop();
+        // The main window's time display goes back to rest, as after its own Stop: the
+        // position timer that wrote it has stopped with the stream.
+        player_.ClearSongTime();
     } else {
         for (int i = 0; i < 4; ++i)
             mp.MediaCancel();

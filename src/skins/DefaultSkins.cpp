@@ -3,6 +3,7 @@
 #include "platform/WholeFile.h"
 #include "skins/MainSkin.h"
 #include "skins/MiniSkin.h"
+#include "skins/SkinItems.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -782,6 +783,18 @@ bool writeText(const QString& path, const QString& text) {
 }
 
 } // namespace
+
+const MainSkinLoad& DefaultSkins::mainSkin() {
+    static const MainSkinLoad load = [] {
+        MainSkinLoad drawn;
+        drawn.found = true;
+        drawn.database = databasePicture();
+        MainSkin::readColourItems(SkinItems::fromText(coloursText()), drawn.colours);
+        MainSkin::cutSheets(buttonsSheet(), panelsSheet(), drawn);
+        return drawn;
+    }();
+    return load;
+}
 
 QString DefaultSkins::coordsText() {
     QString text = QStringLiteral("\"Sonarch mini player\"\r\n");

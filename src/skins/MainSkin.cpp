@@ -123,7 +123,10 @@ QList<MainSkinColour> MainSkin::colourTargets() {
 }
 
 bool MainSkin::readColours(const QString& path, QList<MainSkinColour>& colours) {
-    SkinItems items(path);
+    return readColourItems(SkinItems(path), colours);
+}
+
+bool MainSkin::readColourItems(SkinItems items, QList<MainSkinColour>& colours) {
     // Labels before each colour: two, one, two, one, two, one, two, two.
     static const int labels[] = {2, 1, 2, 1, 2, 1, 2, 2};
     int rgb[3] = {0, 0, 0};
@@ -167,11 +170,16 @@ MainSkinLoad MainSkin::load(const QString& folder) {
     const QString colourPath = inFolder(folder, QStringLiteral("Colors.txt"));
     if (QFileInfo(colourPath).isFile() && !readColours(colourPath, result.colours))
         return result;
+    cutSheets(*buttons, *panels, result);
+    return result;
+}
+
+void MainSkin::cutSheets(const QImage& buttons, const QImage& panels, MainSkinLoad& result) {
     for (const MainSkinCut& cut : cutTable()) {
-        const QImage& sheet = cut.panelSheet ? *panels : *buttons;
+        const QImage& sheet = cut.panelSheet ? panels : buttons;
         const QRect rect(cut.x, cut.y, cut.width, cut.height);
         if (!sheet.rect().contains(rect))
-            return result;
+            return;
         const QImage picture = sheet.copy(rect);
         if (!cut.images.isEmpty() && cut.images.first() == 1) {
             result.imageListEmptied = true;
@@ -185,7 +193,6 @@ MainSkinLoad MainSkin::load(const QString& folder) {
             result.pictures.append({target, picture});
     }
     result.complete = true;
-    return result;
 }
 
 } // namespace sonarch

@@ -8,6 +8,8 @@
 
 namespace sonarch {
 
+class SkinItems;
+
 // One rectangle of a main skin's sprite sheets: where it lies and which controls and button
 // images (ImageListB, numbered from 1) receive it.
 struct MainSkinCut {
@@ -54,6 +56,10 @@ public:
     // the file the remaining colours take the components read last. False on a component that
     // is negative or above 32767 (the colours before it stay in colours).
     static bool readColours(const QString& path, QList<MainSkinColour>& colours);
+    static bool readColourItems(SkinItems items, QList<MainSkinColour>& colours);
+    // Makes the cuts of both sheets into result in table order, up to the first rectangle that
+    // does not lie inside its sheet; complete when every cut was made.
+    static void cutSheets(const QImage& buttons, const QImage& panels, MainSkinLoad& result);
 };
 
 } // namespace sonarch

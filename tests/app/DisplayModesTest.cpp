@@ -203,7 +203,8 @@ TEST(DisplayModes, PhotoSizeMenusResizeThePhotoAndSaveAtOnce) {
     }
 
     w.window->menuItem("mnuPhotoRectangle")->trigger();
-    EXPECT_EQ(photo->width(), 231);
+    // 3465 twips; the default picture, 230 pixels wide, is shown at its own size.
+    EXPECT_EQ(photo->width(), 230);
     EXPECT_EQ(photo->x(), 0);
     EXPECT_FALSE(w.label("Image8")->isVisibleTo(photo->parentWidget()));
     TextLineReader config(w.app.state().ProgramFolder + "/Config.dat");

@@ -206,8 +206,10 @@ TEST(MenuWalk, EveryEnabledItemOfTheMenusAndPopupsHasAVisibleEffect) {
         {"mnuMainSetup", "the Setup dialog", dialog("frmSetup")},
         {"mnuAutoMix", "the DJ mix dialog", dialog("frmDJMix")},
         {"mnuFilingSystem", "the filing system dialog", dialog("frmDirectories")},
-        {"mnuSelectSkin", "a folder dialog for the skin", dialog("QFileDialog")},
-        {"mnuSelectSkinPlayer", "a folder dialog for the mini player's skin", dialog("QFileDialog")},
+        {"mnuSelectSkin", "a folder dialog for the skin",
+         fileDialog("Select Directory containing the required skin (Double Click)")},
+        {"mnuSelectSkinPlayer", "a folder dialog for the mini player's skin",
+         fileDialog("Select Directory containing the required skin (Double Click)")},
         {"mnuStopAfterSong", "its check mark", checkMark("mnuStopAfterSong", true)},
         {"mnuGoToDefault", "the folder list moves to the default directory",
          [](Walk& w) {

@@ -158,6 +158,71 @@ TEST(MediaPlayerStream, AddressThatRefusesRaisesNotFound) {
     EXPECT_EQ(player.Duration(), 0.0);
 }
 
+TEST(MediaPlayerStream, AnAddressNamedLikeAPlaylistThatSendsAudioPlaysAsTheStream) {
+    LoopbackStreamServer::Options options;
+    options.lifetimeMs = 30000;
+    LoopbackStreamServer station(stationAudio(), options); // audio/mpeg
+    ASSERT_TRUE(station.start());
+    MediaPlayer player;
+    StreamEvents log(player);
+    player.OpenMedia(station.url(QStringLiteral("/listen.pls")).toString());
+    ASSERT_TRUE(log.waitFor(QStringLiteral("ready 4"), 10000)) << log.text().toStdString();
+    player.Play();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.CurrentPosition() > 0.2; }, 10000))
+        << log.text().toStdString();
+    EXPECT_FALSE(log.events.contains(QStringLiteral("error"))) << player.ErrorDescription().toStdString();
+    EXPECT_EQ(player.EntryCount(), 1);
+    player.Stop();
+}
+
+TEST(MediaPlayerStream, APlaylistAddressThatGivesNoPlaylistSaysWhy) {
+    const auto with = [](std::function<void(LoopbackStreamServer::Options&)> change) {
+        LoopbackStreamServer::Options o;
+        o.lifetimeMs = 60000;
+        o.contentType = "text/plain";
+        change(o);
+        return o;
+    };
+    LoopbackStreamServer missing(stationAudio(), with([](auto& o) { o.status = 404; }));
+    LoopbackStreamServer silent(stationAudio(), with([](auto& o) { o.answers = false; }));
+    LoopbackStreamServer endless(stationAudio(), with([](auto&) {}));
+    LoopbackStreamServer notes("#EXTM3U\r\n# nothing to play\r\n",
+                               with([](auto& o) { o.stopAfterBytes = 31; }));
+    for (LoopbackStreamServer* server : {&missing, &silent, &endless, &notes})
+        ASSERT_TRUE(server->start());
+    const struct {
+        const char* name;
+        QUrl address;
+        const char* timeout; // seconds
+        long code;
+        QString reason;
+    } cases[] = {
+        {"not found", missing.url(QStringLiteral("/list.m3u")), "2", MediaPlayer::kErrorNotFound,
+         "HTTP 404 (Not Found)"},
+        {"never answers", silent.url(QStringLiteral("/list.pls")), "2", MediaPlayer::kErrorFailed,
+         "The stream did not answer within 2 seconds"},
+        {"larger than a playlist", endless.url(QStringLiteral("/list.m3u")), "30", MediaPlayer::kErrorFailed,
+         "The playlist is larger than 1024 KB"},
+        {"names no stream", notes.url(QStringLiteral("/list.m3u")), "2", MediaPlayer::kErrorFailed,
+         "The playlist names no stream"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(SettingsStore::setValue(QStringLiteral("Sonarch"), QStringLiteral("Radio"),
+                                            QStringLiteral("StreamTimeout"), QLatin1String(c.timeout)));
+        MediaPlayer player;
+        StreamEvents log(player);
+        player.OpenMedia(c.address.toString());
+        ASSERT_TRUE(log.waitFor(QStringLiteral("error"), 25000))
+            << c.name << ": " << log.text().toStdString();
+        EXPECT_EQ(player.ErrorCode(), c.code) << c.name;
+        EXPECT_EQ(player.ErrorDescription().toStdString(),
+                  (c.reason + ": " + c.address.toString()).toStdString())
+            << c.name;
+        EXPECT_TRUE(player.ErrorFromNetwork()) << c.name;
+        EXPECT_EQ(player.ReadyState(), MediaPlayer::Uninitialized) << c.name;
+    }
+}
+
 } // namespace
 
 namespace {

@@ -78,4 +78,46 @@ TEST(StreamLinkPlaylist, RefusesWhatIsNoLinkOrNamesNothing) {
         EXPECT_FALSE(StreamLinkPlaylist::parse(text, kLocation)) << text.constData();
 }
 
+TEST(StreamLinkPlaylist, ReadsM3uAndPlsListsAStreamAnEntry) {
+    const QUrl at(QStringLiteral("http://radio.test/lists/station.m3u"));
+    const struct {
+        const char* name;
+        QByteArray text;
+        QStringList refs, titles;
+    } cases[] = {
+        {"M3U with titles, a BOM and CR LF",
+         "\xef\xbb\xbf#EXTM3U\r\n#EXTINF:-1,First FM\r\nhttp://a.test/1\r\n# note\r\n\r\nhttp://b.test/2\r\n",
+         {"http://a.test/1", "http://b.test/2"},
+         {"First FM", ""}},
+        {"bare M3U, relative and rooted",
+         "low.mp3\n/high.mp3\n",
+         {"http://radio.test/lists/low.mp3", "http://radio.test/high.mp3"},
+         {"", ""}},
+        {"PLS out of order, in any case",
+         "[Playlist]\nfile2=http://b.test/2\nTitle2=Two\nFILE1=http://a.test/1\n"
+         "NumberOfEntries=2\nVersion=2\n",
+         {"http://a.test/1", "http://b.test/2"},
+         {"", "Two"}},
+    };
+    for (const auto& c : cases) {
+        const auto list = StreamLinkPlaylist::parseStreamList(c.text, at);
+        ASSERT_TRUE(list) << c.name;
+        QStringList refs, titles;
+        for (const auto& entry : list->entries) {
+            ASSERT_EQ(entry.refs.size(), 1) << c.name;
+            refs << entry.refs[0].toString();
+            titles << entry.info.title;
+        }
+        EXPECT_EQ(refs, c.refs) << c.name;
+        EXPECT_EQ(titles, c.titles) << c.name;
+    }
+    for (const QByteArray& text : {QByteArray(), QByteArray("#EXTM3U\r\n# only notes\r\n"),
+                                   QByteArray("[playlist]\nNumberOfEntries=0\n")})
+        EXPECT_FALSE(StreamLinkPlaylist::parseStreamList(text, at)) << text.constData();
+    EXPECT_TRUE(StreamLinkPlaylist::isStreamListAddress(QUrl(QStringLiteral("http://r.test/Live.PLS"))));
+    EXPECT_TRUE(StreamLinkPlaylist::isStreamListAddress(QUrl(QStringLiteral("https://r.test/a.m3u?x=1"))));
+    EXPECT_FALSE(StreamLinkPlaylist::isStreamListAddress(QUrl(QStringLiteral("http://r.test/a.m3u8"))));
+    EXPECT_FALSE(StreamLinkPlaylist::isStreamListAddress(QUrl::fromLocalFile(QStringLiteral("/tmp/a.m3u"))));
+}
+
 } // namespace

@@ -501,9 +501,11 @@ struct FailingStations {
         const QString allFail =
             linkFile(QStringLiteral("all fail"), {notFound.url().toString(), unknownHost});
         return {
-            {"refused connection", refuses.url().toString(), "Open", open},
-            {"unknown host", unknownHost, "Open", open},
-            {"HTTP 404", notFound.url().toString(), "Open", open},
+            {"refused connection", refuses.url().toString(), "Open",
+             open + "\nConnection refused: " + refuses.url().toString()},
+            {"unknown host", unknownHost, "Open", open + "\nHost not found: " + unknownHost},
+            {"HTTP 404", notFound.url().toString(), "Open",
+             open + "\nHTTP 404 (Not Found): " + notFound.url().toString()},
             {"HTTP 500", serverError.url().toString(), error,
              "The server answered with an error (Internal Server Error): " + serverError.url().toString()},
             {"a web page", webPage.url().toString(), error,
@@ -517,8 +519,8 @@ struct FailingStations {
             {"never sends", neverAnswers.url().toString(), error,
              "The stream did not answer within 2 seconds: " + neverAnswers.url().toString()},
             {"a playlist whose entries all fail", allFail, error,
-             "No stream of the stream link " + allFail + " could be played:\nNot Found: " +
-                 notFound.url().toString() + "\nThe server cannot be reached: " + unknownHost},
+             "No stream of the stream link " + allFail + " could be played:\nHTTP 404 (Not Found): " +
+                 notFound.url().toString() + "\nHost not found: " + unknownHost},
         };
     }
 };
@@ -734,6 +736,137 @@ TEST_F(WebRadioTest, StopEndsAStreamAtOnceWhileItConnectsAndWhileItBuffers) {
     ui->stations().reject();
 }
 
+TEST_F(WebRadioTest, AStationThatIsAPlaylistPlaysItsFirstStreamThatAnswers) {
+    LoopbackStreamServer::Options options;
+    options.lifetimeMs = 60000;
+    LoopbackStreamServer station(stationAudio(), options);
+    LoopbackStreamServer dead(stationAudio(), options);
+    ASSERT_TRUE(station.start());
+    ASSERT_TRUE(dead.start());
+    dead.stop(); // its port refuses connections
+    const QByteArray live = station.url(QStringLiteral("/live.mp3")).toEncoded();
+    const QByteArray gone = dead.url(QStringLiteral("/gone.mp3")).toEncoded();
+    const struct {
+        const char* path;
+        QByteArray type, body;
+    } lists[] = {
+        {"/station.m3u", "audio/x-mpegurl",
+         "#EXTM3U\r\n#EXTINF:-1,Gone\r\n" + gone + "\r\n#EXTINF:-1,Live\r\n" + live + "\r\n"},
+        {"/Station.PLS", "audio/x-scpls",
+         "[playlist]\r\nNumberOfEntries=2\r\nFile1=" + gone + "\r\nTitle1=Gone\r\nFile2=" + live +
+             "\r\nTitle2=Live\r\nLength2=-1\r\nVersion=2\r\n"},
+        // A bare list served as plain text, with a blank line.
+        {"/radio/list.m3u", "text/plain", gone + "\n\n" + live + "\n"},
+    };
+    for (const auto& list : lists) {
+        LoopbackStreamServer::Options served;
+        served.contentType = list.type;
+        served.stopAfterBytes = list.body.size();
+        served.lifetimeMs = 60000;
+        LoopbackStreamServer playlist(list.body, served);
+        ASSERT_TRUE(playlist.start());
+        const QString link = playlist.url(QLatin1String(list.path)).toString();
+        writeStations(stationsFile, {{"Pop", "UK"}}, {{"Listed", "UK", "Pop", link}});
+        const int before = station.connectionsAccepted();
+        window.menuItem(QStringLiteral("mnuStations"))->trigger();
+        ASSERT_EQ(radio().stationLink(), link);
+        QTest::mouseClick(ui->stations().findChild<QPushButton*>(QStringLiteral("img1")), Qt::LeftButton);
+        app.state().StopRequested = false; // the main window's Play press clears it
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return app.player().MP().PlayState() == MediaPlayer::Playing || !prompter.boxes.isEmpty();
+            },
+            15000))
+            << list.path;
+        EXPECT_EQ(app.player().MP().PlayState(), MediaPlayer::Playing) << list.path;
+        EXPECT_TRUE(prompter.boxes.isEmpty())
+            << list.path << ": " << prompter.texts().join(u'|').toStdString();
+        EXPECT_GT(station.connectionsAccepted(), before) << list.path;
+        EXPECT_EQ(playlist.connectionsAccepted(), 1) << list.path;
+        ui->stations().reject();
+        prompter.boxes.clear();
+    }
+}
+
+TEST_F(WebRadioTest, EveryPlayPressOnAFailingStationGetsItsBoxNamingWhatHappened) {
+    LoopbackStreamServer::Options options;
+    options.lifetimeMs = 120000;
+    options.status = 404;
+    LoopbackStreamServer notFound(stationAudio(), options);
+    LoopbackStreamServer refuses(stationAudio(), options);
+    ASSERT_TRUE(notFound.start());
+    ASSERT_TRUE(refuses.start());
+    refuses.stop();
+    const QString open = PlayerControl::kOpenErrorText;
+    const struct {
+        QString link, reason;
+        int presses;
+    } stations[] = {
+        {notFound.url().toString(), "HTTP 404 (Not Found): " + notFound.url().toString(), 5},
+        {refuses.url().toString(), "Connection refused: " + refuses.url().toString(), 2},
+        {"http://no-such-station.invalid/stream.mp3",
+         "Host not found: http://no-such-station.invalid/stream.mp3", 1},
+    };
+    QList<QStringList> rows;
+    for (int i = 0; i < 3; ++i)
+        rows << QStringList{QStringLiteral("Station %1").arg(i), "UK", "Pop", stations[i].link};
+    writeStations(stationsFile, {{"Pop", "UK"}}, rows);
+    window.show();
+    window.menuItem(QStringLiteral("mnuStations"))->trigger();
+    FrmStations& frm = ui->stations();
+    auto* list = frm.findChild<QListWidget*>(QStringLiteral("lstStations"));
+    auto* play = frm.findChild<QPushButton*>(QStringLiteral("img1"));
+    for (int row = 0; row < 3; ++row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
+        ASSERT_EQ(radio().stationLink(), stations[row].link);
+        for (int press = 0; press < stations[row].presses; ++press) {
+            const qsizetype before = prompter.boxes.size();
+            QTest::mouseClick(play, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.boxes.size() > before; }, 10000))
+                << stations[row].link.toStdString() << ": press " << press + 1 << " has no box; status "
+                << radio().lblStatus().toStdString();
+            QTest::qWait(100);
+            ASSERT_EQ(prompter.boxes.size(), before + 1) << prompter.texts().join(u'|').toStdString();
+            EXPECT_EQ(prompter.last().title, QStringLiteral("Open"));
+            EXPECT_EQ(prompter.last().text.toStdString(),
+                      (open + u'\n' + stations[row].reason).toStdString());
+            EXPECT_EQ(radio().lblStatus(), prompter.last().text);
+        }
+    }
+    frm.reject();
+}
+
+TEST_F(WebRadioTest, QuittingTheBrowserResetsTheMainWindowsTimeAsAStopDoes) {
+    LoopbackStreamServer::Options options;
+    options.lifetimeMs = 60000;
+    LoopbackStreamServer station(stationAudio(), options);
+    ASSERT_TRUE(station.start());
+    writeStations(stationsFile, {{"Pop", "UK"}}, {{"Loopback FM", "UK", "Pop", station.url().toString()}});
+    window.show();
+    QLabel* mainTime = nullptr;
+    for (QLabel* label : window.findChildren<QLabel*>(QStringLiteral("lblTime")))
+        if (label->window() == &window)
+            mainTime = label;
+    ASSERT_NE(mainTime, nullptr);
+    const QString before = mainTime->text();
+    // Left by the browser's Quit and by its Stop alike.
+    for (const char* leaveBy : {"cmdQuit", "img2"}) {
+        window.menuItem(QStringLiteral("mnuStations"))->trigger();
+        QTest::mouseClick(ui->stations().findChild<QPushButton*>(QStringLiteral("img1")), Qt::LeftButton);
+        app.state().StopRequested = false; // the main window's Play press clears it
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return mainTime->text().startsWith(QStringLiteral("00:01 / ")); }, 15000))
+            << mainTime->text().toStdString();
+        QTest::mouseClick(ui->stations().findChild<QPushButton*>(QLatin1String(leaveBy)), Qt::LeftButton);
+        QTest::qWait(700); // longer than a tick of the position timer
+        EXPECT_EQ(app.player().MP().PlayState(), MediaPlayer::Stopped) << leaveBy;
+        EXPECT_EQ(mainTime->text().toStdString(), before.toStdString()) << leaveBy;
+        ui->stations().reject();
+    }
+    EXPECT_TRUE(prompter.boxes.isEmpty()) << prompter.texts().join(u'|').toStdString();
+}
+
 // How many pixels of a label's area stand out from its background: a readable text has many.
 int contrastingPixels(const QImage& image, const QRect& area) {
     const QColor background = image.pixelColor(area.topLeft());
@@ -827,6 +960,72 @@ QStringList clippedCaptions(QWidget* window) {
             button->fontMetrics().horizontalAdvance(button->text()) > button->width())
             clipped << button->objectName();
     return clipped;
+}
+
+// The brightest pixel of an area: where a text is, its full colour.
+QColor brightest(const QImage& image, const QRect& area) {
+    QColor best(Qt::black);
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) > qGray(best.rgb()))
+                best = image.pixelColor(x, y);
+    return best;
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance = 6) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+TEST(StationBrowserLook, TheStationListKeepsItsColoursBesideTheSkinnedMainWindowAndBothWindowsOpenCentred) {
+    // The program as it starts: the main window built, the start's load with its skin, the
+    // window's own start.
+    RecordingPrompter prompter;
+    Sonarch app;
+    app.state().ProgramFolder = freshProgramFolder();
+    app.hooks().InitOutput = [](int) { return true; };
+    Form1 window{app};
+    app.Load();
+    window.Form1Init();
+    writeStations(app.state().ProgramFolder + QStringLiteral("/Stations.mdb"), {{"Jazz", "UK"}},
+                  {{"Alpha Jazz", "UK", "Jazz", "http://127.0.0.1:9/a"},
+                   {"Bravo Jazz", "UK", "Jazz", "http://127.0.0.1:9/b"},
+                   {"Charlie Jazz", "UK", "Jazz", "http://127.0.0.1:9/c"}});
+    window.show();
+    window.move(0, 0); // away from the screen's centre, so a window placed over it shows
+    const QPoint screenCentre = window.screen()->availableGeometry().center();
+    // Within the width of the window's frame, which is placed before its size is known.
+    auto centredOnScreen = [&screenCentre](const QWidget* w) {
+        const QPoint off = w->frameGeometry().center() - screenCentre;
+        return std::abs(off.x()) <= 4 && std::abs(off.y()) <= 4;
+    };
+
+    window.menuItem(QStringLiteral("mnuStations"))->trigger();
+    RadioUi* ui = window.findChild<RadioUi*>();
+    FrmStations& frm = ui->stations();
+    ASSERT_TRUE(frm.isVisible());
+    EXPECT_TRUE(centredOnScreen(&frm))
+        << "at " << frm.frameGeometry().center().x() << "," << frm.frameGeometry().center().y();
+    auto* list = frm.findChild<QListWidget*>(QStringLiteral("lstStations"));
+    ASSERT_EQ(list->count(), 3);
+    QTest::qWait(50);
+    const QImage shot = frm.grab().toImage();
+    if (qEnvironmentVariableIsSet("SONARCH_SCREENSHOTS"))
+        shot.save(qEnvironmentVariable("SONARCH_SCREENSHOTS") + QStringLiteral("/station-list.png"));
+    const QPoint origin = list->viewport()->mapTo(&frm, QPoint(0, 0));
+    const QRect viewport(origin, list->viewport()->size());
+    // Under the last station, where no text is; and the text of a station not selected.
+    const QPoint empty(viewport.center().x(), viewport.bottom() - 4);
+    EXPECT_EQ(shot.pixelColor(empty).name(), QStringLiteral("#6b6b6b"));
+    const QRect second = list->visualItemRect(list->item(1)).translated(origin);
+    const QColor text = brightest(shot, second);
+    EXPECT_TRUE(near(text, QColor(0xFF, 0xFF, 0xC0))) << text.name().toStdString();
+    frm.reject();
+
+    window.menuItem(QStringLiteral("mnuWeb"))->trigger();
+    ASSERT_NE(ui->webLinks(), nullptr);
+    EXPECT_TRUE(centredOnScreen(ui->webLinks()));
+    ui->webLinks()->reject();
 }
 
 TEST_F(WebRadioTest, TheWindowsCaptionsFitAndTheCheckBoxStateShowsOnBlack) {

@@ -377,7 +377,7 @@ TEST_F(SkinsUiTest, SkinMenuChangesTheFolderOnlyAfterOk) {
     window.menuItem(QStringLiteral("mnuSelectSkin"))->trigger();
     EXPECT_EQ(app.state().config.MainSkinFolder, folder);
 
-    // The mini player's own button starts at the current folder and leaves the main window's
+    // The mini player's own button starts at the mini skin's folder and leaves the main window's
     // folder list at the skin it loaded.
     const QString other = freshFolder(QStringLiteral("other"));
     DefaultSkins::writeMissing(other);
@@ -389,8 +389,32 @@ TEST_F(SkinsUiTest, SkinMenuChangesTheFolderOnlyAfterOk) {
     app.hooks().ShowMiniPlayer();
     QTest::mouseClick(mini("cmdLoadSkin"), Qt::LeftButton);
     EXPECT_EQ(app.state().config.MiniSkinFolder, other);
-    EXPECT_EQ(startedAt, QDir::currentPath());
+    EXPECT_EQ(startedAt, folder);
     EXPECT_EQ(app.jukebox().browser().dirPath(), other);
+}
+
+TEST_F(SkinsUiTest, TheMiniPlayersLoadSkinOpensAtTheCurrentMiniSkinEveryTime) {
+    const QString first = freshFolder(QStringLiteral("first skin"));
+    const QString second = freshFolder(QStringLiteral("second skin"));
+    DefaultSkins::writeMissing(first);
+    DefaultSkins::writeMissing(second);
+    app.state().config.MiniSkinFolder = home;
+    app.hooks().LoadSkinMini();
+    window.show();
+    app.hooks().ShowMiniPlayer();
+    // Each press: the folder chosen (empty: Cancel), then where the picker opened and the skin after it.
+    const struct {
+        QString chosen, openedAt, skinAfter;
+    } presses[] = {{first, home, first}, {second, first, second}, {QString(), second, second}};
+    for (const auto& press : presses) {
+        prompter.fileNames.push_back(press.chosen);
+        const qsizetype before = prompter.dialogs.size();
+        QTest::mouseClick(mini("cmdLoadSkin"), Qt::LeftButton);
+        ASSERT_EQ(prompter.dialogs.size(), before + 1);
+        EXPECT_EQ(prompter.dialogs.last().kind, QStringLiteral("folder"));
+        EXPECT_EQ(prompter.dialogs.last().folderOrPrompt, press.openedAt);
+        EXPECT_EQ(app.state().config.MiniSkinFolder, press.skinAfter);
+    }
 }
 
 } // namespace

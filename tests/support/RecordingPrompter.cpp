@@ -48,6 +48,15 @@ QString RecordingPrompter::openFileName(const QString& title, const QString& fol
     return name;
 }
 
+QString RecordingPrompter::folderName(const QString& title, const QString& folder) {
+    dialogs.append({QStringLiteral("folder"), title, folder, QString()});
+    if (fileNames.empty())
+        return QString();
+    const QString name = fileNames.front();
+    fileNames.pop_front();
+    return name;
+}
+
 QString RecordingPrompter::saveFileName(const QString& title, const QString& folder, const QString& filter) {
     dialogs.append({QStringLiteral("save"), title, folder, filter});
     if (fileNames.empty())

@@ -22,7 +22,7 @@ public:
         MsgIcon icon;
     };
     struct Dialog {
-        QString kind; // "open", "save" or "input"
+        QString kind; // "open", "save", "folder" or "input"
         QString title;
         QString folderOrPrompt;
         QString filterOrDefault;
@@ -32,7 +32,7 @@ public:
     ~RecordingPrompter() override;
 
     std::deque<MsgAnswer> answers;             // consumed by message()
-    std::deque<QString> fileNames;             // consumed by the file dialogs ("" = cancel)
+    std::deque<QString> fileNames;             // consumed by the file and folder dialogs ("" = cancel)
     std::deque<std::optional<QString>> inputs; // consumed by input()
 
     QList<Box> boxes;
@@ -45,6 +45,7 @@ public:
     MsgAnswer message(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override;
     QString openFileName(const QString& title, const QString& folder, const QString& filter) override;
     QString saveFileName(const QString& title, const QString& folder, const QString& filter) override;
+    QString folderName(const QString& title, const QString& folder) override;
     std::optional<QString> input(const QString& prompt, const QString& title,
                                  const QString& defaultText) override;
 

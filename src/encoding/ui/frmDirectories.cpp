@@ -21,7 +21,7 @@ frmDirectories::frmDirectories(ConfigOptions& config, QString programFolder, QWi
                    Qt::WindowCloseButtonHint);
     setModal(true);
     pickFolder = [this](const QString& start) {
-        return WidgetPrompter::folderName(this, QStringLiteral("Select a directory"), start);
+        return Prompter::current().folderName(QStringLiteral("Select a directory"), start);
     };
     auto* layout = new QVBoxLayout(this);
     auto* dirFrame = new QGroupBox(QStringLiteral("Default Directory"), this);

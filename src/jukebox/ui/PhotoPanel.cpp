@@ -47,7 +47,8 @@ void PhotoPanel::setSkinPicture(const QPixmap& picture) {
 QPixmap PhotoPanel::defaultPicture() {
     if (!skinPicture().isNull())
         return skinPicture();
-    const QSize size = FolderBrowser::kDefaultPictureSize;
+    // The size of the default skin's photo, so the wide photo shows either pixel for pixel.
+    const QSize size(230, 128);
     QPixmap pixmap(size);
     QPainter painter(&pixmap);
     QLinearGradient shade(0, 0, 0, size.height());
@@ -95,9 +96,22 @@ void PhotoPanel::showPhoto() {
         reader.setDecideFormatFromContent(true);
         picture = QPixmap::fromImage(reader.read());
     }
-    Photo_->setPixmap(picture.isNull() ? defaultPicture() : picture);
-    Photo_->setGeometry(static_cast<int>(std::lround(browser_.photoLeft() / kTwipsPerPixel)), 0,
-                        twipsToPixels(browser_.photoWidth()), twipsToPixels(browser_.photoHeight()));
+    const QPixmap shown = picture.isNull() ? defaultPicture() : picture;
+    Photo_->setPixmap(shown);
+    QRect box(static_cast<int>(std::lround(browser_.photoLeft() / kTwipsPerPixel)), 0,
+              twipsToPixels(browser_.photoWidth()), twipsToPixels(browser_.photoHeight()));
+    // A picture within a pixel of its box differs from it only by the rounding of twips: it is
+    // drawn pixel for pixel in a box of its own size, not stretched by a pixel and blurred.
+    const QSize own = shown.deviceIndependentSize().toSize();
+    const bool ownSize =
+        std::abs(own.width() - box.width()) <= 1 && std::abs(own.height() - box.height()) <= 1;
+    if (ownSize)
+        box.setSize(own);
+    Photo_->setScaledContents(!ownSize);
+    Photo_->setGeometry(box);
+    // The panel holds the whole photo, its last row too.
+    if (height() < box.height())
+        resize(width(), box.height());
     const QString missing = picture.isNull() ? browser_.photoMissingText() : QString();
     lblPhotoMissing_->setText(missing);
     lblPhotoMissing_->setToolTip(missing);

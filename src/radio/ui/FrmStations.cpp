@@ -176,6 +176,8 @@ FrmStations::FrmStations(WebRadio& radio, QWidget* parent) : QDialog(parent), ra
 void FrmStations::open() {
     setWindowModality(Qt::ApplicationModal);
     radio_.setShown(true);
+    // The window opens in the middle of the screen, wherever the main window stands.
+    centreOnScreen(this);
     QDialog::open();
     // The activation: the lists are loaded each time the window opens. Coming back from the
     // window's own message boxes is no new activation.

@@ -2,6 +2,7 @@
 
 #include "app/KeyShortcuts.h"
 #include "app/Sonarch.h"
+#include "app/ui/ControlPlacement.h"
 #include "app/ui/Form1.h"
 #include "app/ui/FrmGeneral.h"
 #include "jukebox/PlayerControl.h"
@@ -66,6 +67,8 @@ void RadioUi::ShowWebLinks() {
         &window_);
     web_ = web;
     web->setWindowModality(Qt::ApplicationModal);
+    // The window opens in the middle of the screen, wherever the main window stands.
+    centreOnScreen(web);
     web->open();
 }
 

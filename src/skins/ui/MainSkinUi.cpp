@@ -104,10 +104,11 @@ void setColour(QWidget* widget, const QColor& colour, bool text) {
 }
 
 // The skin's lists draw no focus of their own that reads on their colours: a frame in a colour
-// that stands out from the list's background marks the one the keys go to.
+// that stands out from the list's background marks the one the keys go to. Only the main
+// window's own lists: the dialogs it owns (the station browser, the web links) keep their looks.
 void markFocus(QWidget& window) {
     for (QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
-        if (view->focusPolicy() == Qt::NoFocus)
+        if (view->focusPolicy() == Qt::NoFocus || view->window() != &window)
             continue;
         const bool dark = view->palette().color(QPalette::Base).lightness() < 128;
         const QString mark = dark ? QStringLiteral("#ffc83c") : QStringLiteral("#1a2a8c");

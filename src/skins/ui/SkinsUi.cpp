@@ -36,9 +36,9 @@ struct BusyCursor {
 
 std::function<std::optional<QString>(QWidget*, const QString&)>& SkinsUi::picker() {
     static std::function<std::optional<QString>(QWidget*, const QString&)> pick =
-        [](QWidget* parent, const QString& start) -> std::optional<QString> {
-        const QString folder = WidgetPrompter::folderName(
-            parent, QStringLiteral("Select Directory containing the required skin (Double Click)"), start);
+        [](QWidget*, const QString& start) -> std::optional<QString> {
+        const QString folder = Prompter::current().folderName(
+            QStringLiteral("Select Directory containing the required skin (Double Click)"), start);
         if (folder.isEmpty())
             return std::nullopt;
         return folder;
@@ -75,10 +75,12 @@ SkinsUi::SkinsUi(Sonarch& app, Form1& window)
     hooks.ShowMiniPlayer = [this] { ShowMiniPlayer(); };
 
     FrmMiniPlayer* mini = mini_.get();
-    // The mini player's picker starts at the current folder, and its OK leaves the main
-    // window's folder list at the chosen folder (the menus' picker puts it back).
+    // The mini player's picker starts at the mini skin's folder, so a second look starts where
+    // the first ended; its OK leaves the main window's folder list at the chosen folder (the
+    // menus' picker puts it back).
     mini->pickFolder = [this]() -> std::optional<QString> {
-        const auto picked = picker()(mini_.get(), QDir::currentPath());
+        const QString& skin = app_.state().config.MiniSkinFolder;
+        const auto picked = picker()(mini_.get(), skin.isEmpty() ? app_.state().ProgramFolder : skin);
         if (picked)
             app_.jukebox().browser().setDirPath(*picked);
         return picked;
@@ -133,6 +135,16 @@ void SkinsUi::LoadSkin() {
         DefaultSkins::writeMissing(app_.state().ProgramFolder);
     }
     const MainSkinLoad load = MainSkin::load(app_.state().config.MainSkinFolder);
+    // The window's own look is the program's skin: what the first skin does not reach (all of
+    // it when there is none, the rest when it breaks off, the colours when it has none) shows
+    // that, whole and readable, never the bare controls.
+    if (!designApplied_) {
+        designApplied_ = true;
+        if (!load.complete || load.colours.size() < MainSkin::colourTargets().size()) {
+            BusyCursor busy;
+            MainSkinUi::apply(window_, DefaultSkins::mainSkin());
+        }
+    }
     if (!load.found)
         return;
     BusyCursor busy;

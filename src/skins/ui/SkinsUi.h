@@ -38,6 +38,7 @@ private:
     Form1& window_;
     std::unique_ptr<FrmMiniPlayer> mini_;
     bool defaultsWritten_ = false;
+    bool designApplied_ = false;
 };
 
 } // namespace sonarch
