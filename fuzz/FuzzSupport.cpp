@@ -31,6 +31,7 @@ public:
     }
     QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString folderName(const QString&, const QString&) override { return {}; }
     std::optional<QString> input(const QString&, const QString&, const QString&) override { return {}; }
 };
 } // namespace

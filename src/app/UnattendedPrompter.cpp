@@ -48,6 +48,11 @@ QString UnattendedPrompter::saveFileName(const QString& title, const QString&, c
     return {};
 }
 
+QString UnattendedPrompter::folderName(const QString& title, const QString&) {
+    writeLine(title, QStringLiteral("no folder chosen"));
+    return {};
+}
+
 std::optional<QString> UnattendedPrompter::input(const QString& prompt, const QString& title,
                                                  const QString&) {
     writeLine(title, prompt);

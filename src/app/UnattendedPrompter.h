@@ -18,6 +18,7 @@ public:
     MsgAnswer message(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override;
     QString openFileName(const QString& title, const QString& folder, const QString& filter) override;
     QString saveFileName(const QString& title, const QString& folder, const QString& filter) override;
+    QString folderName(const QString& title, const QString& folder) override;
     std::optional<QString> input(const QString& prompt, const QString& title,
                                  const QString& defaultText) override;
 
