@@ -29,10 +29,11 @@ namespace sonarch {
 
 namespace {
 
-// Places inside the panel, in twips; the panel covers the corner panel (3450 x 1905 twips). A
+// Places inside the panel, in twips; the panel covers the corner panel, which is 3450 x 1905
+// twips but grows to hold the photo's 128 pixel rows whole (1920 twips). A
 // skin may give lblPunchInOut, cmdSetPunchInOut and imgQuitEncoder pictures of their own sizes
 // (at most 80 x 11, 30 x 15 and 110 x 15 pixels), which these places leave room for.
-const QRect kPanel = twipsRect(5880, 570, 3450, 1905);
+const QRect kPanel = twipsRect(5880, 570, 3450, 1920);
 constexpr int kLeft = 60;
 constexpr int kRight = 1770;
 constexpr int kColumn = 1590;
