@@ -7,9 +7,10 @@
 #include "platform/RichText.h"
 #include "songinfo/InfoPages.h"
 #include "songinfo/InfoViewer.h"
-#include "support/LoadedProgram.h"
-#include "support/QtPrinters.h"
 #include "support/LaidOutText.h"
+#include "support/LoadedProgram.h"
+#include "support/OtherEditorPages.h"
+#include "support/QtPrinters.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
@@ -25,6 +26,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QThreadPool>
 #include <QTimer>
 #include <QToolBar>
@@ -151,6 +154,45 @@ TEST_F(InfoPanelTest, ViewInfoReplacesTheTitleBoxesWithTheReadOnlyPageAndCloseBr
     control<QToolButton>("cmdCloseInfoViewer")->click();
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(titles->isVisible());
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The first table of a document, row by row, its cells joined by "|".
+QStringList tableRows(const QTextDocument& document) {
+    QStringList rows;
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        for (int row = 0; table && row < table->rows(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < table->columns(); ++column) {
+                QTextCursor cell = table->cellAt(row, column).firstCursorPosition();
+                cell.setPosition(table->cellAt(row, column).lastPosition(), QTextCursor::KeepAnchor);
+                cells << cell.selectedText();
+            }
+            rows << cells.join(QLatin1Char('|'));
+        }
+        if (table)
+            break;
+    }
+    return rows;
+}
+
+// The first picture of a document as the box draws it.
+QImage firstPicture(const QTextDocument& document) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                return document
+                    .resource(QTextDocument::ImageResource,
+                              QUrl(it.fragment().charFormat().toImageFormat().name()))
+                    .value<QImage>();
+        }
+    }
+    return {};
 }
 
 TEST_F(InfoPanelTest, TheEditorShowsItsBarWithTheToolbarKeysAndEditableText) {
@@ -301,3 +343,91 @@ TEST_F(InfoPanelTest, APageOpenedWhileALargeOneIsReadReplacesIt) {
 }
 
 } // namespace
+
+// A page another editor wrote with a table and a picture is opened in the editor, a word in it is
+// given the first font of the list, and the editor's Save writes it: read back, the page still
+// holds the table's cells, the picture's bytes and its fonts, and no font maker in brackets.
+TEST_F(InfoPanelTest, SavingAnotherEditorsPageKeepsItsTablePictureAndFonts) {
+    const QString folder = freshFolder(QStringLiteral("office"));
+    const QString source = folder + QStringLiteral("/Office.rtf");
+    const QByteArray png = smallPng();
+    writeFile(source, officeTableAndPicturePage(png));
+    QToolBar* toolbar = control<QToolBar>("Toolbar");
+    auto* box = control<QTextEdit>("RT_0");
+    auto* fonts = control<QComboBox>("CboFontName");
+    ASSERT_TRUE(toolbar && box && fonts);
+
+    control<QToolButton>("imgEditInfo")->click();
+    QStringList listed;
+    for (int i = 0; i < fonts->count(); ++i)
+        listed << fonts->itemText(i);
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_FALSE(listed.join(QLatin1Char('\n')).contains(QLatin1Char('[')))
+        << listed.join(", ").toStdString();
+
+    prompter.fileNames.push_back(source);
+    toolbar->findChild<QAction*>(QStringLiteral("load"))->trigger();
+    EXPECT_EQ(tableRows(*box->document()), (QStringList{"Cell A1|Cell B1", "Cell A2|Cell B2"}));
+    EXPECT_EQ(firstPicture(*box->document()).size(), QSize(24, 16));
+
+    // The word "Before" in the list's first font.
+    QTextCursor word(box->document());
+    word.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    box->setTextCursor(word);
+    Q_EMIT fonts->activated(0);
+
+    const QString saved = folder + QStringLiteral("/Saved.rtf");
+    prompter.fileNames.push_back(saved);
+    toolbar->findChild<QAction*>(QStringLiteral("save"))->trigger();
+    const QByteArray bytes = fileBytes(saved);
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_TRUE(prompter.boxes.isEmpty()) << prompter.texts().join(" / ").toStdString();
+    EXPECT_FALSE(bytes.contains("[UKWN]"));
+    EXPECT_FALSE(bytes.contains('[')) << bytes.left(300).constData();
+    EXPECT_TRUE(bytes.contains("Liberation Sans")) << bytes.left(300).constData();
+    EXPECT_TRUE(bytes.contains(" " + listed.first().toUtf8() + ";")) << bytes.left(300).constData();
+
+    QTextDocument back;
+    ASSERT_TRUE(RichText::read(bytes, back));
+    EXPECT_EQ(tableRows(back), (QStringList{"Cell A1|Cell B1", "Cell A2|Cell B2"}));
+    EXPECT_TRUE(bytes.contains(png.toHex().left(128)));
+    QImage original;
+    original.loadFromData(png);
+    EXPECT_EQ(firstPicture(back), original);
+}
+
+// A page holding what the box cannot take (a header, a link) is saved only after the user hears
+// what will be left out and says Yes.
+TEST_F(InfoPanelTest, SavingAPageWithWhatTheEditorCannotKeepAsksFirst) {
+    const QString folder = freshFolder(QStringLiteral("unkept"));
+    const QString source = folder + QStringLiteral("/Header.rtf");
+    writeFile(source, "{\\rtf1{\\header Page head\\par}{\\field{\\*\\fldinst HYPERLINK \"http://x\"}"
+                      "{\\fldrslt our site}}\\par}");
+    QToolBar* toolbar = control<QToolBar>("Toolbar");
+    control<QToolButton>("imgEditInfo")->click();
+    prompter.fileNames.push_back(source);
+    toolbar->findChild<QAction*>(QStringLiteral("load"))->trigger();
+    EXPECT_EQ(app.infoPages().document().toPlainText(), QStringLiteral("our site\n"));
+
+    const QString saved = folder + QStringLiteral("/Saved.rtf");
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        prompter.fileNames.push_back(saved);
+        prompter.answers.push_back(answer);
+        toolbar->findChild<QAction*>(QStringLiteral("save"))->trigger();
+        EXPECT_EQ(prompter.last().text,
+                  QStringLiteral("This page holds headers and footers and fields and links, "
+                                 "which the editor cannot keep. Saving it will leave them "
+                                 "out.\n\nSave anyway?"));
+        EXPECT_EQ(prompter.last().buttons, MsgButtons::YesNo);
+        EXPECT_EQ(QFileInfo::exists(saved), answer == MsgAnswer::Yes);
+    }
+
+    // A page cleared and written anew has nothing left out.
+    prompter.answers.push_back(MsgAnswer::Yes);
+    toolbar->findChild<QAction*>(QStringLiteral("clear"))->trigger();
+    const qsizetype asked = prompter.boxes.size();
+    prompter.fileNames.push_back(folder + QStringLiteral("/New.rtf"));
+    toolbar->findChild<QAction*>(QStringLiteral("save"))->trigger();
+    EXPECT_EQ(prompter.boxes.size(), asked);
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/New.rtf")));
+}
