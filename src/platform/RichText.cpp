@@ -20,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <numeric>
 
 namespace sonarch::RichText {
 namespace {
@@ -80,6 +81,7 @@ struct Picture {
 constexpr int kPictureKind = QTextFormat::UserProperty + 0x100;
 constexpr int kPictureData = kPictureKind + 1;
 constexpr int kPictureSize = kPictureKind + 2; // \picw, \pich as read
+constexpr int kTableTwips = kPictureKind + 3;  // a table's width in the page it came from
 constexpr char kUnkeptProperty[] = "richTextUnkept";
 
 // The text codec of a Windows code page number, invalid when neither Qt nor ICU knows it.
@@ -612,14 +614,22 @@ private:
         format.setCellPadding(2);
         format.setBorderCollapse(true);
         format.setBorder(rowBorders_ ? 1 : 0);
-        QList<QTextLength> widths;
+        // The columns keep their shares of the row, and the row fits the box whatever its width.
+        QList<int> twips;
         int left = 0;
         for (const int edge : std::as_const(rowEdges_)) {
-            widths.append(QTextLength(QTextLength::FixedLength, std::max(edge - left, kMinCellTwips) / 15.0));
+            twips.append(std::max(edge - left, kMinCellTwips));
             left = std::max(left, edge);
         }
-        if (widths.size() == columns)
+        const int total = std::accumulate(twips.cbegin(), twips.cend(), 0);
+        if (twips.size() == columns && total > 0) {
+            QList<QTextLength> widths;
+            for (const int width : std::as_const(twips))
+                widths.append(QTextLength(QTextLength::PercentageLength, 100.0 * width / total));
             format.setColumnWidthConstraints(widths);
+            format.setProperty(kTableTwips, total);
+        }
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
         table_ = cursor_.insertTable(1, columns, format);
         row_ = column_ = placedRow_ = placedColumn_ = 0;
         rowEnded_ = false;
@@ -842,6 +852,7 @@ QString fontFamilyName(const QString& family) {
 namespace {
 
 class Writer {
+    static constexpr int kTableTwipsDefault = 9000; // a table as wide as a page's text
 public:
     explicit Writer(const QTextDocument& document) : document_(document) {
         fontIndex(fontFamilyName(document.defaultFont().family()));
@@ -918,13 +929,18 @@ private:
         const QTextTableFormat format = table.format();
         const QList<QTextLength> widths = format.columnWidthConstraints();
         const bool borders = format.border() > 0;
+        const int total =
+            format.hasProperty(kTableTwips) ? format.intProperty(kTableTwips) : kTableTwipsDefault;
         for (int row = 0; row < table.rows(); ++row) {
             body_ += "\\trowd\\trgaph30";
             int edge = 0;
             for (int column = 0; column < table.columns(); ++column) {
                 const QTextLength width = widths.value(column);
                 edge += width.type() == QTextLength::FixedLength ? std::max(15, qRound(width.rawValue() * 15))
-                                                                 : 9000 / table.columns();
+                        : width.type() == QTextLength::PercentageLength
+                            ? qRound(total * width.rawValue() / 100)
+                            : total / table.columns();
+                edge = std::min(edge, 31680);
                 if (borders)
                     body_ += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
                              "\\clbrdrr\\brdrs\\brdrw10";

@@ -15,6 +15,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -27,6 +28,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QThreadPool>
 #include <QTimer>
@@ -369,6 +371,9 @@ TEST_F(InfoPanelTest, SavingAnotherEditorsPageKeepsItsTablePictureAndFonts) {
     toolbar->findChild<QAction*>(QStringLiteral("load"))->trigger();
     EXPECT_EQ(tableRows(*box->document()), (QStringList{"Cell A1|Cell B1", "Cell A2|Cell B2"}));
     EXPECT_EQ(firstPicture(*box->document()).size(), QSize(24, 16));
+    if (qEnvironmentVariableIsSet("SONARCH_SCREENSHOTS"))
+        window.grab().save(qEnvironmentVariable("SONARCH_SCREENSHOTS") +
+                           QStringLiteral("/info-table-picture.png"));
 
     // The word "Before" in the list's first font.
     QTextCursor word(box->document());
@@ -430,4 +435,88 @@ TEST_F(InfoPanelTest, SavingAPageWithWhatTheEditorCannotKeepAsksFirst) {
     toolbar->findChild<QAction*>(QStringLiteral("save"))->trigger();
     EXPECT_EQ(prompter.boxes.size(), asked);
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/New.rtf")));
+}
+
+// Where the box draws a paragraph's first line: its text's left and right in the box's viewport,
+// from the lines laid out and from the pixels drawn.
+struct DrawnLine {
+    double left = 0, right = 0;
+    int inkLeft = -1, inkRight = -1;
+};
+
+DrawnLine drawnLine(QTextEdit& box, int blockNumber) {
+    DrawnLine drawn;
+    const QTextBlock block = box.document()->findBlockByNumber(blockNumber);
+    const QTextLayout* layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return drawn;
+    const QRectF rect = layout->lineAt(0).naturalTextRect().translated(layout->position());
+    drawn.left = rect.left();
+    drawn.right = rect.right();
+    const QImage image = box.viewport()->grab().toImage();
+    const QColor back = box.palette().color(QPalette::Base);
+    for (int y = int(rect.top()) + 2; y < int(rect.bottom()) - 2 && y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.lightness() - back.lightness()) > 80) {
+                drawn.inkLeft = drawn.inkLeft < 0 ? x : std::min(drawn.inkLeft, x);
+                drawn.inkRight = std::max(drawn.inkRight, x);
+            }
+        }
+    }
+    return drawn;
+}
+
+// A right-aligned right-to-left paragraph stands at the right edge of the viewer, in a small page
+// and in a large one laid out a slice at a time, and a save from the editor keeps its marking.
+TEST_F(InfoPanelTest, ARightToLeftParagraphStandsAtTheRightAndKeepsItsMarkingThroughASave) {
+    app.state().config.AutoShowInfo = 1;
+    auto* box = control<QTextEdit>("RT_0");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(waitFor([&] { return app.state().start.FirstActivationDone; }, 5000));
+    QByteArray large = officeHebrewPage();
+    large.chop(1);
+    for (int i = 0; i < 600; ++i)
+        large += "\\pard\\plain\\f3\\fs24 A line of filler text.\\par ";
+    large += '}';
+    ASSERT_GT(large.size(), InfoPages::kLargePageBytes);
+    struct Case {
+        const char* name;
+        QByteArray page;
+        bool sliced;
+    } const cases[] = {{"small page", officeHebrewPage(), false}, {"large page", large, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = freshFolder(QStringLiteral("hebrew"));
+        writeFile(folder + QStringLiteral("/Hebrew.rtf"), c.page);
+        app.jukebox().browser().setDirPath(folder);
+        ASSERT_TRUE(waitFor([&] { return box->toPlainText() == pageText(c.page); }, 20000));
+        ASSERT_TRUE(waitFor([&] { return laidOutWhole(*box->document()); }, 20000));
+        ASSERT_TRUE(box->isVisible());
+        EXPECT_EQ(box->document()->documentLayout()->objectName() == QStringLiteral("PageLayout"), c.sliced);
+        box->verticalScrollBar()->setValue(0);
+        QTest::qWait(20);
+        const int width = box->viewport()->width();
+        const DrawnLine hebrew = drawnLine(*box, 1);
+        EXPECT_GT(hebrew.left, width / 2.0);
+        EXPECT_GT(hebrew.right, width - 20.0);
+        EXPECT_GT(hebrew.inkLeft, width / 2) << "drawn from " << hebrew.inkLeft << " in " << width;
+        EXPECT_GT(hebrew.inkRight, width - 20);
+        const DrawnLine english = drawnLine(*box, 0);
+        EXPECT_LT(english.inkLeft, 20);
+        if (qEnvironmentVariableIsSet("SONARCH_SCREENSHOTS"))
+            window.grab().save(qEnvironmentVariable("SONARCH_SCREENSHOTS") + QStringLiteral("/info-hebrew-") +
+                               QLatin1String(c.sliced ? "large" : "small") + QStringLiteral(".png"));
+    }
+
+    control<QToolButton>("imgEditInfo")->click();
+    const QString saved = freshFolder(QStringLiteral("saved")) + QStringLiteral("/Saved.rtf");
+    prompter.fileNames.push_back(saved);
+    control<QToolBar>("Toolbar")->findChild<QAction*>(QStringLiteral("save"))->trigger();
+    const QByteArray bytes = fileBytes(saved);
+    EXPECT_TRUE(bytes.contains("\\rtlpar\\qr")) << bytes.left(600).constData();
+    QTextDocument back;
+    ASSERT_TRUE(RichText::read(bytes, back));
+    EXPECT_EQ(back.findBlockByNumber(1).textDirection(), Qt::RightToLeft);
+    EXPECT_EQ(back.findBlockByNumber(1).blockFormat().alignment(), Qt::AlignRight | Qt::AlignAbsolute);
 }
