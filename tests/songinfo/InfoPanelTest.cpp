@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -519,4 +520,33 @@ TEST_F(InfoPanelTest, ARightToLeftParagraphStandsAtTheRightAndKeepsItsMarkingThr
     ASSERT_TRUE(RichText::read(bytes, back));
     EXPECT_EQ(back.findBlockByNumber(1).textDirection(), Qt::RightToLeft);
     EXPECT_EQ(back.findBlockByNumber(1).blockFormat().alignment(), Qt::AlignRight | Qt::AlignAbsolute);
+}
+
+// Every key of the information panel that shows only a picture or a sign (a letter, an arrow)
+// says what it does when the pointer rests on it, in the viewer and in the editor.
+TEST_F(InfoPanelTest, EveryKeyWithoutAWordSaysWhatItDoes) {
+    const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    const auto check = [&](const char* mode) {
+        SCOPED_TRACE(mode);
+        QStringList keys;
+        QList<QAbstractButton*> buttons = control<QWidget>("InfoPanel")->findChildren<QAbstractButton*>();
+        buttons << control<QAbstractButton>("imgViewInfo") << control<QAbstractButton>("imgEditInfo");
+        for (QAbstractButton* button : buttons) {
+            if (!button->isVisibleTo(&window) || word.match(button->text()).hasMatch())
+                continue;
+            keys << button->text();
+            EXPECT_FALSE(button->toolTip().trimmed().isEmpty())
+                << button->objectName().toStdString() << " \"" << button->text().toStdString() << "\"";
+        }
+        EXPECT_FALSE(keys.isEmpty());
+    };
+    window.show();
+    control<QToolButton>("imgViewInfo")->click();
+    check("viewer");
+    control<QToolButton>("imgEditInfo")->click();
+    check("editor");
+    EXPECT_EQ(control<QToolBar>("Toolbar")->widgetForAction(control<QAction>("BackCol"))->toolTip(),
+              QStringLiteral("Back Colour"));
+    EXPECT_EQ(control<QToolBar>("Toolbar")->widgetForAction(control<QAction>("Karaoke"))->toolTip(),
+              QStringLiteral("Record Karaoke Positions"));
 }
