@@ -173,6 +173,8 @@ public:
                         state.destination = Destination::FontAlt;
                         i += 7;
                     } else if (!isWord(i + 2, "shppict")) {
+                        if (state.destination == Destination::Text && isWord(i + 2, "annotation"))
+                            noteUnkept(QStringLiteral("comments"));
                         state.destination = Destination::Skip;
                     }
                 }

@@ -302,6 +302,7 @@ TEST(RichTextTest, NamesWhatItCannotKeepAndReadsFontNamesWithoutTheirMaker) {
         {"a link field and a drawing",
          "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}{\\shp{\\*\\shpinst x}}\\par}",
          {"fields and links", "drawing objects"}},
+        {"a comment", "{\\rtf1 text{\\*\\atnid me}{\\*\\annotation note}\\par}", {"comments"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
