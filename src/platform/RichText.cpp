@@ -520,7 +520,9 @@ private:
                 picture_.hex += char(c.unicode());
             return;
         }
-        if (state.destination == Destination::Text)
+        // Control characters are no text a page shows (a word processor drops them too); a
+        // tab is written as a control word and read back as one.
+        if (state.destination == Destination::Text && (c.unicode() >= 0x20 || c == QLatin1Char('\t')))
             pending_ += c;
     }
 
