@@ -17,9 +17,9 @@
 #include <memory>
 
 // The sliced layout of large pages against Qt's own: a page (the input after two bytes that give
-// the box's width and where an edit goes) is laid out by both, then edited and recoloured; each
-// time every line must stand where Qt's layout puts it, hits must find the same characters, and
-// the slices must come to an end.
+// the box's width and where an edit goes) is laid out by both, then edited: each time every line
+// must stand where Qt's layout puts it, hits must find the same characters, and the slices must
+// come to an end. Then a run is recoloured, which must leave the lines as they were.
 namespace {
 
 using sonarch::PageLayout;
@@ -33,6 +33,32 @@ void finish(PageLayout& layout) {
             std::abort();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+}
+
+// Each line of the page: the characters it holds (as x, width) and where it stands.
+QList<QRectF> linesOf(const QTextDocument& page) {
+    QList<QRectF> lines;
+    for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines.append(QRectF(block.position() + line.textStart(), line.textLength(),
+                                layout->position().x() + line.position().x(),
+                                layout->position().y() + line.position().y()));
+        }
+    }
+    return lines;
+}
+
+void draw(QTextDocument& page) {
+    const QSizeF size = page.documentLayout()->documentSize();
+    QImage image(std::max(1, int(size.width())), std::min(400, std::max(1, int(size.height()))),
+                 QImage::Format_RGB32);
+    QPainter painter(&image);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.cursorPosition = page.characterCount() / 2;
+    context.clip = QRectF(image.rect());
+    page.documentLayout()->draw(&painter, context);
 }
 
 void compare(QTextDocument& qt, QTextDocument& own) {
@@ -61,13 +87,7 @@ void compare(QTextDocument& qt, QTextDocument& own) {
                 std::abort();
         }
     }
-    QImage image(std::max(1, int(size.width())), std::min(400, std::max(1, int(size.height()))),
-                 QImage::Format_RGB32);
-    QPainter painter(&image);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.cursorPosition = own.characterCount() / 2;
-    context.clip = QRectF(image.rect());
-    own.documentLayout()->draw(&painter, context);
+    draw(own);
 }
 
 } // namespace
@@ -104,6 +124,9 @@ SONARCH_FUZZ_TARGET(page_layout) {
         return; // handed back to Qt's layout
     finish(*layout);
     compare(qt, *own);
+    // A colour keeps the lines where they are (Qt's layout shapes the text again at the colour's
+    // ends, which may move a glyph by a fraction of a pixel).
+    const QList<QRectF> lines = linesOf(*own);
     for (QTextDocument* document : {&qt, own.get()}) {
         QTextCursor cursor(document);
         cursor.setPosition(position / 2);
@@ -114,5 +137,7 @@ SONARCH_FUZZ_TARGET(page_layout) {
         cursor.mergeCharFormat(red);
     }
     finish(*layout);
-    compare(qt, *own);
+    if (linesOf(*own) != lines)
+        std::abort();
+    draw(*own);
 }
