@@ -185,6 +185,8 @@ public:
                     endFontEntry();
                 if (stack_.isEmpty())
                     break;
+                if (depth == 1 && state.destination == Destination::Text)
+                    markEmpty(format(state)); // the document's last paragraph ends here
                 if (state.destination == Destination::Picture &&
                     stack_.constLast().destination != Destination::Picture)
                     endPicture(stack_.constLast());
@@ -204,6 +206,8 @@ public:
             }
         }
         flush(state);
+        if (depth > 0 && state.destination == Destination::Text)
+            markEmpty(format(state)); // a document cut short ends its last paragraph here
         cursor_.endEditBlock();
         document_.setUndoRedoEnabled(undo);
         document_.setProperty(kUnkeptProperty, unkept_);
@@ -600,7 +604,15 @@ private:
         flush(state);
         place(state);
         QTextCharFormat f = format(state);
+        markEmpty(f);
         cursor_.insertBlock(QTextBlockFormat(), f);
+    }
+
+    // A paragraph without text takes the format in force at its end, its mark's, as the size of
+    // its line; a page written back then gives each empty line the size it had.
+    void markEmpty(const QTextCharFormat& f) {
+        if (cursor_.block().length() == 1)
+            cursor_.setBlockCharFormat(f);
     }
 
     // Tables. A row is defined (\trowd, \cellx) before its cells; each cell's last paragraph
