@@ -186,7 +186,7 @@ public:
                 if (stack_.isEmpty())
                     break;
                 if (depth == 1 && state.destination == Destination::Text)
-                    markEmpty(format(state)); // the document's last paragraph ends here
+                    endLastParagraph(state); // the document ends here
                 if (state.destination == Destination::Picture &&
                     stack_.constLast().destination != Destination::Picture)
                     endPicture(stack_.constLast());
@@ -207,7 +207,7 @@ public:
         }
         flush(state);
         if (depth > 0 && state.destination == Destination::Text)
-            markEmpty(format(state)); // a document cut short ends its last paragraph here
+            endLastParagraph(state); // a document cut short ends here
         cursor_.endEditBlock();
         document_.setUndoRedoEnabled(undo);
         document_.setProperty(kUnkeptProperty, unkept_);
@@ -615,6 +615,13 @@ private:
             cursor_.setBlockCharFormat(f);
     }
 
+    // The last paragraph, which no \par ends: after a table it is the one Qt keeps there.
+    void endLastParagraph(const GroupState& state) {
+        if (!state.inTable)
+            leaveTable();
+        markEmpty(format(state));
+    }
+
     // Tables. A row is defined (\trowd, \cellx) before its cells; each cell's last paragraph
     // ends with \cell and the row with \row. Rows and cells are made as their text comes, so a
     // page of stray \row words makes no table.
@@ -686,6 +693,7 @@ private:
         if (!table_ && !state.inTable)
             return;
         ensureCell();
+        markEmpty(format(state));
         ++column_;
     }
 
