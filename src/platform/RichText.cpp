@@ -324,6 +324,18 @@ private:
             else if (word == "footnote")
                 noteUnkept(QStringLiteral("footnotes"));
         }
+        if (word == "u" && hasParam) {
+            // In a font's name as in the text.
+            if (param >= -32768 && param <= 65535)
+                addChar(QChar(char16_t(param < 0 ? param + 65536 : param)), state);
+            pendingSkip_ = state.unicodeSkip;
+            return;
+        }
+        if (word == "uc" && hasParam) {
+            // A fallback is a few bytes at most; a larger count would swallow the text after it.
+            state.unicodeSkip = std::clamp(param, 0, kMaxUnicodeSkip);
+            return;
+        }
         if (word == "fonttbl") {
             state.destination = Destination::FontTable;
             fontTableDepth_ = depth;
@@ -387,13 +399,6 @@ private:
             addChar(QChar::LineSeparator, state);
         } else if (word == "tab") {
             addChar(QLatin1Char('\t'), state);
-        } else if (word == "u" && hasParam) {
-            if (param >= -32768 && param <= 65535)
-                addChar(QChar(char16_t(param < 0 ? param + 65536 : param)), state);
-            pendingSkip_ = state.unicodeSkip;
-        } else if (word == "uc" && hasParam) {
-            // A fallback is a few bytes at most; a larger count would swallow the text after it.
-            state.unicodeSkip = std::clamp(param, 0, kMaxUnicodeSkip);
         } else if (word == "lquote" || word == "rquote" || word == "ldblquote" || word == "rdblquote" ||
                    word == "bullet" || word == "endash" || word == "emdash" || word == "emspace" ||
                    word == "enspace") {
@@ -531,6 +536,9 @@ private:
     }
 
     void endFontEntry() {
+        const auto control = [](QChar c) { return c.unicode() < 0x20; };
+        entry_.name.removeIf(control);
+        entry_.alternative.removeIf(control);
         entry_.name = fontFamilyName(entry_.name.trimmed());
         entry_.alternative = entry_.alternative.trimmed();
         if (fontNumber_ >= 0 && (!entry_.name.isEmpty() || !entry_.alternative.isEmpty()))

@@ -317,4 +317,14 @@ TEST(RichTextTest, NamesWhatItCannotKeepAndReadsFontNamesWithoutTheirMaker) {
     maker.setFontFamilies({QStringLiteral("D050000L [URW ]")});
     QTextCursor(&document).insertText(QStringLiteral("more"), maker);
     EXPECT_FALSE(RichText::write(document).contains("[")) << RichText::write(document).constData();
+
+    // A font named in letters outside the page's code page comes back by the same name.
+    QTextDocument japanese;
+    QTextCharFormat gothic;
+    gothic.setFontFamilies({QString::fromUtf8("ＭＳ ゴシック")});
+    QTextCursor(&japanese).insertText(QStringLiteral("text"), gothic);
+    QTextDocument back;
+    ASSERT_TRUE(RichText::read(RichText::write(japanese), back));
+    EXPECT_EQ(formatAt(back, 0).fontFamilies().toStringList(),
+              QStringList{QString::fromUtf8("ＭＳ ゴシック")});
 }
