@@ -784,7 +784,7 @@ private:
     static constexpr int kMaxCells = 100000;
     static constexpr int kMaxTwips = 31680; // 22 inches, the widest page
     static constexpr int kMinCellTwips = 15;
-    static constexpr int kMaxPicturePixels = 4000;
+    static constexpr int kMaxPicturePixels = kMaxTwips / 15; // as wide as the widest page
 
     const QByteArray& rtf_;
     QTextDocument& document_;
