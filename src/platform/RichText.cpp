@@ -1021,27 +1021,34 @@ private:
             body_ += right ? "\\qr" : "\\ql";
         }
         bool wroteText = false;
+        QByteArray lastText; // the format of the run written last, when it was text
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
             const QTextCharFormat f = fragment.charFormat();
-            body_ += "\\plain\\f" + QByteArray::number(fontIndex(familyOf(f, document_)));
+            QByteArray run = "\\plain\\f" + QByteArray::number(fontIndex(familyOf(f, document_)));
             noteAlternative(f);
-            body_ += "\\fs" + QByteArray::number(qRound(pointsOf(f, document_) * 2));
+            run += "\\fs" + QByteArray::number(qRound(pointsOf(f, document_) * 2));
             if (f.fontWeight() >= QFont::Bold)
-                body_ += "\\b";
+                run += "\\b";
             if (f.fontItalic())
-                body_ += "\\i";
+                run += "\\i";
             if (f.fontUnderline())
-                body_ += "\\ul";
+                run += "\\ul";
             if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
-                body_ += "\\cf" + QByteArray::number(colourIndex(f.foreground().color()));
+                run += "\\cf" + QByteArray::number(colourIndex(f.foreground().color()));
             if (f.isImageFormat()) {
+                body_ += run;
                 for (qsizetype i = 0; i < fragment.text().size(); ++i)
                     picture(f.toImageFormat());
+                lastText.clear();
+            } else if (run == lastText) {
+                // Runs that differ only in what a page does not hold are one run in the file.
+                body_ += escaped(fragment.text());
             } else {
-                body_ += ' ' + escaped(fragment.text());
+                body_ += run + ' ' + escaped(fragment.text());
+                lastText = run;
             }
             wroteText = true;
         }
