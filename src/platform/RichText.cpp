@@ -295,12 +295,26 @@ private:
 
     void apply(const QByteArray& word, bool hasParam, int param, GroupState& state, int depth) {
         const bool on = !hasParam || param != 0;
-        if (state.destination == Destination::Skip || state.destination == Destination::FontAlt)
+        if (state.destination == Destination::Skip)
             return;
         if (state.destination == Destination::Picture) {
             pictureWord(word, hasParam, param);
             return;
         }
+        if (word == "u" && hasParam) {
+            // In a font's name and its alternative as in the text.
+            if (param >= -32768 && param <= 65535)
+                addChar(QChar(char16_t(param < 0 ? param + 65536 : param)), state);
+            pendingSkip_ = state.unicodeSkip;
+            return;
+        }
+        if (word == "uc" && hasParam) {
+            // A fallback is a few bytes at most; a larger count would swallow the text after it.
+            state.unicodeSkip = std::clamp(param, 0, kMaxUnicodeSkip);
+            return;
+        }
+        if (state.destination == Destination::FontAlt)
+            return;
         if (word == "pict") {
             flush(state);
             state.destination =
@@ -323,18 +337,6 @@ private:
                 noteUnkept(QStringLiteral("tables inside tables"));
             else if (word == "footnote")
                 noteUnkept(QStringLiteral("footnotes"));
-        }
-        if (word == "u" && hasParam) {
-            // In a font's name as in the text.
-            if (param >= -32768 && param <= 65535)
-                addChar(QChar(char16_t(param < 0 ? param + 65536 : param)), state);
-            pendingSkip_ = state.unicodeSkip;
-            return;
-        }
-        if (word == "uc" && hasParam) {
-            // A fallback is a few bytes at most; a larger count would swallow the text after it.
-            state.unicodeSkip = std::clamp(param, 0, kMaxUnicodeSkip);
-            return;
         }
         if (word == "fonttbl") {
             state.destination = Destination::FontTable;
