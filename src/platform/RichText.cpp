@@ -1,17 +1,26 @@
 #include "platform/RichText.h"
 
+#include <QBuffer>
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QMap>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QUrl>
+#include <QVariant>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
+#include <numeric>
 
 namespace sonarch::RichText {
 namespace {
@@ -39,7 +48,7 @@ int toCp1252(QChar c) {
     return -1;
 }
 
-enum class Destination { Text, FontTable, FontAlt, ColourTable, Skip };
+enum class Destination { Text, FontTable, FontAlt, ColourTable, Picture, Skip };
 
 struct GroupState {
     Destination destination = Destination::Text;
@@ -49,9 +58,31 @@ struct GroupState {
     bool italic = false;
     bool underline = false;
     int colour = 0;
+    // \ql and \qr name the edge the lines keep to, whichever way the paragraph runs; a paragraph
+    // without either keeps to the edge its text starts from.
     Qt::Alignment alignment = Qt::AlignLeft;
+    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+    bool inTable = false;
     int unicodeSkip = 1;
 };
+
+// A picture as the page holds it: its kind (the control word naming its data, such as
+// "pngblip" or "wmetafile8"), its data and its sizes, written back as they were read.
+struct Picture {
+    QByteArray kind;
+    QByteArray data;
+    QByteArray hex;                    // hex digits not yet turned into data
+    int width = 0, height = 0;         // \picw, \pich
+    int goalWidth = 0, goalHeight = 0; // \picwgoal, \pichgoal: twips
+    int scaleX = 100, scaleY = 100;    // \picscalex, \picscaley: per cent
+};
+
+// A picture's own bytes and kind ride on its image format, for the writer.
+constexpr int kPictureKind = QTextFormat::UserProperty + 0x100;
+constexpr int kPictureData = kPictureKind + 1;
+constexpr int kPictureSize = kPictureKind + 2; // \picw, \pich as read
+constexpr int kTableTwips = kPictureKind + 3;  // a table's width in the page it came from
+constexpr char kUnkeptProperty[] = "richTextUnkept";
 
 // The text codec of a Windows code page number, invalid when neither Qt nor ICU knows it.
 QStringDecoder decoderFor(int codePage) {
@@ -135,14 +166,17 @@ public:
                 if (state.destination == Destination::FontTable && depth == fontTableDepth_ + 1)
                     entry_ = FontEntry{};
                 if (rtf_.mid(i, 2) == "\\*") {
-                    // An ignorable destination; the one we read is a font's alternative name.
-                    const bool falt = rtf_.mid(i, 7) == "\\*\\falt" &&
-                                      (i + 7 >= rtf_.size() || !std::isalpha(uchar(rtf_.at(i + 7))));
-                    state.destination = falt && state.destination == Destination::FontTable
-                                            ? Destination::FontAlt
-                                            : Destination::Skip;
-                    if (state.destination == Destination::FontAlt)
+                    // An ignorable destination; the ones we read are a font's alternative name
+                    // and a picture (whose \\nonshppict twin, a copy for older readers, is not).
+                    const bool falt = isWord(i + 2, "falt");
+                    if (falt && state.destination == Destination::FontTable) {
+                        state.destination = Destination::FontAlt;
                         i += 7;
+                    } else if (!isWord(i + 2, "shppict")) {
+                        if (state.destination == Destination::Text && isWord(i + 2, "annotation"))
+                            noteUnkept(QStringLiteral("comments"));
+                        state.destination = Destination::Skip;
+                    }
                 }
             } else if (c == '}') {
                 flush(state);
@@ -151,6 +185,11 @@ public:
                     endFontEntry();
                 if (stack_.isEmpty())
                     break;
+                if (depth == 1 && state.destination == Destination::Text)
+                    endLastParagraph(state); // the document ends here
+                if (state.destination == Destination::Picture &&
+                    stack_.constLast().destination != Destination::Picture)
+                    endPicture(stack_.constLast());
                 state = stack_.takeLast();
                 if (state.destination != Destination::FontTable && state.destination != Destination::FontAlt)
                     fontTableDepth_ = -1;
@@ -167,11 +206,27 @@ public:
             }
         }
         flush(state);
+        if (depth > 0 && state.destination == Destination::Text)
+            endLastParagraph(state); // a document cut short ends here
         cursor_.endEditBlock();
         document_.setUndoRedoEnabled(undo);
+        document_.setProperty(kUnkeptProperty, unkept_);
     }
 
 private:
+    // The control word at i (just after its backslash) is word, whole.
+    bool isWord(qsizetype i, const QByteArray& word) const {
+        if (rtf_.mid(i, 1) != "\\" || rtf_.mid(i + 1, word.size()) != word)
+            return false;
+        const qsizetype after = i + 1 + word.size();
+        return after >= rtf_.size() || !std::isalpha(uchar(rtf_.at(after)));
+    }
+
+    void noteUnkept(const QString& what) {
+        if (!unkept_.contains(what))
+            unkept_.append(what);
+    }
+
     qsizetype controlWord(qsizetype i, GroupState& state, int depth) {
         if (i >= rtf_.size())
             return i;
@@ -226,9 +281,13 @@ private:
             ++p;
         if (word == "bin") {
             // Binary data (a picture's bytes) of the given length, which may hold braces and
-            // backslashes: skipped whole, never past the end of what the file holds.
-            const qsizetype length = hasParam && param > 0 ? param : 0;
-            return p + std::min(length, rtf_.size() - p);
+            // backslashes: taken or skipped whole, never past the end of what the file holds.
+            const qsizetype length = std::min<qsizetype>(hasParam && param > 0 ? param : 0, rtf_.size() - p);
+            if (state.destination == Destination::Picture) {
+                picture_.data += QByteArray::fromHex(std::exchange(picture_.hex, QByteArray()));
+                picture_.data += rtf_.mid(p, length);
+            }
+            return p + length;
         }
         apply(word, hasParam, param, state, depth);
         return p;
@@ -236,8 +295,49 @@ private:
 
     void apply(const QByteArray& word, bool hasParam, int param, GroupState& state, int depth) {
         const bool on = !hasParam || param != 0;
-        if (state.destination == Destination::Skip || state.destination == Destination::FontAlt)
+        if (state.destination == Destination::Skip)
             return;
+        if (state.destination == Destination::Picture) {
+            pictureWord(word, hasParam, param);
+            return;
+        }
+        if (word == "u" && hasParam) {
+            // In a font's name and its alternative as in the text.
+            if (param >= -32768 && param <= 65535)
+                addChar(QChar(char16_t(param < 0 ? param + 65536 : param)), state);
+            pendingSkip_ = state.unicodeSkip;
+            return;
+        }
+        if (word == "uc" && hasParam) {
+            // A fallback is a few bytes at most; a larger count would swallow the text after it.
+            state.unicodeSkip = std::clamp(param, 0, kMaxUnicodeSkip);
+            return;
+        }
+        if (state.destination == Destination::FontAlt)
+            return;
+        if (word == "pict") {
+            flush(state);
+            state.destination =
+                state.destination == Destination::Text ? Destination::Picture : Destination::Skip;
+            picture_ = Picture{};
+            return;
+        }
+        if (state.destination == Destination::Text) {
+            // What the page holds and the box cannot: the user is asked before a save drops it.
+            if (word == "header" || word == "footer" || word == "headerl" || word == "headerr" ||
+                word == "headerf" || word == "footerl" || word == "footerr" || word == "footerf")
+                noteUnkept(QStringLiteral("headers and footers"));
+            else if (word == "object")
+                noteUnkept(QStringLiteral("embedded objects"));
+            else if (word == "shp" || word == "do")
+                noteUnkept(QStringLiteral("drawing objects"));
+            else if (word == "field")
+                noteUnkept(QStringLiteral("fields and links"));
+            else if (word == "nestcell")
+                noteUnkept(QStringLiteral("tables inside tables"));
+            else if (word == "footnote")
+                noteUnkept(QStringLiteral("footnotes"));
+        }
         if (word == "fonttbl") {
             state.destination = Destination::FontTable;
             fontTableDepth_ = depth;
@@ -245,12 +345,12 @@ private:
         } else if (word == "colortbl") {
             state.destination = Destination::ColourTable;
             colourParts_ = {-1, -1, -1};
-        } else if (word == "stylesheet" || word == "info" || word == "pict" || word == "header" ||
-                   word == "footer" || word == "headerl" || word == "headerr" || word == "footerl" ||
-                   word == "footerr" || word == "object" || word == "listtable" ||
-                   word == "listoverridetable" || word == "rsidtbl" || word == "xmlnstbl" ||
-                   word == "fldinst" || word == "themedata" || word == "colorschememapping" ||
-                   word == "latentstyles" || word == "datastore") {
+        } else if (word == "stylesheet" || word == "info" || word == "header" || word == "footer" ||
+                   word == "headerl" || word == "headerr" || word == "footerl" || word == "footerr" ||
+                   word == "headerf" || word == "footerf" || word == "nonshppict" || word == "objdata" ||
+                   word == "listtable" || word == "listoverridetable" || word == "rsidtbl" ||
+                   word == "xmlnstbl" || word == "fldinst" || word == "themedata" ||
+                   word == "colorschememapping" || word == "latentstyles" || word == "datastore") {
             flush(state);
             state.destination = Destination::Skip;
         } else if (state.destination == Destination::FontTable) {
@@ -279,17 +379,28 @@ private:
             defaultFont_ = param;
         } else if (word == "par" || word == "sect") {
             addParagraph(state);
+        } else if (word == "cell") {
+            endCell(state);
+        } else if (word == "row") {
+            flush(state);
+            if (table_ || state.inTable) {
+                if (!table_)
+                    ensureCell();
+                rowEnded_ = true;
+                column_ = 0;
+            }
+        } else if (word == "trowd") {
+            rowEdges_.clear();
+            rowBorders_ = false;
+        } else if (word == "cellx" && hasParam) {
+            if (rowEdges_.size() < kMaxColumns)
+                rowEdges_.append(std::clamp(param, 0, kMaxTwips));
+        } else if (word.startsWith("clbrdr") || word.startsWith("trbrdr")) {
+            rowBorders_ = true;
         } else if (word == "line") {
             addChar(QChar::LineSeparator, state);
         } else if (word == "tab") {
             addChar(QLatin1Char('\t'), state);
-        } else if (word == "u" && hasParam) {
-            if (param >= -32768 && param <= 65535)
-                addChar(QChar(char16_t(param < 0 ? param + 65536 : param)), state);
-            pendingSkip_ = state.unicodeSkip;
-        } else if (word == "uc" && hasParam) {
-            // A fallback is a few bytes at most; a larger count would swallow the text after it.
-            state.unicodeSkip = std::clamp(param, 0, kMaxUnicodeSkip);
         } else if (word == "lquote" || word == "rquote" || word == "ldblquote" || word == "rdblquote" ||
                    word == "bullet" || word == "endash" || word == "emdash" || word == "emspace" ||
                    word == "enspace") {
@@ -300,14 +411,22 @@ private:
             addChar(QChar(symbols.value(word)), state);
         } else {
             flush(state);
-            if (word == "pard")
+            if (word == "pard") {
                 state.alignment = Qt::AlignLeft;
-            else if (word == "ql")
-                state.alignment = Qt::AlignLeft;
+                state.direction = Qt::LayoutDirectionAuto;
+                state.inTable = false;
+            } else if (word == "ql")
+                state.alignment = Qt::AlignLeft | Qt::AlignAbsolute;
             else if (word == "qc")
                 state.alignment = Qt::AlignHCenter;
             else if (word == "qr")
-                state.alignment = Qt::AlignRight;
+                state.alignment = Qt::AlignRight | Qt::AlignAbsolute;
+            else if (word == "rtlpar")
+                state.direction = Qt::RightToLeft;
+            else if (word == "ltrpar")
+                state.direction = Qt::LeftToRight;
+            else if (word == "intbl")
+                state.inTable = true;
             else if (word == "qj")
                 state.alignment = Qt::AlignJustify;
             else if (word == "plain") {
@@ -407,12 +526,22 @@ private:
             }
             return;
         }
-        if (state.destination == Destination::Text)
+        if (state.destination == Destination::Picture) {
+            if (std::isxdigit(c.unicode() < 0x80 ? int(c.unicode()) : 0))
+                picture_.hex += char(c.unicode());
+            return;
+        }
+        // Control characters are no text a page shows (a word processor drops them too); a
+        // tab is written as a control word and read back as one.
+        if (state.destination == Destination::Text && (c.unicode() >= 0x20 || c == QLatin1Char('\t')))
             pending_ += c;
     }
 
     void endFontEntry() {
-        entry_.name = entry_.name.trimmed();
+        const auto control = [](QChar c) { return c.unicode() < 0x20; };
+        entry_.name.removeIf(control);
+        entry_.alternative.removeIf(control);
+        entry_.name = fontFamilyName(entry_.name.trimmed());
         entry_.alternative = entry_.alternative.trimmed();
         if (fontNumber_ >= 0 && (!entry_.name.isEmpty() || !entry_.alternative.isEmpty()))
             fonts_.insert(fontNumber_, entry_);
@@ -440,18 +569,41 @@ private:
     }
 
     void alignBlock(const GroupState& state) {
-        if (cursor_.blockFormat().alignment() == state.alignment)
-            return;
         QTextBlockFormat block = cursor_.blockFormat();
-        block.setAlignment(state.alignment);
-        cursor_.setBlockFormat(block);
+        bool changed = false;
+        if (block.alignment() != state.alignment) {
+            block.setAlignment(state.alignment);
+            changed = true;
+        }
+        const bool hasDirection = block.hasProperty(QTextFormat::LayoutDirection);
+        if (state.direction == Qt::LayoutDirectionAuto
+                ? hasDirection
+                : !hasDirection || block.layoutDirection() != state.direction) {
+            if (state.direction == Qt::LayoutDirectionAuto)
+                block.clearProperty(QTextFormat::LayoutDirection);
+            else
+                block.setLayoutDirection(state.direction);
+            changed = true;
+        }
+        if (changed)
+            cursor_.setBlockFormat(block);
+    }
+
+    // Puts the cursor where the paragraph at hand goes: in its table's cell, or after the table
+    // that the paragraph follows; then gives the paragraph its format.
+    void place(const GroupState& state) {
+        if (state.inTable)
+            ensureCell();
+        else
+            leaveTable();
+        alignBlock(state);
     }
 
     void flush(const GroupState& state) {
         flushBytes(state);
         if (pending_.isEmpty())
             return;
-        alignBlock(state);
+        place(state);
         cursor_.insertText(pending_, format(state));
         pending_.clear();
     }
@@ -460,15 +612,181 @@ private:
         if (state.destination != Destination::Text)
             return;
         flush(state);
-        alignBlock(state);
+        place(state);
         QTextCharFormat f = format(state);
+        markEmpty(f);
         cursor_.insertBlock(QTextBlockFormat(), f);
+    }
+
+    // A paragraph without text takes the format in force at its end, its mark's, as the size of
+    // its line; a page written back then gives each empty line the size it had.
+    void markEmpty(const QTextCharFormat& f) {
+        if (cursor_.block().length() == 1)
+            cursor_.setBlockCharFormat(f);
+    }
+
+    // The last paragraph, which no \par ends: after a table it is the one Qt keeps there.
+    void endLastParagraph(const GroupState& state) {
+        if (!state.inTable)
+            leaveTable();
+        markEmpty(format(state));
+    }
+
+    // Tables. A row is defined (\trowd, \cellx) before its cells; each cell's last paragraph
+    // ends with \cell and the row with \row. Rows and cells are made as their text comes, so a
+    // page of stray \row words makes no table.
+    void startTable() {
+        // The paragraph a \par opened before the table is the one Qt keeps before every table.
+        const QTextBlock block = cursor_.block();
+        if (block.length() == 1 && block.previous().isValid() &&
+            !QTextCursor(block.previous()).currentTable())
+            cursor_.deletePreviousChar();
+        const int columns = std::max<int>(1, int(rowEdges_.size()));
+        QTextTableFormat format;
+        format.setCellSpacing(0);
+        format.setCellPadding(2);
+        format.setBorderCollapse(true);
+        format.setBorder(rowBorders_ ? 1 : 0);
+        // The columns keep their shares of the row, and the row fits the box whatever its width.
+        QList<int> twips;
+        int left = 0;
+        for (const int edge : std::as_const(rowEdges_)) {
+            twips.append(std::max(edge - left, kMinCellTwips));
+            left = std::max(left, edge);
+        }
+        const int total = std::accumulate(twips.cbegin(), twips.cend(), 0);
+        if (twips.size() == columns && total > 0) {
+            QList<QTextLength> widths;
+            for (const int width : std::as_const(twips))
+                widths.append(QTextLength(QTextLength::PercentageLength, 100.0 * width / total));
+            format.setColumnWidthConstraints(widths);
+            format.setProperty(kTableTwips, total);
+        }
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        table_ = cursor_.insertTable(1, columns, format);
+        row_ = column_ = placedRow_ = placedColumn_ = 0;
+        rowEnded_ = false;
+    }
+
+    void ensureCell() {
+        if (!table_) {
+            startTable();
+        } else if (rowEnded_) {
+            rowEnded_ = false;
+            if (qint64(table_->rows() + 1) * table_->columns() > kMaxCells) {
+                // A table too large to show whole goes on as another one.
+                leaveTable();
+                startTable();
+            } else {
+                ++row_;
+                table_->appendRows(1);
+                if (rowEdges_.size() > table_->columns())
+                    table_->appendColumns(int(rowEdges_.size()) - table_->columns());
+            }
+        }
+        column_ = std::min(column_, kMaxColumns - 1);
+        if (column_ >= table_->columns()) {
+            if (qint64(table_->rows()) * (column_ + 1) > kMaxCells)
+                column_ = table_->columns() - 1;
+            else
+                table_->appendColumns(column_ + 1 - table_->columns());
+        }
+        if (placedRow_ != row_ || placedColumn_ != column_ || !cursor_.currentTable()) {
+            cursor_.setPosition(table_->cellAt(row_, column_).lastCursorPosition().position());
+            placedRow_ = row_;
+            placedColumn_ = column_;
+        }
+    }
+
+    void endCell(const GroupState& state) {
+        flush(state);
+        if (!table_ && !state.inTable)
+            return;
+        ensureCell();
+        markEmpty(format(state));
+        ++column_;
+    }
+
+    void leaveTable() {
+        if (!table_)
+            return;
+        cursor_.setPosition(table_->lastPosition() + 1);
+        table_ = nullptr;
+    }
+
+    // Pictures: kept with their own bytes, so a save writes back what was read, and shown where
+    // Qt can draw them (PNG, JPEG), else as a grey box of their size.
+    void pictureWord(const QByteArray& word, bool hasParam, int param) {
+        static const QByteArray kinds[] = {"pngblip", "jpegblip", "emfblip", "wmetafile",
+                                           "macpict", "dibitmap", "wbitmap", "pmmetafile"};
+        for (const QByteArray& kind : kinds) {
+            if (word == kind) {
+                picture_.kind = hasParam ? word + QByteArray::number(param) : word;
+                return;
+            }
+        }
+        const int value = std::clamp(param, 0, kMaxTwips);
+        if (word == "picw")
+            picture_.width = value;
+        else if (word == "pich")
+            picture_.height = value;
+        else if (word == "picwgoal")
+            picture_.goalWidth = value;
+        else if (word == "pichgoal")
+            picture_.goalHeight = value;
+        else if (word == "picscalex")
+            picture_.scaleX = std::clamp(param, 1, 1000);
+        else if (word == "picscaley")
+            picture_.scaleY = std::clamp(param, 1, 1000);
+    }
+
+    void endPicture(const GroupState& parent) {
+        Picture picture = std::exchange(picture_, Picture{});
+        picture.data += QByteArray::fromHex(picture.hex);
+        if (picture.data.isEmpty() || parent.destination != Destination::Text)
+            return;
+        flush(parent);
+        place(parent);
+        QImage image;
+        if (picture.kind == "pngblip" || picture.kind == "jpegblip")
+            image.loadFromData(picture.data);
+        const QSize natural = image.isNull() ? QSize(picture.width, picture.height) : image.size();
+        const auto shown = [](int goal, int size, int scale) {
+            const double pixels = goal > 0 ? goal / 15.0 : size > 0 ? size : 32;
+            return std::clamp(pixels * scale / 100.0, 1.0, double(kMaxPicturePixels));
+        };
+        const double width = shown(picture.goalWidth, natural.width(), picture.scaleX);
+        const double height = shown(picture.goalHeight, natural.height(), picture.scaleY);
+        if (image.isNull()) {
+            image = QImage(16, 16, QImage::Format_RGB32);
+            image.fill(QColor(200, 200, 200));
+            QPainter painter(&image);
+            painter.setPen(QColor(120, 120, 120));
+            painter.drawRect(0, 0, 15, 15);
+        }
+        const QString name = QStringLiteral("page-picture-%1").arg(++pictures_);
+        document_.addResource(QTextDocument::ImageResource, QUrl(name), image);
+        QTextImageFormat f;
+        f.merge(format(parent));
+        f.setObjectType(QTextFormat::ImageObject);
+        f.setName(name);
+        f.setWidth(width);
+        f.setHeight(height);
+        f.setProperty(kPictureKind, picture.kind.isEmpty() ? QByteArray("wmetafile8") : picture.kind);
+        f.setProperty(kPictureData, picture.data);
+        f.setProperty(kPictureSize, QSize(picture.width, picture.height));
+        cursor_.insertImage(f);
     }
 
     static constexpr qsizetype kMaxWord = 32; // control words are at most 32 letters
     static constexpr int kMaxUnicodeSkip = 16;
     static constexpr int kMinHalfPoints = 2;
     static constexpr int kMaxHalfPoints = 3276; // 1638 points, Word's largest size
+    static constexpr int kMaxColumns = 63;      // as many as word processors make
+    static constexpr int kMaxCells = 100000;
+    static constexpr int kMaxTwips = 31680; // 22 inches, the widest page
+    static constexpr int kMinCellTwips = 15;
+    static constexpr int kMaxPicturePixels = kMaxTwips / 15; // as wide as the widest page
 
     const QByteArray& rtf_;
     QTextDocument& document_;
@@ -487,17 +805,25 @@ private:
     QList<QColor> colours_;
     std::array<int, 3> colourParts_ = {-1, -1, -1};
     int pendingSkip_ = 0;
+    QStringList unkept_;
+    QTextTable* table_ = nullptr;
+    QList<int> rowEdges_; // \cellx of the row being defined: right edges, twips
+    bool rowBorders_ = false;
+    bool rowEnded_ = false;
+    int row_ = 0, column_ = 0, placedRow_ = 0, placedColumn_ = 0;
+    Picture picture_;
+    int pictures_ = 0;
 };
 
 QString familyOf(const QTextCharFormat& f, const QTextDocument& document) {
     if (f.hasProperty(QTextFormat::FontFamilies)) {
         const QStringList families = f.fontFamilies().toStringList();
         if (!families.isEmpty() && !families.first().isEmpty())
-            return families.first();
+            return fontFamilyName(families.first());
     }
     if (f.hasProperty(QTextFormat::FontFamily) && !f.stringProperty(QTextFormat::FontFamily).isEmpty())
-        return f.stringProperty(QTextFormat::FontFamily);
-    return document.defaultFont().family();
+        return fontFamilyName(f.stringProperty(QTextFormat::FontFamily));
+    return fontFamilyName(document.defaultFont().family());
 }
 
 double pointsOf(const QTextCharFormat& f, const QTextDocument& document) {
@@ -546,80 +872,237 @@ bool read(const QByteArray& rtf, QTextDocument& document) {
     return true;
 }
 
-QByteArray write(const QTextDocument& document) {
-    QStringList fonts;
-    QList<QColor> colours;
-    const auto fontIndex = [&fonts](const QString& family) {
-        qsizetype at = fonts.indexOf(family);
+QStringList unkeptContent(const QTextDocument& document) {
+    return document.property(kUnkeptProperty).toStringList();
+}
+
+QString fontFamilyName(const QString& family) {
+    // The font database tells apart fonts of one name from several makers as "Name [Maker]".
+    static const QRegularExpression maker(QStringLiteral("^(.*\\S)\\s*\\[[^\\[\\]]*\\]$"));
+    const QRegularExpressionMatch match = maker.match(family);
+    return match.hasMatch() ? match.captured(1) : family;
+}
+
+namespace {
+
+class Writer {
+    static constexpr int kTableTwipsDefault = 9000; // a table as wide as a page's text
+public:
+    explicit Writer(const QTextDocument& document) : document_(document) {
+        fontIndex(fontFamilyName(document.defaultFont().family()));
+    }
+
+    QByteArray run() {
+        for (QTextBlock block = document_.begin(); block.isValid();) {
+            if (QTextTable* table = outerTable(block)) {
+                writeTable(*table);
+                block = document_.findBlock(table->lastPosition() + 1);
+                continue;
+            }
+            paragraph(block, false);
+            block = block.next();
+            if (block.isValid())
+                body_ += "\\par\r\n";
+        }
+
+        QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
+        for (qsizetype i = 0; i < fonts_.size(); ++i) {
+            out += "{\\f" + QByteArray::number(i) + "\\fnil " + escaped(fonts_.at(i));
+            if (const QString alternative = alternatives_.value(fonts_.at(i)); !alternative.isEmpty())
+                out += "{\\*\\falt " + escaped(alternative) + '}';
+            out += ";}";
+        }
+        out += "}\r\n{\\colortbl ;";
+        for (const QColor& c : std::as_const(colours_))
+            out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) +
+                   "\\blue" + QByteArray::number(c.blue()) + ';';
+        out += "}\r\n\\viewkind4\\uc1\r\n";
+        out += body_;
+        out += "\r\n}\r\n";
+        return out;
+    }
+
+private:
+    qsizetype fontIndex(const QString& family) {
+        qsizetype at = fonts_.indexOf(family);
         if (at < 0) {
-            fonts.append(family);
-            at = fonts.size() - 1;
+            fonts_.append(family);
+            at = fonts_.size() - 1;
         }
         return at;
-    };
-    const auto colourIndex = [&colours](const QColor& colour) {
+    }
+
+    qsizetype colourIndex(const QColor& colour) {
         const QColor rgb = colour.toRgb();
-        for (qsizetype i = 0; i < colours.size(); ++i) {
-            if (colours.at(i).rgb() == rgb.rgb())
+        for (qsizetype i = 0; i < colours_.size(); ++i) {
+            if (colours_.at(i).rgb() == rgb.rgb())
                 return i + 1;
         }
-        colours.append(rgb);
-        return colours.size();
-    };
-    fontIndex(document.defaultFont().family());
+        colours_.append(rgb);
+        return colours_.size();
+    }
 
-    QByteArray body;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin())
-            body += "\\par\r\n";
-        body += "\\pard";
-        const Qt::Alignment align = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
-        if (align & Qt::AlignHCenter)
-            body += "\\qc";
-        else if (align & (Qt::AlignRight))
-            body += "\\qr";
-        else if (align & Qt::AlignJustify)
-            body += "\\qj";
-        else
-            body += "\\ql";
+    // A font's second family is the one to use where the first is missing.
+    void noteAlternative(const QTextCharFormat& f) {
+        const QStringList families = f.fontFamilies().toStringList();
+        if (families.size() > 1 && !families.at(1).isEmpty())
+            alternatives_.insert(fontFamilyName(families.at(0)), fontFamilyName(families.at(1)));
+    }
+
+    // The table a block of the page's own frame belongs to, if any; a table inside a table's
+    // cell is written as that cell's paragraphs.
+    QTextTable* outerTable(const QTextBlock& block) const {
+        QTextFrame* frame = QTextCursor(block).currentFrame();
+        QTextFrame* root = document_.rootFrame();
+        while (frame && frame != root && frame->parentFrame() != root)
+            frame = frame->parentFrame();
+        return frame && frame != root ? qobject_cast<QTextTable*>(frame) : nullptr;
+    }
+
+    void writeTable(const QTextTable& table) {
+        const QTextTableFormat format = table.format();
+        const QList<QTextLength> widths = format.columnWidthConstraints();
+        const bool borders = format.border() > 0;
+        const int total =
+            format.hasProperty(kTableTwips) ? format.intProperty(kTableTwips) : kTableTwipsDefault;
+        for (int row = 0; row < table.rows(); ++row) {
+            body_ += "\\trowd\\trgaph30";
+            int edge = 0;
+            for (int column = 0; column < table.columns(); ++column) {
+                const QTextLength width = widths.value(column);
+                edge += width.type() == QTextLength::FixedLength ? std::max(15, qRound(width.rawValue() * 15))
+                        : width.type() == QTextLength::PercentageLength
+                            ? qRound(total * width.rawValue() / 100)
+                            : total / table.columns();
+                edge = std::min(edge, 31680);
+                if (borders)
+                    body_ += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+                             "\\clbrdrr\\brdrs\\brdrw10";
+                body_ += "\\cellx" + QByteArray::number(edge);
+            }
+            body_ += "\r\n";
+            for (int column = 0; column < table.columns(); ++column) {
+                const QTextTableCell cell = table.cellAt(row, column);
+                if (cell.row() == row && cell.column() == column) {
+                    // Every paragraph of the cell, those of a table inside it too.
+                    QTextBlock block = document_.findBlock(cell.firstPosition());
+                    while (block.isValid() && block.position() <= cell.lastPosition()) {
+                        paragraph(block, true);
+                        block = block.next();
+                        if (block.isValid() && block.position() <= cell.lastPosition())
+                            body_ += "\\par\r\n";
+                    }
+                } else {
+                    body_ += "\\pard\\intbl"; // covered by a merged cell: its text is in that one
+                }
+                body_ += "\\cell\r\n";
+            }
+            body_ += "\\row\r\n";
+        }
+    }
+
+    void paragraph(const QTextBlock& block, bool inTable) {
+        const QTextBlockFormat blockFormat = block.blockFormat();
+        body_ += "\\pard";
+        if (inTable)
+            body_ += "\\intbl";
+        if (blockFormat.hasProperty(QTextFormat::LayoutDirection) &&
+            blockFormat.layoutDirection() == Qt::RightToLeft)
+            body_ += "\\rtlpar";
+        // The file names the edge the lines keep to; an alignment by the text's direction is
+        // written as the edge it gives.
+        const Qt::Alignment align = blockFormat.alignment() & Qt::AlignHorizontal_Mask;
+        if (align & Qt::AlignHCenter) {
+            body_ += "\\qc";
+        } else if (align & Qt::AlignJustify) {
+            body_ += "\\qj";
+        } else {
+            bool right = align & Qt::AlignRight;
+            if (!(align & Qt::AlignAbsolute) && block.textDirection() == Qt::RightToLeft)
+                right = !right;
+            body_ += right ? "\\qr" : "\\ql";
+        }
         bool wroteText = false;
+        QByteArray lastText; // the format of the run written last, when it was text
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
             const QTextCharFormat f = fragment.charFormat();
-            body += "\\plain\\f" + QByteArray::number(fontIndex(familyOf(f, document)));
-            body += "\\fs" + QByteArray::number(qRound(pointsOf(f, document) * 2));
+            QByteArray run = "\\plain\\f" + QByteArray::number(fontIndex(familyOf(f, document_)));
+            noteAlternative(f);
+            run += "\\fs" + QByteArray::number(qRound(pointsOf(f, document_) * 2));
             if (f.fontWeight() >= QFont::Bold)
-                body += "\\b";
+                run += "\\b";
             if (f.fontItalic())
-                body += "\\i";
+                run += "\\i";
             if (f.fontUnderline())
-                body += "\\ul";
+                run += "\\ul";
             if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
-                body += "\\cf" + QByteArray::number(colourIndex(f.foreground().color()));
-            body += ' ' + escaped(fragment.text());
+                run += "\\cf" + QByteArray::number(colourIndex(f.foreground().color()));
+            if (f.isImageFormat()) {
+                body_ += run;
+                for (qsizetype i = 0; i < fragment.text().size(); ++i)
+                    picture(f.toImageFormat());
+                lastText.clear();
+            } else if (run == lastText) {
+                // Runs that differ only in what a page does not hold are one run in the file.
+                body_ += escaped(fragment.text());
+            } else {
+                body_ += run + ' ' + escaped(fragment.text());
+                lastText = run;
+            }
             wroteText = true;
         }
         if (!wroteText) {
             // An empty paragraph keeps the size of its typing format.
             const QTextCharFormat f = block.charFormat();
-            body += "\\plain\\f" + QByteArray::number(fontIndex(familyOf(f, document))) + "\\fs" +
-                    QByteArray::number(qRound(pointsOf(f, document) * 2)) + ' ';
+            body_ += "\\plain\\f" + QByteArray::number(fontIndex(familyOf(f, document_))) + "\\fs" +
+                     QByteArray::number(qRound(pointsOf(f, document_) * 2)) + ' ';
         }
     }
 
-    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
-    for (qsizetype i = 0; i < fonts.size(); ++i)
-        out += "{\\f" + QByteArray::number(i) + "\\fnil " + escaped(fonts.at(i)) + ";}";
-    out += "}\r\n{\\colortbl ;";
-    for (const QColor& c : colours)
-        out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue" +
-               QByteArray::number(c.blue()) + ';';
-    out += "}\r\n\\viewkind4\\uc1\r\n";
-    out += body;
-    out += "\r\n}\r\n";
-    return out;
+    // A picture read from a page goes back with its own bytes; one the page got otherwise (a
+    // paste) as PNG.
+    void picture(const QTextImageFormat& image) {
+        QByteArray kind = image.property(kPictureKind).toByteArray();
+        QByteArray data = image.property(kPictureData).toByteArray();
+        QSize size = image.property(kPictureSize).toSize();
+        if (data.isEmpty()) {
+            const QVariant resource = document_.resource(QTextDocument::ImageResource, QUrl(image.name()));
+            QImage picture = resource.value<QImage>();
+            if (picture.isNull() && resource.typeId() == QMetaType::QByteArray)
+                picture.loadFromData(resource.toByteArray());
+            if (picture.isNull())
+                return;
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, "PNG");
+            kind = "pngblip";
+            size = picture.size();
+        }
+        const double width = image.width() > 0 ? image.width() : size.width();
+        const double height = image.height() > 0 ? image.height() : size.height();
+        body_ += "{\\pict\\" + kind + "\\picw" + QByteArray::number(size.width()) + "\\pich" +
+                 QByteArray::number(size.height()) + "\\picwgoal" + QByteArray::number(qRound(width * 15)) +
+                 "\\pichgoal" + QByteArray::number(qRound(height * 15)) + "\r\n";
+        const QByteArray hex = data.toHex();
+        for (qsizetype at = 0; at < hex.size(); at += 128)
+            body_ += hex.mid(at, 128) + "\r\n";
+        body_ += '}';
+    }
+
+    const QTextDocument& document_;
+    QStringList fonts_;
+    QMap<QString, QString> alternatives_;
+    QList<QColor> colours_;
+    QByteArray body_;
+};
+
+} // namespace
+
+QByteArray write(const QTextDocument& document) {
+    return Writer(document).run();
 }
 
 } // namespace sonarch::RichText

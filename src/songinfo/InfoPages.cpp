@@ -128,6 +128,7 @@ void InfoPages::showPage(const QByteArray& rtf, std::optional<int> colour) {
 }
 
 void InfoPages::pageShown(std::optional<int> colour) {
+    unkept_ = RichText::unkeptContent(*document_);
     Q_EMIT pageLoaded();
     if (colour)
         setBackColour(*colour);
@@ -143,6 +144,7 @@ void InfoPages::setBackColour(int colour) {
 void InfoPages::ClearRTF() {
     reader_->cancel();
     document_->clear();
+    unkept_.clear();
     Q_EMIT pageLoaded();
     setBackColour(kDefaultBackColour);
 }
@@ -249,6 +251,19 @@ void InfoPages::cmdCurrentSongInfoClick() {
 bool InfoPages::SavePageTo(const QString& path) {
     if (path.isEmpty())
         return false;
+    if (!unkept_.isEmpty()) {
+        // What the page held and the box could not take is not in the document: a save drops it.
+        QString what = unkept_.constLast();
+        if (unkept_.size() > 1)
+            what = QStringList(unkept_.mid(0, unkept_.size() - 1)).join(QStringLiteral(", ")) +
+                   QStringLiteral(" and ") + what;
+        if (Prompter::current().message(QStringLiteral("This page holds %1, which the editor cannot keep. "
+                                                       "Saving it will leave them out.\n\nSave anyway?")
+                                            .arg(what),
+                                        QStringLiteral("Save"), MsgButtons::YesNo,
+                                        MsgIcon::Warning) != MsgAnswer::Yes)
+            return false;
+    }
     if (QFileInfo::exists(path) &&
         Prompter::current().message(QStringLiteral("File already exists, overwrite?"), QStringLiteral("Save"),
                                     MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)

@@ -76,7 +76,8 @@ public:
     // The editor's "save" key: asks for a file (starting at the selected queue entry, or the
     // browsed folder), confirms an overwrite and writes the page whole. True when written.
     bool SavePage();
-    // Writes the page to path after the overwrite question; false on No or a write failure.
+    // Writes the page to path after the overwrite question, and before it a question naming what
+    // the page held that the box could not take; false on No or a write failure.
     bool SavePageTo(const QString& path);
     // The editor's "load" key.
     void OpenPage();
@@ -120,6 +121,8 @@ private:
     QTextDocument* document_;
     PageReader* reader_;
     QString fileName_;
+    // What the page shown held and the box could not take (RichText::unkeptContent).
+    QStringList unkept_;
     int backColour_ = kDefaultBackColour;
     QStringList InfoPageFiles_ = QStringList(2);
     int InfoPageIndex_ = 0;

@@ -2,6 +2,7 @@
 
 #include "app/state/ProgramState.h"
 #include "platform/Prompter.h"
+#include "platform/RichText.h"
 #include "songinfo/InfoPages.h"
 
 #include <QTextBlock>
@@ -113,6 +114,9 @@ void InfoViewer::ToggleInfoEditor() {
         hooks_.SelectVideoPosn();
     if (fontNames_.isEmpty()) {
         QStringList fonts = hooks_.screenFonts ? hooks_.screenFonts() : QStringList();
+        // A font of one name from several makers is one font to the page, which names no maker.
+        for (QString& font : fonts)
+            font = RichText::fontFamilyName(font);
         fonts.removeDuplicates();
         fonts.sort(Qt::CaseInsensitive);
         fontNames_ = fonts;
@@ -208,11 +212,11 @@ bool InfoViewer::toolbarKey(const QString& key, bool pressed) {
     } else if (key == QStringLiteral("underline")) {
         setUnderline(pressed);
     } else if (key == QStringLiteral("lft")) {
-        setAlignment(Qt::AlignLeft);
+        setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); // the box's edge, whichever way the text runs
     } else if (key == QStringLiteral("centre")) {
         setAlignment(Qt::AlignHCenter);
     } else if (key == QStringLiteral("rht")) {
-        setAlignment(Qt::AlignRight);
+        setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     } else if (key == QStringLiteral("TextCol")) {
         Q_EMIT textColourRequested();
     } else if (key == QStringLiteral("BackCol")) {

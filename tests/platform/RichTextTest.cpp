@@ -1,15 +1,21 @@
 #include "platform/RichText.h"
 
+#include "support/OtherEditorPages.h"
 #include "support/QtPrinters.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 using namespace sonarch;
+using namespace sonarch::test;
 
 namespace {
 
@@ -19,8 +25,42 @@ QTextCharFormat formatAt(const QTextDocument& document, int position) {
     return cursor.charFormat();
 }
 
+// The edge a paragraph keeps to, whether it was named as such or by the text's direction.
 Qt::Alignment alignmentOfBlock(const QTextDocument& document, int block) {
-    return document.findBlockByNumber(block).blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+    return document.findBlockByNumber(block).blockFormat().alignment() & Qt::AlignHorizontal_Mask &
+           ~Qt::AlignAbsolute;
+}
+
+// The cells' text of the document's first table, row by row; empty without a table.
+QStringList tableCells(const QTextDocument& document) {
+    QStringList cells;
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame)) {
+            for (int row = 0; row < table->rows(); ++row) {
+                QStringList texts;
+                for (int column = 0; column < table->columns(); ++column) {
+                    QTextCursor cell = table->cellAt(row, column).firstCursorPosition();
+                    cell.setPosition(table->cellAt(row, column).lastPosition(), QTextCursor::KeepAnchor);
+                    texts << cell.selectedText();
+                }
+                cells << texts.join(QLatin1Char('|'));
+            }
+            break;
+        }
+    }
+    return cells;
+}
+
+// The pictures of the document: their image formats in order.
+QList<QTextImageFormat> pictures(const QTextDocument& document) {
+    QList<QTextImageFormat> found;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                found.append(it.fragment().charFormat().toImageFormat());
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -141,9 +181,9 @@ TEST(RichTextTest, ReadsFontTablesCodePagesAndPicturesAsCommonEditorsWriteThem) 
          "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 MS Gothic;}}\\f0 \\'93\\'fa\\'96\\'7b\\par}",
          QString::fromUtf8("日本\n"),
          {QStringLiteral("MS Gothic")}},
-        {"a picture's binary data holding braces",
+        {"a picture's binary data holding braces, kept as a picture",
          "{\\rtf1\\ansi before " + picture + " after\\par}",
-         QStringLiteral("before  after\n"),
+         QStringLiteral("before \uFFFC after\n"),
          {}},
     };
     for (const Case& c : cases) {
@@ -199,4 +239,92 @@ TEST(RichTextTest, APageOfEightThousandFormattingRunsReadsInLinearTime) {
     EXPECT_EQ(document.characterCount(), 4000 * 11 + 2); // "bold plain " each, the paragraph end
     EXPECT_EQ(formatAt(document, 11 * 3999).fontWeight(), QFont::Bold);
     EXPECT_NE(formatAt(document, 11 * 3999 + 5).fontWeight(), QFont::Bold);
+}
+
+// Another editor's page with a table and a picture is shown as a table and a picture, and
+// written back with its cells, the picture's own bytes and no font name the page did not hold.
+TEST(RichTextTest, AnotherEditorsTableAndPictureAreShownAndWrittenBack) {
+    const QByteArray png = smallPng();
+    QTextDocument read;
+    ASSERT_TRUE(RichText::read(officeTableAndPicturePage(png), read));
+    QByteArray written;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "as the other editor wrote it" : "as written back");
+        EXPECT_EQ(tableCells(read), (QStringList{"Cell A1|Cell B1", "Cell A2|Cell B2"}));
+        EXPECT_TRUE(read.toPlainText().startsWith(QStringLiteral("Before the table.\nCell A1")));
+        EXPECT_TRUE(read.toPlainText().contains(QStringLiteral("A picture: \uFFFC after it.")));
+        const QList<QTextImageFormat> shown = pictures(read);
+        ASSERT_EQ(shown.size(), 1); // the metafile copy for older readers is not a second one
+        const QImage image =
+            read.resource(QTextDocument::ImageResource, QUrl(shown[0].name())).value<QImage>();
+        EXPECT_EQ(image.size(), QSize(24, 16));
+        EXPECT_EQ(image.pixelColor(20, 12), QColor(Qt::red));
+        EXPECT_DOUBLE_EQ(shown[0].width(), 48); // 720 twips
+        EXPECT_TRUE(RichText::unkeptContent(read).isEmpty());
+
+        written = RichText::write(read);
+        EXPECT_TRUE(written.contains("\\pngblip")) << written.constData();
+        EXPECT_TRUE(written.contains(png.toHex().left(128))) << written.constData();
+        EXPECT_TRUE(written.contains("\\intbl")) << written.constData();
+        EXPECT_TRUE(written.contains("Liberation Sans{\\*\\falt Arial};")) << written.constData();
+        ASSERT_TRUE(RichText::read(written, read));
+    }
+    EXPECT_EQ(RichText::write(read), written);
+}
+
+// A right-aligned right-to-left paragraph keeps its direction and its edge, also through a save.
+TEST(RichTextTest, RightToLeftParagraphsKeepTheirDirectionAndEdge) {
+    QTextDocument page;
+    ASSERT_TRUE(RichText::read(officeHebrewPage(), page));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const QTextBlock hebrew = page.findBlockByNumber(1);
+        EXPECT_EQ(hebrew.text(), QString::fromUtf8("שלום עולם"));
+        EXPECT_EQ(hebrew.textDirection(), Qt::RightToLeft);
+        EXPECT_EQ(hebrew.blockFormat().alignment(), Qt::AlignRight | Qt::AlignAbsolute);
+        EXPECT_EQ(page.findBlockByNumber(0).textDirection(), Qt::LeftToRight);
+        const QByteArray written = RichText::write(page);
+        EXPECT_TRUE(written.contains("\\pard\\rtlpar\\qr")) << written.constData();
+        ASSERT_TRUE(RichText::read(written, page));
+    }
+}
+
+// What the box cannot show is named, so that a save can ask first; font makers added by the font
+// database are not part of a font's name.
+TEST(RichTextTest, NamesWhatItCannotKeepAndReadsFontNamesWithoutTheirMaker) {
+    struct Case {
+        const char* name;
+        QByteArray rtf;
+        QStringList unkept;
+    } cases[] = {
+        {"plain text", "{\\rtf1 text\\par}", {}},
+        {"a header", "{\\rtf1{\\header head\\par}text\\par}", {"headers and footers"}},
+        {"a link field and a drawing",
+         "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}{\\shp{\\*\\shpinst x}}\\par}",
+         {"fields and links", "drawing objects"}},
+        {"a comment", "{\\rtf1 text{\\*\\atnid me}{\\*\\annotation note}\\par}", {"comments"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument document;
+        ASSERT_TRUE(RichText::read(c.rtf, document));
+        EXPECT_EQ(RichText::unkeptContent(document), c.unkept);
+    }
+    QTextDocument document;
+    ASSERT_TRUE(RichText::read("{\\rtf1{\\fonttbl{\\f0 C059 [UKWN];}}\\f0 text\\par}", document));
+    EXPECT_EQ(formatAt(document, 0).fontFamilies().toStringList(), QStringList{"C059"});
+    QTextCharFormat maker;
+    maker.setFontFamilies({QStringLiteral("D050000L [URW ]")});
+    QTextCursor(&document).insertText(QStringLiteral("more"), maker);
+    EXPECT_FALSE(RichText::write(document).contains("[")) << RichText::write(document).constData();
+
+    // A font named in letters outside the page's code page comes back by the same name.
+    QTextDocument japanese;
+    QTextCharFormat gothic;
+    gothic.setFontFamilies({QString::fromUtf8("ＭＳ ゴシック")});
+    QTextCursor(&japanese).insertText(QStringLiteral("text"), gothic);
+    QTextDocument back;
+    ASSERT_TRUE(RichText::read(RichText::write(japanese), back));
+    EXPECT_EQ(formatAt(back, 0).fontFamilies().toStringList(),
+              QStringList{QString::fromUtf8("ＭＳ ゴシック")});
 }

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -356,6 +357,32 @@ TEST_F(SkinsUiTest, HintsShowInTheTitleDisplayAndClosingEndsTheProgramInTheMiniP
     mini<QWidget>("")->close();
     EXPECT_TRUE(app.shutDownDone());
     EXPECT_EQ(app.state().config.StartInMiniPlayer, 1);
+}
+
+// Every picture of the mini player that acts when clicked or dragged says what it does when the
+// pointer rests on it, in the words of its hint; the pictures that only show something do not act.
+TEST_F(SkinsUiTest, EveryMiniPlayerPictureThatActsHasATooltip) {
+    app.hooks().LoadSkinMini();
+    window.show();
+    window.menuItem(QStringLiteral("mnuMiniPlayer"))->trigger();
+    QWidget* frm = mini<QWidget>("");
+    ASSERT_TRUE(frm && frm->isVisible());
+    // Displays, not keys: what they show changes, a click on them does nothing.
+    const QRegularExpression display(
+        QStringLiteral("^(Photo|Time_\\d|imgColon_\\d|imgVU_\\d+|Stereo|Mono|"
+                       "lblSongQueue|imgSLiderSong|imgButtonSong|imgSliderVolume|"
+                       "imgSliderTreble|imgSliderBass)$"));
+    QStringList keys;
+    for (auto* label : frm->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!label->isVisible() || label->pixmap().isNull() || display.match(label->objectName()).hasMatch())
+            continue;
+        keys << label->objectName();
+        EXPECT_FALSE(label->toolTip().trimmed().isEmpty()) << label->objectName().toStdString();
+    }
+    EXPECT_GE(keys.size(), 12) << keys.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(mini("ButtonBack")->toolTip(), QStringLiteral("Back"));
+    EXPECT_EQ(mini("SliderTreble")->toolTip(), QStringLiteral("Treble"));
+    EXPECT_EQ(mini("ButtonPlay")->toolTip(), QStringLiteral("Start Play"));
 }
 
 TEST_F(SkinsUiTest, SkinMenuChangesTheFolderOnlyAfterOk) {

@@ -258,4 +258,37 @@ TEST_F(FileInfoProgramTest, UpdateWithEachOptionTakesTheDiscWhereAskedAndKeepsEv
 }
 
 } // namespace
+// A tag whose title, artist, album and comment take all 30 characters, in the widest letter, is
+// shown whole in the file's tag labels: each label's text fits inside it.
+TEST_F(FileInfoProgramTest, FullWidthTagValuesAreShownWhole) {
+    const QByteArray wide(30, 'W');
+    QByteArray bytes = set.first().bytes;
+    if (bytes.size() >= 128 && bytes.mid(bytes.size() - 128, 3) == "TAG")
+        bytes.chop(128);
+    bytes += "TAG" + wide + wide + wide + "1999" + wide + char(17);
+    writeFile(folder + QStringLiteral("/Wide.mp3"), bytes);
+    openFileInfo([&](QWidget* w) {
+        ASSERT_TRUE(clickRow(w, "lstFiles", QStringLiteral("Wide.mp3")));
+        for (const char* name : {"txtTrackTitle", "txtAlbum", "txtArtist", "txtComment"}) {
+            SCOPED_TRACE(name);
+            auto* value = w->findChild<QLabel*>(QLatin1String(name));
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(value->text(), QString::fromLatin1(wide));
+            const QRect room = value->contentsRect().adjusted(value->margin(), value->margin(),
+                                                              -value->margin(), -value->margin());
+            const QRect needed =
+                value->fontMetrics().boundingRect(room, int(value->alignment()), value->text());
+            EXPECT_LE(needed.width(), room.width());
+            EXPECT_LE(needed.height(), room.height());
+            // The label lies inside its frame and the frame inside the dialog.
+            const QRect onDialog(value->mapTo(w, QPoint(0, 0)), value->size());
+            EXPECT_TRUE(w->rect().contains(onDialog));
+            EXPECT_TRUE(value->parentWidget()->rect().contains(value->geometry()));
+        }
+        const QByteArray screenshots = qgetenv("SONARCH_SCREENSHOTS");
+        if (!screenshots.isEmpty())
+            w->grab().save(QString::fromLocal8Bit(screenshots) + QStringLiteral("/frmGetFileInfo-wide.png"));
+    });
+}
+
 } // namespace sonarch::test

@@ -7,24 +7,30 @@
 #include "platform/RichText.h"
 #include "songinfo/InfoPages.h"
 #include "songinfo/InfoViewer.h"
-#include "support/LoadedProgram.h"
-#include "support/QtPrinters.h"
 #include "support/LaidOutText.h"
+#include "support/LoadedProgram.h"
+#include "support/OtherEditorPages.h"
+#include "support/QtPrinters.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
 #include <QThreadPool>
 #include <QTimer>
 #include <QToolBar>
@@ -151,6 +157,45 @@ TEST_F(InfoPanelTest, ViewInfoReplacesTheTitleBoxesWithTheReadOnlyPageAndCloseBr
     control<QToolButton>("cmdCloseInfoViewer")->click();
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(titles->isVisible());
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The first table of a document, row by row, its cells joined by "|".
+QStringList tableRows(const QTextDocument& document) {
+    QStringList rows;
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        for (int row = 0; table && row < table->rows(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < table->columns(); ++column) {
+                QTextCursor cell = table->cellAt(row, column).firstCursorPosition();
+                cell.setPosition(table->cellAt(row, column).lastPosition(), QTextCursor::KeepAnchor);
+                cells << cell.selectedText();
+            }
+            rows << cells.join(QLatin1Char('|'));
+        }
+        if (table)
+            break;
+    }
+    return rows;
+}
+
+// The first picture of a document as the box draws it.
+QImage firstPicture(const QTextDocument& document) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                return document
+                    .resource(QTextDocument::ImageResource,
+                              QUrl(it.fragment().charFormat().toImageFormat().name()))
+                    .value<QImage>();
+        }
+    }
+    return {};
 }
 
 TEST_F(InfoPanelTest, TheEditorShowsItsBarWithTheToolbarKeysAndEditableText) {
@@ -301,3 +346,207 @@ TEST_F(InfoPanelTest, APageOpenedWhileALargeOneIsReadReplacesIt) {
 }
 
 } // namespace
+
+// A page another editor wrote with a table and a picture is opened in the editor, a word in it is
+// given the first font of the list, and the editor's Save writes it: read back, the page still
+// holds the table's cells, the picture's bytes and its fonts, and no font maker in brackets.
+TEST_F(InfoPanelTest, SavingAnotherEditorsPageKeepsItsTablePictureAndFonts) {
+    const QString folder = freshFolder(QStringLiteral("office"));
+    const QString source = folder + QStringLiteral("/Office.rtf");
+    const QByteArray png = smallPng();
+    writeFile(source, officeTableAndPicturePage(png));
+    QToolBar* toolbar = control<QToolBar>("Toolbar");
+    auto* box = control<QTextEdit>("RT_0");
+    auto* fonts = control<QComboBox>("CboFontName");
+    ASSERT_TRUE(toolbar && box && fonts);
+
+    control<QToolButton>("imgEditInfo")->click();
+    QStringList listed;
+    for (int i = 0; i < fonts->count(); ++i)
+        listed << fonts->itemText(i);
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_FALSE(listed.join(QLatin1Char('\n')).contains(QLatin1Char('[')))
+        << listed.join(", ").toStdString();
+
+    prompter.fileNames.push_back(source);
+    toolbar->findChild<QAction*>(QStringLiteral("load"))->trigger();
+    EXPECT_EQ(tableRows(*box->document()), (QStringList{"Cell A1|Cell B1", "Cell A2|Cell B2"}));
+    EXPECT_EQ(firstPicture(*box->document()).size(), QSize(24, 16));
+    if (qEnvironmentVariableIsSet("SONARCH_SCREENSHOTS"))
+        window.grab().save(qEnvironmentVariable("SONARCH_SCREENSHOTS") +
+                           QStringLiteral("/info-table-picture.png"));
+
+    // The word "Before" in the list's first font.
+    QTextCursor word(box->document());
+    word.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    box->setTextCursor(word);
+    Q_EMIT fonts->activated(0);
+
+    const QString saved = folder + QStringLiteral("/Saved.rtf");
+    prompter.fileNames.push_back(saved);
+    toolbar->findChild<QAction*>(QStringLiteral("save"))->trigger();
+    const QByteArray bytes = fileBytes(saved);
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_TRUE(prompter.boxes.isEmpty()) << prompter.texts().join(" / ").toStdString();
+    EXPECT_FALSE(bytes.contains("[UKWN]"));
+    EXPECT_FALSE(bytes.contains('[')) << bytes.left(300).constData();
+    EXPECT_TRUE(bytes.contains("Liberation Sans")) << bytes.left(300).constData();
+    EXPECT_TRUE(bytes.contains(" " + listed.first().toUtf8() + ";")) << bytes.left(300).constData();
+
+    QTextDocument back;
+    ASSERT_TRUE(RichText::read(bytes, back));
+    EXPECT_EQ(tableRows(back), (QStringList{"Cell A1|Cell B1", "Cell A2|Cell B2"}));
+    EXPECT_TRUE(bytes.contains(png.toHex().left(128)));
+    QImage original;
+    original.loadFromData(png);
+    EXPECT_EQ(firstPicture(back), original);
+}
+
+// A page holding what the box cannot take (a header, a link) is saved only after the user hears
+// what will be left out and says Yes.
+TEST_F(InfoPanelTest, SavingAPageWithWhatTheEditorCannotKeepAsksFirst) {
+    const QString folder = freshFolder(QStringLiteral("unkept"));
+    const QString source = folder + QStringLiteral("/Header.rtf");
+    writeFile(source, "{\\rtf1{\\header Page head\\par}{\\field{\\*\\fldinst HYPERLINK \"http://x\"}"
+                      "{\\fldrslt our site}}\\par}");
+    QToolBar* toolbar = control<QToolBar>("Toolbar");
+    control<QToolButton>("imgEditInfo")->click();
+    prompter.fileNames.push_back(source);
+    toolbar->findChild<QAction*>(QStringLiteral("load"))->trigger();
+    EXPECT_EQ(app.infoPages().document().toPlainText(), QStringLiteral("our site\n"));
+
+    const QString saved = folder + QStringLiteral("/Saved.rtf");
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        prompter.fileNames.push_back(saved);
+        prompter.answers.push_back(answer);
+        toolbar->findChild<QAction*>(QStringLiteral("save"))->trigger();
+        EXPECT_EQ(prompter.last().text,
+                  QStringLiteral("This page holds headers and footers and fields and links, "
+                                 "which the editor cannot keep. Saving it will leave them "
+                                 "out.\n\nSave anyway?"));
+        EXPECT_EQ(prompter.last().buttons, MsgButtons::YesNo);
+        EXPECT_EQ(QFileInfo::exists(saved), answer == MsgAnswer::Yes);
+    }
+
+    // A page cleared and written anew has nothing left out.
+    prompter.answers.push_back(MsgAnswer::Yes);
+    toolbar->findChild<QAction*>(QStringLiteral("clear"))->trigger();
+    const qsizetype asked = prompter.boxes.size();
+    prompter.fileNames.push_back(folder + QStringLiteral("/New.rtf"));
+    toolbar->findChild<QAction*>(QStringLiteral("save"))->trigger();
+    EXPECT_EQ(prompter.boxes.size(), asked);
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/New.rtf")));
+}
+
+// Where the box draws a paragraph's first line: its text's left and right in the box's viewport,
+// from the lines laid out and from the pixels drawn.
+struct DrawnLine {
+    double left = 0, right = 0;
+    int inkLeft = -1, inkRight = -1;
+};
+
+DrawnLine drawnLine(QTextEdit& box, int blockNumber) {
+    DrawnLine drawn;
+    const QTextBlock block = box.document()->findBlockByNumber(blockNumber);
+    const QTextLayout* layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return drawn;
+    const QRectF rect = layout->lineAt(0).naturalTextRect().translated(layout->position());
+    drawn.left = rect.left();
+    drawn.right = rect.right();
+    const QImage image = box.viewport()->grab().toImage();
+    const QColor back = box.palette().color(QPalette::Base);
+    for (int y = int(rect.top()) + 2; y < int(rect.bottom()) - 2 && y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.lightness() - back.lightness()) > 80) {
+                drawn.inkLeft = drawn.inkLeft < 0 ? x : std::min(drawn.inkLeft, x);
+                drawn.inkRight = std::max(drawn.inkRight, x);
+            }
+        }
+    }
+    return drawn;
+}
+
+// A right-aligned right-to-left paragraph stands at the right edge of the viewer, in a small page
+// and in a large one laid out a slice at a time, and a save from the editor keeps its marking.
+TEST_F(InfoPanelTest, ARightToLeftParagraphStandsAtTheRightAndKeepsItsMarkingThroughASave) {
+    app.state().config.AutoShowInfo = 1;
+    auto* box = control<QTextEdit>("RT_0");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(waitFor([&] { return app.state().start.FirstActivationDone; }, 5000));
+    QByteArray large = officeHebrewPage();
+    large.chop(1);
+    for (int i = 0; i < 600; ++i)
+        large += "\\pard\\plain\\f3\\fs24 A line of filler text.\\par ";
+    large += '}';
+    ASSERT_GT(large.size(), InfoPages::kLargePageBytes);
+    struct Case {
+        const char* name;
+        QByteArray page;
+        bool sliced;
+    } const cases[] = {{"small page", officeHebrewPage(), false}, {"large page", large, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = freshFolder(QStringLiteral("hebrew"));
+        writeFile(folder + QStringLiteral("/Hebrew.rtf"), c.page);
+        app.jukebox().browser().setDirPath(folder);
+        ASSERT_TRUE(waitFor([&] { return box->toPlainText() == pageText(c.page); }, 20000));
+        ASSERT_TRUE(waitFor([&] { return laidOutWhole(*box->document()); }, 20000));
+        ASSERT_TRUE(box->isVisible());
+        EXPECT_EQ(box->document()->documentLayout()->objectName() == QStringLiteral("PageLayout"), c.sliced);
+        box->verticalScrollBar()->setValue(0);
+        QTest::qWait(20);
+        const int width = box->viewport()->width();
+        const DrawnLine hebrew = drawnLine(*box, 1);
+        EXPECT_GT(hebrew.left, width / 2.0);
+        EXPECT_GT(hebrew.right, width - 20.0);
+        EXPECT_GT(hebrew.inkLeft, width / 2) << "drawn from " << hebrew.inkLeft << " in " << width;
+        EXPECT_GT(hebrew.inkRight, width - 20);
+        const DrawnLine english = drawnLine(*box, 0);
+        EXPECT_LT(english.inkLeft, 20);
+        if (qEnvironmentVariableIsSet("SONARCH_SCREENSHOTS"))
+            window.grab().save(qEnvironmentVariable("SONARCH_SCREENSHOTS") + QStringLiteral("/info-hebrew-") +
+                               QLatin1String(c.sliced ? "large" : "small") + QStringLiteral(".png"));
+    }
+
+    control<QToolButton>("imgEditInfo")->click();
+    const QString saved = freshFolder(QStringLiteral("saved")) + QStringLiteral("/Saved.rtf");
+    prompter.fileNames.push_back(saved);
+    control<QToolBar>("Toolbar")->findChild<QAction*>(QStringLiteral("save"))->trigger();
+    const QByteArray bytes = fileBytes(saved);
+    EXPECT_TRUE(bytes.contains("\\rtlpar\\qr")) << bytes.left(600).constData();
+    QTextDocument back;
+    ASSERT_TRUE(RichText::read(bytes, back));
+    EXPECT_EQ(back.findBlockByNumber(1).textDirection(), Qt::RightToLeft);
+    EXPECT_EQ(back.findBlockByNumber(1).blockFormat().alignment(), Qt::AlignRight | Qt::AlignAbsolute);
+}
+
+// Every key of the information panel that shows only a picture or a sign (a letter, an arrow)
+// says what it does when the pointer rests on it, in the viewer and in the editor.
+TEST_F(InfoPanelTest, EveryKeyWithoutAWordSaysWhatItDoes) {
+    const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    const auto check = [&](const char* mode) {
+        SCOPED_TRACE(mode);
+        QStringList keys;
+        QList<QAbstractButton*> buttons = control<QWidget>("InfoPanel")->findChildren<QAbstractButton*>();
+        buttons << control<QAbstractButton>("imgViewInfo") << control<QAbstractButton>("imgEditInfo");
+        for (QAbstractButton* button : buttons) {
+            if (!button->isVisibleTo(&window) || word.match(button->text()).hasMatch())
+                continue;
+            keys << button->text();
+            EXPECT_FALSE(button->toolTip().trimmed().isEmpty())
+                << button->objectName().toStdString() << " \"" << button->text().toStdString() << "\"";
+        }
+        EXPECT_FALSE(keys.isEmpty());
+    };
+    window.show();
+    control<QToolButton>("imgViewInfo")->click();
+    check("viewer");
+    control<QToolButton>("imgEditInfo")->click();
+    check("editor");
+    EXPECT_EQ(control<QToolBar>("Toolbar")->widgetForAction(control<QAction>("BackCol"))->toolTip(),
+              QStringLiteral("Back Colour"));
+    EXPECT_EQ(control<QToolBar>("Toolbar")->widgetForAction(control<QAction>("Karaoke"))->toolTip(),
+              QStringLiteral("Record Karaoke Positions"));
+}

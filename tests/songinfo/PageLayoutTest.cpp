@@ -28,6 +28,14 @@ QByteArray runs(int pairs) {
     return rtf + "\\par}";
 }
 
+// Hebrew words ("shalom") as a page writes them, enough to wrap in the box.
+QByteArray hebrewWords(int words) {
+    QByteArray text;
+    for (int i = 0; i < words; ++i)
+        text += "\\u1513?\\u1500?\\u1493?\\u1501? ";
+    return text;
+}
+
 // The pages the layout has to place exactly as Qt's layout does: what the page files hold, and
 // what the editor can make of them.
 struct Page {
@@ -38,6 +46,10 @@ struct Page {
 
 const Page kPages[] = {
     {"one paragraph of formatting runs", true, runs(600)},
+    {"right-to-left paragraphs at either edge, and Hebrew in a left-to-right one", true,
+     "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset177 Arial;}}\\f0\\fs20\\pard\\rtlpar\\qr " + hebrewWords(14) +
+         "\\par\\pard\\rtlpar\\ql " + hebrewWords(14) + "\\par\\pard\\rtlpar " + hebrewWords(3) +
+         "and English\\par\\pard\\qr " + hebrewWords(4) + "\\par\\pard " + hebrewWords(2) + "\\par}"},
     {"aligned paragraphs, sizes, colours and empty lines", true,
      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}{\\colortbl;\\red200\\green0\\blue0;}"
      "\\f0\\fs20 Left {\\b bold} and {\\i italic} and {\\ul under} words that run on past the width of the "

@@ -140,6 +140,12 @@ FrmMiniPlayer::FrmMiniPlayer(Sonarch& app, QMenu* loopMenu)
                 image(name, (record.kind & MiniSkinTarget::Shown) &&
                                 !name.startsWith(QLatin1String("ImageButton")));
     }
+    // The pictures that act name their action on hover as well, in the words of their hints.
+    for (auto it = hints().cbegin(); it != hints().cend(); ++it)
+        if (QLabel* label = control(it.key()))
+            label->setToolTip(it.value());
+    control(QStringLiteral("cmdLoopOn"))->setToolTip(hints().value(QStringLiteral("cmdLoop")));
+    control(QStringLiteral("ButtonPlay"))->setToolTip(QStringLiteral("Start Play"));
     control(QStringLiteral("lblSongSets"))->hide();
     control(QStringLiteral("cmdLoopOn"))->hide();
     for (const QString& name : {QStringLiteral("ButtonBackPress"), QStringLiteral("ButtonPlayPress"),
@@ -184,6 +190,7 @@ FrmMiniPlayer::FrmMiniPlayer(Sonarch& app, QMenu* loopMenu)
             });
     connect(&player, &PlayerControl::playingChanged, this, [this](bool playing) {
         QLabel* play = control(QStringLiteral("ButtonPlay"));
+        play->setToolTip(playing ? QStringLiteral("Stop Play") : QStringLiteral("Start Play"));
         if (playing) {
             play->setPixmap(control(QStringLiteral("ButtonPlayPress"))->pixmap());
             return;

@@ -148,10 +148,12 @@ void InfoPanel::buildViewButtons() {
     viewButtons_ = new QWidget(this);
     viewButtons_->setObjectName(QStringLiteral("PanelViewButtons"));
     viewButtons_->setGeometry(twipsRect(30, 0, 9555, 405));
-    connect(imageButton("cmdInfoLeft", QStringLiteral("<"), QString(), viewButtons_, 270, 90),
+    connect(imageButton("cmdInfoLeft", QStringLiteral("<"), QStringLiteral("Previous Page"), viewButtons_,
+                        270, 90),
             &QToolButton::clicked, &pages, &InfoPages::cmdInfoLeftClick);
-    connect(imageButton("cmdInfoRight", QStringLiteral(">"), QString(), viewButtons_, 885, 90),
-            &QToolButton::clicked, &pages, &InfoPages::cmdInfoRightClick);
+    connect(
+        imageButton("cmdInfoRight", QStringLiteral(">"), QStringLiteral("Next Page"), viewButtons_, 885, 90),
+        &QToolButton::clicked, &pages, &InfoPages::cmdInfoRightClick);
     pageNumber_ = new QLabel(viewButtons_);
     pageNumber_->setObjectName(QStringLiteral("lblInfoPageNumber"));
     pageNumber_->setAlignment(Qt::AlignCenter);

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace sonarch {
 
 namespace {
@@ -32,6 +34,9 @@ QLabel* valueLabel(QWidget* parent, const char* objectName, int left, int top, i
     return label;
 }
 
+// The width of the file's tag labels as laid out, twips.
+constexpr int kValueWidth = 3465;
+
 // The folder list's row for the parent folder.
 const QString kParentRow = QStringLiteral("..");
 } // namespace
@@ -43,7 +48,12 @@ frmGetFileInfo::frmGetFileInfo(ProgramState& state, TagOperations& tags, FileLoo
     setWindowTitle(FileInfoDialogModel::kCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(twipsToPixels(7650), twipsToPixels(6330));
+    // A tag's texts take up to 30 characters: the labels that show them are as wide as 30 of the
+    // widest letter in the dialog's font, so none is cut, and the dialog widens with them.
+    const int valueWidth = std::max(
+        kValueWidth, pixelsToTwips(fontMetrics().horizontalAdvance(QString(30, QLatin1Char('W'))) + 8));
+    const int wider = valueWidth - kValueWidth;
+    setFixedSize(twipsToPixels(7650 + wider), twipsToPixels(6330));
 
     // Browsing.
     Drive1_ = named<QComboBox>(this, "Drive1");
@@ -56,7 +66,7 @@ frmGetFileInfo::frmGetFileInfo(ProgramState& state, TagOperations& tags, FileLoo
 
     // The file's tag.
     auto* fileFrame = new QGroupBox(QStringLiteral("File ID3 Tag Info"), this);
-    place(fileFrame, 2940, 60, 4575, 2295);
+    place(fileFrame, 2940, 60, 4575 + wider, 2295);
     const std::array<std::pair<const char*, QString>, 6> fileRows{{
         {"txtTrackTitle", QStringLiteral("Title")},
         {"txtAlbum", QStringLiteral("Album")},
@@ -69,7 +79,7 @@ frmGetFileInfo::frmGetFileInfo(ProgramState& state, TagOperations& tags, FileLoo
     for (std::size_t row = 0; row < fileRows.size(); ++row) {
         const int top = 270 + static_cast<int>(row) * 300;
         caption(fileFrame, fileRows[row].second, 105, top + 15);
-        fileLabels[row] = valueLabel(fileFrame, fileRows[row].first, 1005, top, 3465);
+        fileLabels[row] = valueLabel(fileFrame, fileRows[row].first, 1005, top, valueWidth);
     }
     txtTrackTitle_ = fileLabels[0];
     txtAlbum_ = fileLabels[1];
@@ -84,16 +94,16 @@ frmGetFileInfo::frmGetFileInfo(ProgramState& state, TagOperations& tags, FileLoo
 
     // The disc found.
     auto* matchFrame = new QGroupBox(QStringLiteral("Matched ID3 Tag Info"), this);
-    place(matchFrame, 2940, 2370, 4575, 2490);
+    place(matchFrame, 2940, 2370, 4575 + wider, 2490);
     caption(matchFrame, QStringLiteral("Tracks"), 105, 240);
     lstTracks_ = named<QListWidget>(matchFrame, "lstTracks");
     place(lstTracks_, 105, 465, 1830, 1905);
     caption(matchFrame, QStringLiteral("Album"), 2040, 240);
     txtMatchingAlbum_ = named<QLineEdit>(matchFrame, "txtMatchingAlbum");
-    place(txtMatchingAlbum_, 2040, 465, 2430, 285);
+    place(txtMatchingAlbum_, 2040, 465, 2430 + wider, 285);
     caption(matchFrame, QStringLiteral("Artist"), 2040, 780);
     txtMatchingArtist_ = named<QLineEdit>(matchFrame, "txtMatchingArtist");
-    place(txtMatchingArtist_, 2040, 1005, 2430, 285);
+    place(txtMatchingArtist_, 2040, 1005, 2430 + wider, 285);
     caption(matchFrame, QStringLiteral("Year"), 2040, 1320);
     txtMatchingYear_ = named<QLineEdit>(matchFrame, "txtMatchingYear");
     place(txtMatchingYear_, 2040, 1545, 735, 285);
@@ -107,7 +117,7 @@ frmGetFileInfo::frmGetFileInfo(ProgramState& state, TagOperations& tags, FileLoo
     place(cboGenre_, 2880, 1545, 1590, 315);
     caption(matchFrame, QStringLiteral("Comment"), 2040, 1860);
     txtMatchingComment_ = named<QLineEdit>(matchFrame, "txtMatchingComment");
-    place(txtMatchingComment_, 2040, 2085, 2430, 285);
+    place(txtMatchingComment_, 2040, 2085, 2430 + wider, 285);
 
     // Update options, all ticked at every opening.
     auto* optionFrame = new QGroupBox(QStringLiteral("File Update Options"), this);
@@ -127,11 +137,12 @@ frmGetFileInfo::frmGetFileInfo(ProgramState& state, TagOperations& tags, FileLoo
         });
     }
 
-    const auto button = [this](const char* objectName, const QString& text, int left, int top) {
+    // The buttons stay under the right edge of the frames.
+    const auto button = [this, wider](const char* objectName, const QString& text, int left, int top) {
         auto* result = named<QPushButton>(this, objectName);
         result->setText(text);
         result->setAutoDefault(false);
-        place(result, left, top, 1365, 375);
+        place(result, left + wider, top, 1365, 375);
         return result;
     };
     cmdLookUpFile_ = button("cmdLookUpFile", QStringLiteral("Look Up File"), 4740, 4965);
