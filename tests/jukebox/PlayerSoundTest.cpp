@@ -98,7 +98,11 @@ TEST_P(MediaPlayerVolume, TheSongStartsAtTheSetVolume) {
 INSTANTIATE_TEST_SUITE_P(TypesAndOutputs, MediaPlayerVolume,
                          ::testing::Values(VolumeCase{"*.WAV", "Plain", 0}, VolumeCase{"*.OGG", "Vorbis", 0},
                                            VolumeCase{"*.OGG", "Vorbis", 1}, VolumeCase{"*.AVI", "Film", 0},
-                                           VolumeCase{"*.WMA", "Sound", 0}, VolumeCase{"*.WMA", "Sound", 1}));
+                                           VolumeCase{"*.WMA", "Sound", 0}, VolumeCase{"*.WMA", "Sound", 1}),
+                         [](const ::testing::TestParamInfo<VolumeCase>& info) {
+                             return std::string(info.param.type + 2) +
+                                    (info.param.dualVoice ? "_TwoVoices" : "_Standard");
+                         });
 
 // A song shown by a click in the queue is opened, and its first sound decoded, at the volume of
 // that moment: a volume set before Play still holds from the first sample.
