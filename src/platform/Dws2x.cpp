@@ -58,6 +58,21 @@ void preferMpg123() {
     (void)done;
 }
 
+// MPEG audio (layers 1 to 3, as its file name says) that mpg123 decodes: it comes as 16-bit or
+// float samples, interleaved, in one or two channels, which the steps take as they are. Another
+// decoder, or another kind of MPEG audio (AAC, up to eight channels), goes through the converter.
+bool mpg123Decodes(const QString& path) {
+    static const bool present = [] {
+        GstPluginFeature* mpg123 = gst_registry_lookup_feature(gst_registry_get(), "mpg123audiodec");
+        if (mpg123)
+            gst_object_unref(mpg123);
+        return mpg123 != nullptr;
+    }();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return present && (suffix == QLatin1String("mp3") || suffix == QLatin1String("mp2") ||
+                       suffix == QLatin1String("mp1"));
+}
+
 double playbackRate(int rate) {
     return rate > 0 ? rate / 1000.0 : 1.0;
 }
@@ -292,7 +307,9 @@ std::unique_ptr<Dws2x::Voice> Dws2x::openVoice(const QString& path, int left, in
     v->left = left;
     v->right = right;
     WavInfo wav;
-    setConverting(*v, !(type == "audio/x-wav" && readWavInfo(path, wav) && stepsTakeAsItIs(wav)));
+    const bool asItIs = (type == "audio/x-wav" && readWavInfo(path, wav) && stepsTakeAsItIs(wav)) ||
+                        (type == "audio/mpeg" && mpg123Decodes(path));
+    setConverting(*v, !asItIs);
     g_object_set(v->pipeline, "uri", uri.constData(), nullptr);
     applyVolume(*v);
     if (gst_element_set_state(v->pipeline, state) == GST_STATE_CHANGE_FAILURE)

@@ -414,8 +414,8 @@ TEST(Dws2xCapture, APreparedVoiceIsHeardFromItsFirstSample) {
     EXPECT_NEAR(pcm->peak(0, 441), 16384, 600);
 }
 
-// The balance lowers the quieter side, given at the start and changed during play, on a WAV (whose
-// samples reach the voice's steps as they are) and on an MP3 (whose samples are converted first).
+// The balance lowers the quieter side, given at the start and changed during play, on a WAV and on
+// an MP3 (both reach the voice's steps without the converter).
 TEST(Dws2xCapture, TheBalanceLowersTheQuieterSideFromTheStartAndDuringPlay) {
     const QString heard = sonarch::test::freshFolder() + QStringLiteral("/heard.wav");
     // Paced by the clock, as a sound card is, so that "during play" is a place in the song.
@@ -447,6 +447,42 @@ TEST(Dws2xCapture, TheBalanceLowersTheQuieterSideFromTheStartAndDuringPlay) {
         EXPECT_NEAR(sidePeak(1, early), 0.5 * 0.25, 0.02) << "right at 25";
         EXPECT_LT(sidePeak(0, late), 0.01) << "left at 0";
         EXPECT_NEAR(sidePeak(1, late), 0.5, 0.03) << "right at 100";
+    }
+}
+
+// MPEG audio reaches the voice's steps as the decoder gives it, without the converter: a song of
+// one or two channels, at a full or a lower sample rate, plays whole and at its level. A WAV of
+// 8-bit samples still goes through the converter.
+TEST(Dws2xCapture, SongsOfEveryShapePlayWholeAtTheirLevel) {
+    const QString heard = sonarch::test::freshFolder() + QStringLiteral("/heard.wav");
+    sonarch::test::ScopedEnv output("SONARCH_AUDIO_SINK", heardOutput(heard, false));
+    Dws2x out;
+    ASSERT_TRUE(out.InitOutput(0, 2048, 4));
+    const struct {
+        const char* what;
+        Tone tone;
+    } songs[] = {
+        {"MP3, stereo, 44.1 kHz", {.seconds = 1.0, .format = Tone::Format::Mp3}},
+        {"MP3, mono, 22.05 kHz",
+         {.seconds = 1.0, .format = Tone::Format::Mp3, .sampleRate = 22050, .channels = 1}},
+        {"MP3, mono, 44.1 kHz", {.seconds = 1.0, .format = Tone::Format::Mp3, .channels = 1}},
+        {"WAV, mono, 22.05 kHz", {.seconds = 1.0, .sampleRate = 22050, .channels = 1}},
+    };
+    for (const auto& [what, tone] : songs) {
+        SCOPED_TRACE(what);
+        const QString song = toneFile(tone);
+        ASSERT_FALSE(song.isEmpty());
+        QSignalSpy ended(&out, &Dws2x::StreamEnded);
+        const int handle = out.PlayFile(song, 100, 100, 1000);
+        ASSERT_GT(handle, 0);
+        ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }, 5000));
+        out.CloseStream(handle);
+        const std::optional<sonarch::test::Pcm> pcm = sonarch::test::readWav(heard);
+        ASSERT_TRUE(pcm);
+        // Whole: an MP3 made without the encoder's tag also plays its delay and padding.
+        EXPECT_GE(pcm->seconds(), 0.99);
+        EXPECT_LE(pcm->seconds(), 1.1);
+        EXPECT_NEAR(pcm->peak(pcm->frames() / 4, pcm->frames() / 2) / 32768.0, 0.5, 0.05);
     }
 }
 
