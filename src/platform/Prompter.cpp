@@ -96,6 +96,7 @@ struct KeepCurrentFolder {
 // or an empty text when cancelled.
 QString runFileDialog(QFileDialog& dialog) {
     KeepCurrentFolder keep;
+    dialog.setObjectName(QStringLiteral("CommonDialog1"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setViewMode(QFileDialog::Detail);
     // Room for the columns, within the screen the dialog opens on.

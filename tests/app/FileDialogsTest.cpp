@@ -6,6 +6,7 @@
 #include "jukebox/SongQueue.h"
 #include "skins/DefaultSkins.h"
 
+#include "support/ProgramWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
@@ -13,11 +14,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -46,30 +45,14 @@ protected:
         QTest::qWait(50);
     }
 
-    // Runs open, which shows a file dialog (no prompter is recorded: the program's own dialogs
-    // open), checks the dialog and cancels it. A message box instead is a failure.
+    // Runs open, which shows the program's own file dialog (no prompter is recorded), checks the
+    // dialog and closes it.
     void checkDialog(const std::string& what, const QString& folder, const std::function<void()>& open) {
-        bool seen = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                ADD_FAILURE() << what << ": a box instead of a file dialog: " << box->text().toStdString();
-                box->reject();
-                return;
-            }
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            if (!dialog || !dialog->isVisible() || seen)
-                return;
-            seen = true;
-            QTest::qWait(50);
+        test::checkWindowOpenedBy(open, QStringLiteral("CommonDialog1"), [&](QWidget* opened) {
+            auto* dialog = qobject_cast<QFileDialog*>(opened);
+            ASSERT_NE(dialog, nullptr) << what;
             check(what, folder, *dialog);
-            dialog->reject();
         });
-        poll.start(20);
-        open();
-        QTRY_VERIFY_WITH_TIMEOUT(seen, 3000);
-        EXPECT_TRUE(seen) << what << " opened no file dialog";
     }
 
     void check(const std::string& what, const QString& folder, QFileDialog& dialog) {

@@ -10,6 +10,7 @@
 #include "songinfo/ui/frmCDInfo.h"
 #include "songinfo/ui/frmGetFileInfo.h"
 
+#include "support/ProgramWindows.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 #include "support/TextContrast.h"
@@ -25,7 +26,6 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -295,44 +295,13 @@ protected:
         report(state, test::lowContrastTexts(&window));
     }
 
-    // The window a menu item opens, modal or not, found by its name, walked and closed again.
-    void walkOpened(const char* item, const char* name) {
-        openAndCheck(item, name, [item](QWidget* opened) {
+    // The window a menu item opens, modal or not, walked and closed again.
+    void walkOpened(const test::MenuWindow& menu) {
+        test::checkWindowOfMenu(window, menu, [&menu](QWidget* opened) {
             saveShot(opened, opened->objectName());
-            report(QLatin1String(item), layoutProblems(opened));
-            report(QLatin1String(item), test::lowContrastTexts(opened));
+            report(QLatin1String(menu.item), layoutProblems(opened));
+            report(QLatin1String(menu.item), test::lowContrastTexts(opened));
         });
-    }
-
-    // Triggers a menu item, finds the window it opens by its name (modal or not), runs check on
-    // it and closes it again.
-    void openAndCheck(const char* item, const char* name, const std::function<void(QWidget*)>& check) {
-        bool walked = false;
-        const auto walk = [&] {
-            QWidget* opened = nullptr;
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->isVisible() && top->objectName() == QLatin1String(name))
-                    opened = top;
-            if (!opened || walked)
-                return;
-            walked = true;
-            check(opened);
-            opened->close();
-        };
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, walk);
-        poll.start(20);
-        // A modal window that is never found must not hold the test for ever.
-        QTimer giveUp;
-        giveUp.setSingleShot(true);
-        QObject::connect(&giveUp, &QTimer::timeout, [] {
-            if (QWidget* modal = QApplication::activeModalWidget())
-                modal->close();
-        });
-        giveUp.start(3000);
-        window.menuItem(QLatin1String(item))->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(walked, 3000);
-        EXPECT_TRUE(walked) << item << " opened no window " << name;
     }
 
     test::RecordingPrompter prompter;
@@ -341,36 +310,19 @@ protected:
 };
 
 TEST_F(LayoutGuardTest, MainWindowInEachOfItsStates) {
-    walkMain(QStringLiteral("start"));
-    window.menuItem(QStringLiteral("mnuSongInfo"))->trigger();
-    walkMain(QStringLiteral("details"));
-    window.menuItem(QStringLiteral("mnuSongSets"))->trigger();
-    walkMain(QStringLiteral("songsets"));
-    QTest::mouseClick(window.findChild<QWidget*>("imgViewInfo"), Qt::LeftButton);
-    walkMain(QStringLiteral("viewer"));
-    QTest::mouseClick(window.findChild<QWidget*>("imgEditInfo"), Qt::LeftButton);
-    walkMain(QStringLiteral("editor"));
-    QTest::mouseClick(window.findChild<QWidget*>("cmdQuitEditor"), Qt::LeftButton);
-    QTest::mouseClick(window.findChild<QWidget*>("imgDataBase"), Qt::LeftButton);
-    walkMain(QStringLiteral("database"));
-    QTest::mouseClick(window.findChild<QWidget*>("imgDataBase"), Qt::LeftButton);
-    window.StickOnly();
-    walkMain(QStringLiteral("barOnly"));
-    // Everything of the play bar, the mixing indicator among it, lies on the bar's background.
-    QWidget* stick = window.findChild<QWidget*>("imgStick");
-    const int barBottom = stick->mapTo(&window, QPoint(0, stick->height())).y();
-    for (QWidget* control : window.findChild<QWidget*>("PanelPlayBar")->findChildren<QWidget*>())
-        if (isControl(control)) {
-            EXPECT_LE(control->mapTo(&window, QPoint(0, control->height())).y(), barBottom)
-                << control->objectName().toStdString();
-        }
-    window.FullScreen();
-    for (const auto& [look, state] : {std::pair{EncoderModes::Look::WavToMp3, "wavToMp3"},
-                                      std::pair{EncoderModes::Look::CdToWma, "cdToWma"}}) {
-        app.encoderModes().EncoderLook(look);
-        walkMain(QLatin1String(state));
-    }
-    app.encoderModes().EncoderLook(EncoderModes::Look::Player);
+    test::walkMainWindowStates(app, window, [this](const QString& state) {
+        walkMain(state);
+        if (state != QLatin1String("barOnly"))
+            return;
+        // Everything of the play bar, the mixing indicator among it, lies on the bar's background.
+        QWidget* stick = window.findChild<QWidget*>("imgStick");
+        const int barBottom = stick->mapTo(&window, QPoint(0, stick->height())).y();
+        for (QWidget* control : window.findChild<QWidget*>("PanelPlayBar")->findChildren<QWidget*>())
+            if (isControl(control)) {
+                EXPECT_LE(control->mapTo(&window, QPoint(0, control->height())).y(), barBottom)
+                    << control->objectName().toStdString();
+            }
+    });
 }
 
 TEST_F(LayoutGuardTest, EveryEditorKeyShowsOnItsToolbar) {
@@ -425,17 +377,8 @@ TEST_F(LayoutGuardTest, OpeningAndClosingTheViewerLeavesTheWindowInPlace) {
 }
 
 TEST_F(LayoutGuardTest, DialogsOfTheMenus) {
-    const struct {
-        const char* item;
-        const char* window;
-    } opened[] = {{"mnuFileType", "frmFileType"}, {"mnuMainSetup", "frmSetup"},
-                  {"mnuAutoMix", "frmDJMix"},     {"mnuFilingSystem", "frmDirectories"},
-                  {"mnuAbout", "FrmGeneral"},     {"mnuTips", "frmTip"},
-                  {"mnuWeb", "frmWeb"},           {"mnuConvertFromFile", "frmConvert"},
-                  {"mnuLineIn", "frmLineIn"},     {"mnuMiniPlayer", "FrmMiniPlayer"},
-                  {"mnuCDDB", "frmCDDB"},         {"mnuStations", "frmStations"}};
-    for (const auto& [item, name] : opened)
-        walkOpened(item, name);
+    for (const test::MenuWindow& menu : test::kMenuWindows)
+        walkOpened(menu);
 }
 
 // The fixed dialogs open centred on the screen, at the same place every time, and offer no
@@ -453,16 +396,13 @@ TEST_F(LayoutGuardTest, FixedDialogsOpenCentredOnTheScreenWithoutMinimiseOrMaxim
             << name << " centred at " << shown.x() << "," << shown.y() << ", screen centre " << centre.x()
             << "," << centre.y();
     };
-    const struct {
-        const char* item;
-        const char* window;
-    } opened[] = {{"mnuFileType", "frmFileType"},
-                  {"mnuMainSetup", "frmSetup"},
-                  {"mnuTips", "frmTip"},
-                  {"mnuSearch", "frmFound"}};
-    for (const auto& [item, name] : opened)
+    const test::MenuWindow fixed[] = {{"mnuFileType", "frmFileType"},
+                                      {"mnuMainSetup", "frmSetup"},
+                                      {"mnuTips", "frmTip"},
+                                      {"mnuSearch", "frmFound"}};
+    for (const test::MenuWindow& menu : fixed)
         for (int run = 0; run < 2; ++run)
-            openAndCheck(item, name, fixedAndCentred);
+            test::checkWindowOfMenu(window, menu, fixedAndCentred);
     frmCDInfo cdInfo(app.state(), app.details(), CdInfoDialogModel::Context{}, &window);
     cdInfo.show();
     fixedAndCentred(&cdInfo);

@@ -19,6 +19,7 @@
 #include "songinfo/ui/frmCDInfo.h"
 #include "songinfo/ui/frmGetFileInfo.h"
 
+#include "support/ProgramWindows.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestEnvironment.h"
 
@@ -26,12 +27,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QImage>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -187,43 +186,6 @@ protected:
         }
     }
 
-    void shootMain(const QString& state) {
-        settle();
-        comparePicture(QStringLiteral("Form1-") + state, window_->grab().toImage());
-    }
-
-    // Triggers a menu item, finds the window it opens by its name (modal or not), draws it and
-    // closes it again.
-    void shootOpened(const char* item, const char* name) {
-        bool shot = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QWidget* opened = nullptr;
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->isVisible() && top->objectName() == QLatin1String(name))
-                    opened = top;
-            if (!opened || shot)
-                return;
-            shot = true;
-            settle();
-            comparePicture(QLatin1String(name), opened->grab().toImage());
-            opened->close();
-        });
-        poll.start(20);
-        // A modal window that is never found must not hold the test for ever.
-        QTimer giveUp;
-        giveUp.setSingleShot(true);
-        QObject::connect(&giveUp, &QTimer::timeout, [] {
-            if (QWidget* modal = QApplication::activeModalWidget())
-                modal->close();
-        });
-        giveUp.start(5000);
-        window_->menuItem(QLatin1String(item))->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(shot, 5000);
-        EXPECT_TRUE(shot) << item << " opened no window " << name;
-        settle();
-    }
-
     QString root_;
     QString home_;
     std::unique_ptr<Sonarch> app_;
@@ -232,45 +194,21 @@ protected:
 
 TEST_F(WindowPicturesTest, MainWindowInEachOfItsStates) {
     test::RecordingPrompter prompter;
-    Form1& window = *window_;
-    shootMain(QStringLiteral("start"));
-    window.menuItem(QStringLiteral("mnuSongInfo"))->trigger();
-    shootMain(QStringLiteral("details"));
-    window.menuItem(QStringLiteral("mnuSongSets"))->trigger();
-    shootMain(QStringLiteral("songsets"));
-    QTest::mouseClick(window.findChild<QWidget*>("imgViewInfo"), Qt::LeftButton);
-    shootMain(QStringLiteral("viewer"));
-    QTest::mouseClick(window.findChild<QWidget*>("imgEditInfo"), Qt::LeftButton);
-    shootMain(QStringLiteral("editor"));
-    QTest::mouseClick(window.findChild<QWidget*>("cmdQuitEditor"), Qt::LeftButton);
-    QTest::mouseClick(window.findChild<QWidget*>("imgDataBase"), Qt::LeftButton);
-    shootMain(QStringLiteral("database"));
-    QTest::mouseClick(window.findChild<QWidget*>("imgDataBase"), Qt::LeftButton);
-    window.StickOnly();
-    shootMain(QStringLiteral("barOnly"));
-    window.FullScreen();
-    for (const auto& [look, state] : {std::pair{EncoderModes::Look::WavToMp3, "wavToMp3"},
-                                      std::pair{EncoderModes::Look::CdToWma, "cdToWma"}}) {
-        app_->encoderModes().EncoderLook(look);
-        shootMain(QLatin1String(state));
-    }
-    app_->encoderModes().EncoderLook(EncoderModes::Look::Player);
+    test::walkMainWindowStates(*app_, *window_, [this](const QString& state) {
+        settle();
+        comparePicture(QStringLiteral("Form1-") + state, window_->grab().toImage());
+    });
 }
 
 TEST_F(WindowPicturesTest, DialogsOfTheMenus) {
     test::RecordingPrompter prompter;
-    const struct {
-        const char* item;
-        const char* window;
-    } opened[] = {{"mnuFileType", "frmFileType"}, {"mnuMainSetup", "frmSetup"},
-                  {"mnuAutoMix", "frmDJMix"},     {"mnuFilingSystem", "frmDirectories"},
-                  {"mnuAbout", "FrmGeneral"},     {"mnuTips", "frmTip"},
-                  {"mnuWeb", "frmWeb"},           {"mnuConvertFromFile", "frmConvert"},
-                  {"mnuLineIn", "frmLineIn"},     {"mnuMiniPlayer", "FrmMiniPlayer"},
-                  {"mnuCDDB", "frmCDDB"},         {"mnuStations", "frmStations"},
-                  {"mnuSearch", "frmFound"}};
-    for (const auto& [item, name] : opened)
-        shootOpened(item, name);
+    for (const test::MenuWindow& menu : test::kMenuWindows) {
+        test::checkWindowOfMenu(*window_, menu, [](QWidget* opened) {
+            settle();
+            comparePicture(opened->objectName(), opened->grab().toImage());
+        });
+        settle();
+    }
 }
 
 TEST_F(WindowPicturesTest, TagDialogs) {
@@ -293,27 +231,13 @@ TEST_F(WindowPicturesTest, FileDialog) {
     for (const QFileInfo& entry :
          QDir(home_).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
         touchFixed(entry.absoluteFilePath());
-    bool shot = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || shot)
-            return;
-        shot = true;
-        settle();
-        comparePicture(QStringLiteral("FileDialog-SaveSongSet"), dialog->grab().toImage());
-        dialog->reject();
-    });
-    poll.start(20);
-    QTimer giveUp;
-    giveUp.setSingleShot(true);
-    QObject::connect(&giveUp, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    giveUp.start(5000);
-    window_->menuItem(QStringLiteral("mnuSaveSongSet"))->trigger();
-    EXPECT_TRUE(shot);
+    test::checkWindowOpenedBy([this] { window_->menuItem(QStringLiteral("mnuSaveSongSet"))->trigger(); },
+                              QStringLiteral("CommonDialog1"),
+                              [](QWidget* dialog) {
+                                  settle();
+                                  comparePicture(QStringLiteral("FileDialog-SaveSongSet"),
+                                                 dialog->grab().toImage());
+                              });
 }
 
 } // namespace
